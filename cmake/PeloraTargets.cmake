@@ -1,0 +1,38 @@
+# pelora_library(NAME DIRS dir... [RECURSE] LINKS lib...)
+# A static library built from every .cpp/.h in the given folders; an INTERFACE
+# library while the folders are still empty, so later layers can link it anyway.
+function(pelora_library name)
+  cmake_parse_arguments(ARG "RECURSE" "" "DIRS;LINKS" ${ARGN})
+  set(sources "")
+  foreach(dir ${ARG_DIRS})
+    if(ARG_RECURSE)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS
+           ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    else()
+      file(GLOB found CONFIGURE_DEPENDS
+           ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    endif()
+    list(APPEND sources ${found})
+  endforeach()
+  set(cpp ${sources})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  if(cpp)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+  endif()
+endfunction()
+
+# pelora_test(FILE) — one QtTest executable per tst_*.cpp, registered with ctest.
+function(pelora_test file)
+  get_filename_component(base ${file} NAME_WE)
+  add_executable(${base} ${file})
+  target_link_libraries(${base} PRIVATE pelora_testsupport)
+  add_test(NAME ${base} COMMAND ${base})
+  set_tests_properties(${base} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Who is logged in, and into which account set.
+struct Session
+{
+    QString operatorName;     // written into every a_name / posting-operator column
+    QString roleCode;         // r_sn of the operator's role
+    QString dbFileName;       // account-set database file, e.g. "jxc.db"
+    QString accountSetNumber; // zt_sn, e.g. "100001"
+    QString accountSetName;   // zt_name shown in captions
+    bool loggedIn() const { return !operatorName.isEmpty(); }
+};

@@ -1,0 +1,69 @@
+#include "ValueText.h"
+
+#include <QMetaType>
+#include <cmath>
+
+QString decimalText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    // 15 significant digits removes binary noise (0.1 + 0.2 → "0.3").
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'))) {
+        text = QString::number(value, 'f', 10);
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString valueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return decimalText(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+QString bitText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("False");
+    const QString t = value.toString().trimmed();
+    const bool on = t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                    || (value.metaType().id() != QMetaType::QString && value.toLongLong() != 0);
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool isOn(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+double roundTo(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    // Nudge by a relative epsilon so that 2.675 (stored as 2.67499999…) rounds as typed.
+    const double scaled = value * scale;
+    const double nudged = scaled + (scaled >= 0 ? 1 : -1) * std::abs(scaled) * 1e-12;
+    return std::round(nudged) / scale;
+}
+
+double round4(double value)
+{
+    return roundTo(value, 4);
+}

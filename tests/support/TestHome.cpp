@@ -1,0 +1,3 @@
+#include "TestHome.h"
+
+TestHome::TestHome() = default;
