@@ -1,0 +1,97 @@
+#pragma once
+
+// The command-line companion's small framework: global options, the command
+// table, output in text or JSON, questions answered by --yes, and exit codes.
+//
+// Each area adds its commands in a file of its own (cmd_<area>.cpp) with
+//
+//     static CliRegistration reg({"goods add", "--name N --unit U ...", true, &goodsAdd});
+//
+// and the dispatcher picks the longest command name that matches the words.
+
+#include "core/Context.h"
+#include "core/Database.h"
+
+#include <QJsonValue>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace ExitCode {
+constexpr int Done = 0;
+constexpr int Refused = 1;   // the system's message on stderr
+constexpr int Usage = 2;
+constexpr int DbFailure = 3; // database or file error
+}
+
+class CliRun;
+
+struct CliCommand
+{
+    QString name;       // one or two words: "init", "goods add", "doc post"
+    QString usage;      // the arguments after the name, for help and usage errors
+    bool needsLogin = true;
+    std::function<int(CliRun &)> run;
+};
+
+class CliRegistration
+{
+public:
+    explicit CliRegistration(CliCommand command);
+};
+
+const QList<CliCommand> &cliCommands();
+
+// Thrown by argument parsing for a usage error (exit 2).
+struct UsageError
+{
+    QString text;
+};
+
+class CliRun
+{
+public:
+    // Global options.
+    QString home;
+    QString setNumber;
+    QString user = QStringLiteral("admin");
+    bool json = false;
+    bool yes = false;
+
+    // The words after the command name.
+    QStringList args;
+    const CliCommand *command = nullptr;
+
+    // Open once the command needs the account set and the operator is checked.
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Context> ctx;
+
+    // --- argument helpers (throw UsageError) ---------------------------------
+    // Removes "--name VALUE" from args and returns VALUE (or def when absent).
+    QString option(const QString &name, const QString &def = QString());
+    // Every value of a repeated option ("--line A:1 --line B:2").
+    QStringList options(const QString &name);
+    // Removes a bare flag ("--all"); true when it was there.
+    bool flag(const QString &name);
+    // The next positional argument (required).
+    QString positional(const QString &what);
+    // Fails when anything is left over.
+    void finish();
+
+    // --- output ---------------------------------------------------------------
+    // A value that a creating command prints alone on stdout (or {"result": ...}).
+    void printResult(const QString &value);
+    // A list: header line + tab-separated rows, or a JSON array of objects.
+    void printTable(const QStringList &headers, const QList<QStringList> &rows);
+    // Key/value lines ("name\tvalue"), or one JSON object.
+    void printRecord(const QList<QPair<QString, QString>> &fields);
+    // Any JSON document as-is in --json mode; plain text otherwise.
+    void printJson(const QJsonValue &value, const QString &plainText);
+    void printLine(const QString &text);
+    void printError(const QString &text);
+
+    // A question the window would ask (信息提醒): true with --yes; otherwise the
+    // text goes to stderr and the caller should stop with exit code 1.
+    bool confirm(const QString &question);
+};
