@@ -1,0 +1,177 @@
+#include "TestHome.h"
+
+#include "core/Errors.h"
+#include "users/Login.h"
+#include "users/PasswordChange.h"
+#include "users/Passwords.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+    static QString storedPassword(TestHome &home, const QString &name = u"admin"_s)
+    {
+        return home.db().queryValue(u"select a_pwd from jxc_admin where a_name = ?"_s, {name});
+    }
+    static void setStoredPassword(TestHome &home, const QString &stored, const QString &name = u"admin"_s)
+    {
+        home.db().runSql(u"update jxc_admin set a_pwd = ? where a_name = ?"_s, {stored, name});
+    }
+    static int logRows(TestHome &home, const QString &name)
+    {
+        return home.db()
+            .queryValue(u"select count(*) from jxc_log where a_name = ? and log_note = ?"_s, {name, u"登录系统"_s})
+            .toInt();
+    }
+    static AccountSet builtInSet(TestHome &home) { return findAccountSet(home.db(), u"100001"_s); }
+
+private slots:
+    void initTestCase() { Passwords::useMinimalCostForTests(); }
+
+    void normalisationMatchesTheStoredForm_data()
+    {
+        QTest::addColumn<QString>("setAs");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("full stop") << u"a.b"_s << u"a.b"_s << true;
+        QTest::newRow("full stop typed full-width") << u"a.b"_s << u"a。b"_s << true;
+        QTest::newRow("surrounding blanks") << u"pw"_s << u"  pw "_s << true;
+        QTest::newRow("brackets kept by the short form") << u"(x)"_s << u"（x）"_s << false;
+        QTest::newRow("case matters") << u"Secret"_s << u"secret"_s << false;
+        QTest::newRow("empty") << u""_s << u""_s << true;
+    }
+    void normalisationMatchesTheStoredForm()
+    {
+        QFETCH(QString, setAs);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        // Both stored forms: the hash, and a plain value written before hashing.
+        const QString hashed = Passwords::hash(setAs);
+        QVERIFY(Passwords::isHashed(hashed));
+        QCOMPARE(Passwords::matches(typed, hashed), accepted);
+        QCOMPARE(Passwords::matches(typed, Passwords::normalise(setAs)), accepted);
+    }
+
+    void freshAdminLogsInWithEmptyPasswordAndIsUpgraded()
+    {
+        TestHome home;
+        QCOMPARE(storedPassword(home), QString());
+        home.ctx().session = Session{};
+        const Session s = logIn(home.ctx(), builtInSet(home), u"admin"_s, QString());
+        QCOMPARE(s.operatorName, u"admin"_s);
+        QCOMPARE(s.roleCode, u"100001"_s);
+        QCOMPARE(s.accountSetNumber, u"100001"_s);
+        QCOMPARE(s.dbFileName, u"jxc.db"_s);
+        QVERIFY(!s.accountSetName.isEmpty());
+        QCOMPARE(home.ctx().session.operatorName, u"admin"_s);
+        QVERIFY(Passwords::isHashed(storedPassword(home)));
+        QCOMPARE(logRows(home, u"admin"_s), 1);
+        // The hash now serves the next login, and still refuses a wrong one.
+        logIn(home.ctx(), builtInSet(home), u"admin"_s, u" "_s);
+        QCOMPARE(logRows(home, u"admin"_s), 2);
+        QVERIFY_THROWS_EXCEPTION(Refusal, logIn(home.ctx(), builtInSet(home), u"admin"_s, u"x"_s));
+    }
+
+    void plainStoredPasswordIsReplacedByItsHash()
+    {
+        TestHome home;
+        setStoredPassword(home, u"p。w"_s); // written by an older program, normalised
+        logIn(home.ctx(), builtInSet(home), u"admin"_s, u"p.w"_s);
+        const QString stored = storedPassword(home);
+        QVERIFY(Passwords::isHashed(stored));
+        QVERIFY(Passwords::matches(u"p.w"_s, stored));
+        QVERIFY(!Passwords::matches(u"p.w."_s, stored));
+    }
+
+    void wrongPasswordChangesNothing_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("wrong password") << u"admin"_s << u"guess"_s;
+        QTest::newRow("missing password") << u"admin"_s << u""_s;
+        QTest::newRow("unknown operator") << u"nobody"_s << u"secret"_s;
+    }
+    void wrongPasswordChangesNothing()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, typed);
+        TestHome home;
+        setStoredPassword(home, u"secret"_s);
+        home.ctx().session.operatorName = u"previous"_s;
+        const int logsBefore = home.db().queryValue(u"select count(*) from jxc_log"_s).toInt();
+        try {
+            logIn(home.ctx(), builtInSet(home), user, typed);
+            QFAIL("login accepted");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), wrongLoginText());
+            QCOMPARE(r.text(), u"用户密码不正确，请重新输入！"_s);
+        }
+        QCOMPARE(storedPassword(home), u"secret"_s);
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_log"_s).toInt(), logsBefore);
+        QCOMPARE(home.ctx().session.operatorName, u"previous"_s);
+    }
+
+    void loginWindowListsAndLogInByNumber()
+    {
+        TestHome home;
+        const QList<AccountSet> sets = accountSets(home.db());
+        QCOMPARE(sets.size(), 1);
+        QCOMPARE(sets.first().number, u"100001"_s);
+        QCOMPARE(sets.first().dbFileName, u"jxc.db"_s);
+        QVERIFY(!home.db().isCatalogueOpen());
+        QCOMPARE(operatorNames(home.db()), QStringList{u"admin"_s});
+        QVERIFY_THROWS_EXCEPTION(Refusal, findAccountSet(home.db(), u"100009"_s));
+
+        home.db().closeDatabase();
+        home.ctx().session = Session{};
+        const Session s = logInToAccountSet(home.ctx(), QString(), u"admin"_s, QString());
+        QCOMPARE(s.accountSetNumber, u"100001"_s);
+        QVERIFY(home.db().isOpen());
+        QCOMPARE(logRows(home, u"admin"_s), 1);
+    }
+
+    void passwordChange_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("confirmation differs") << u"old"_s << u"new"_s << u"neu"_s
+                                              << u"新密码和验证密码不一致，不能修改密码！"_s;
+        QTest::newRow("current wrong") << u"olt"_s << u"new"_s << u"new"_s << u"当前密码错误，不能修改密码！"_s;
+        QTest::newRow("changed") << u"old"_s << u"n.w"_s << u" n.w"_s << QString();
+        QTest::newRow("to empty") << u"old"_s << u""_s << u""_s << QString();
+    }
+    void passwordChange()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, refusal);
+        TestHome home;
+        setStoredPassword(home, Passwords::hash(u"old"_s));
+        const QString before = storedPassword(home);
+        try {
+            changePassword(home.ctx(), current, newPassword, confirmation);
+            QVERIFY(refusal.isEmpty());
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), refusal);
+            QCOMPARE(storedPassword(home), before);
+            return;
+        }
+        const QString after = storedPassword(home);
+        QVERIFY(Passwords::isHashed(after));
+        QVERIFY(!Passwords::matches(u"old"_s, after));
+        // The login and the screen lock accept what was set here.
+        logIn(home.ctx(), builtInSet(home), u"admin"_s, newPassword);
+        unlockScreen(home.ctx(), newPassword);
+        QVERIFY_THROWS_EXCEPTION(Refusal, unlockScreen(home.ctx(), u"old"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogin)
+#include "tst_login.moc"
