@@ -1,0 +1,150 @@
+#include "StockLedger.h"
+
+#include "Database.h"
+#include "ValueText.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+void StockState::apply(char effect, double sl, double zje, double dj)
+{
+    if (effect == 'P' || effect == '+')
+        kc += sl;
+    else if (effect == '-')
+        kc -= sl;
+    // Only purchases move the average, and only while there is stock to spread it over.
+    if (effect == 'P' && kc > 0)
+        pjjj = (zje + kczje) / kc;
+    // A goods without any cost yet takes the row's own price.
+    if (pjjj == 0)
+        pjjj = dj;
+    kczje = kc * pjjj;
+}
+
+char stockEffect(const QString &flag)
+{
+    if (flag == QLatin1String("cj"))
+        return 'P';
+    if (flag == QLatin1String("sc") || flag == QLatin1String("pd") || flag == QLatin1String("ct")
+        || flag == QLatin1String("st"))
+        return '+';
+    if (flag == QLatin1String("xt") || flag == QLatin1String("lt") || flag == QLatin1String("xs")
+        || flag == QLatin1String("ly"))
+        return '-';
+    return '0';
+}
+
+namespace {
+
+struct LedgerRow
+{
+    qint64 id;
+    char effect;
+    double sl, zje, dj;
+    // What is stored now; NaN for NULL so that it never compares equal.
+    double kc, pjjj, kczje;
+};
+
+double storedValue(const QVariant &v)
+{
+    return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : v.toDouble();
+}
+
+// The stored running values of the first row the query returns, if any.
+bool readState(QSqlQuery &q, StockState &state)
+{
+    if (!q.next())
+        return false;
+    state.kc = q.value(0).toDouble();
+    state.pjjj = q.value(1).toDouble();
+    state.kczje = q.value(2).toDouble();
+    return true;
+}
+
+} // namespace
+
+StockState replayStockLedger(Database &db, const QString &docNumber, const QString &goodsCode,
+                             bool exclude)
+{
+    // The document's rows of this goods; the first one gives the date to start from.
+    std::vector<qint64> docRows;
+    QString fromDate;
+    if (!docNumber.isEmpty()) {
+        QSqlQuery q = db.openSelect(
+            QStringLiteral("select id, gl_kdrq from jxc_goodslist where gl_djh = ? and g_sn = ? order by id"),
+            {docNumber, goodsCode});
+        while (q.next()) {
+            if (docRows.empty())
+                fromDate = q.value(1).toString();
+            docRows.push_back(q.value(0).toLongLong());
+        }
+    }
+
+    // A null text would bind as NULL and match no row.
+    if (fromDate.isNull())
+        fromDate = QStringLiteral("");
+
+    // The opening row keeps the values written with it and is where every
+    // history starts: a replay without a date begins from it rather than from
+    // zero, which would lose the opening stock.
+    StockState state;
+    {
+        bool found = false;
+        if (!fromDate.isEmpty()) {
+            QSqlQuery q = db.openSelect(
+                QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? "
+                               "and gl_kdrq < ? order by gl_kdrq desc, id desc limit 1"),
+                {goodsCode, fromDate});
+            found = readState(q, state);
+        }
+        if (!found) {
+            QSqlQuery q = db.openSelect(
+                QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? "
+                               "and (gl_kdrq = '' or gl_kdrq is null) order by id desc limit 1"),
+                {goodsCode});
+            readState(q, state);
+        }
+    }
+
+    // Read the rows once, then write: the walk never holds a cursor open over
+    // rows it is updating.
+    std::vector<LedgerRow> rows;
+    {
+        QSqlQuery q = db.openSelect(
+            fromDate.isEmpty()
+                ? QStringLiteral("select id, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje "
+                                 "from jxc_goodslist where g_sn = ? and gl_kdrq > ? order by gl_kdrq, id")
+                : QStringLiteral("select id, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje "
+                                 "from jxc_goodslist where g_sn = ? and gl_kdrq >= ? order by gl_kdrq, id"),
+            {goodsCode, fromDate});
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            // Unposting leaves out every row of the document for this goods: a
+            // document may hold the goods on two lines, and both rows go away.
+            if (exclude && std::find(docRows.begin(), docRows.end(), id) != docRows.end())
+                continue;
+            rows.push_back({id, stockEffect(q.value(1).toString()), q.value(2).toDouble(),
+                            q.value(3).toDouble(), q.value(4).toDouble(), storedValue(q.value(5)),
+                            storedValue(q.value(6)), storedValue(q.value(7))});
+        }
+    }
+
+    QSqlQuery update = db.prepare(
+        QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"));
+    for (const LedgerRow &row : rows) {
+        state.apply(row.effect, row.sl, row.zje, row.dj);
+        const double kc = round4(state.kc), pjjj = round4(state.pjjj), kczje = round4(state.kczje);
+        // A row whose stored values are already right is not written again:
+        // repeated replays and repairs then cost reads only.
+        if (kc == row.kc && pjjj == row.pjjj && kczje == row.kczje)
+            continue;
+        Database::exec(update, {kc, pjjj, kczje, row.id});
+    }
+
+    db.runSql(QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"),
+              {round4(state.kc), round4(state.pjjj), goodsCode});
+    return state;
+}

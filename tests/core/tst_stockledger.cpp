@@ -1,0 +1,291 @@
+#include "core/Database.h"
+#include "core/StockLedger.h"
+#include "core/ValueText.h"
+#include "TestHome.h"
+
+#include <QtTest>
+
+// Running values of one ledger row or of a goods: stock, average cost, value.
+struct Running
+{
+    double kc, pjjj, kczje;
+};
+
+class TstStockLedger : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> home;
+    Database *db = nullptr;
+    const QString goods = QStringLiteral("10010001");
+
+    void addGoods(const QString &code)
+    {
+        db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_kc, g_pjjj) values (?, ?, 0, 0)"),
+                   {code, QStringLiteral("商品") + code});
+    }
+
+    // The opening row as goods creation writes it: its running values are its own.
+    qint64 opening(const QString &code, double qty, double price)
+    {
+        QSqlQuery q = db->prepare(QStringLiteral(
+            "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje, gl_lr, "
+            "gl_kc, gl_pjjj, gl_kczje, gl_note) values ('qc', '', '', ?, ?, ?, ?, 0, ?, ?, ?, '期初数')"));
+        Database::exec(q, {code, price, qty, price * qty, qty, price, price * qty});
+        db->runSql(QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"), {qty, price, code});
+        return q.lastInsertId().toLongLong();
+    }
+
+    // A posted document line before its replay: running values 0.
+    qint64 addRow(const QString &flag, const QString &doc, const QString &date, const QString &code,
+                  double price, double qty)
+    {
+        QSqlQuery q = db->prepare(QStringLiteral(
+            "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje, gl_lr, "
+            "gl_kc, gl_pjjj, gl_kczje) values (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"));
+        Database::exec(q, {flag, doc, date, code, price, qty, price * qty});
+        return q.lastInsertId().toLongLong();
+    }
+
+    // Writes the rows and replays, as a posting does.
+    qint64 post(const QString &flag, const QString &doc, const QString &date, double price, double qty)
+    {
+        const qint64 id = addRow(flag, doc, date, goods, price, qty);
+        replayStockLedger(*db, doc, goods, false);
+        return id;
+    }
+
+    // Replays with the document left out, then deletes its rows, as an unposting does.
+    void unpost(const QString &doc)
+    {
+        replayStockLedger(*db, doc, goods, true);
+        db->runSql(QStringLiteral("delete from jxc_goodslist where gl_djh = ?"), {doc});
+    }
+
+    Running row(qint64 id)
+    {
+        QSqlQuery q = db->openSelect(
+            QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where id = ?"), {id});
+        q.next();
+        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+    }
+
+    Running goodsRow(const QString &code)
+    {
+        QSqlQuery q = db->openSelect(QStringLiteral("select g_kc, g_pjjj from jxc_goods where g_sn = ?"), {code});
+        q.next();
+        return {q.value(0).toDouble(), q.value(1).toDouble(), 0};
+    }
+
+    static bool same(const Running &a, const Running &b)
+    {
+        return qFuzzyCompare(1 + a.kc, 1 + b.kc) && qFuzzyCompare(1 + a.pjjj, 1 + b.pjjj)
+               && qFuzzyCompare(1 + a.kczje, 1 + b.kczje);
+    }
+
+    static QByteArray text(const Running &r)
+    {
+        return QStringLiteral("(%1, %2, %3)").arg(r.kc).arg(r.pjjj).arg(r.kczje).toUtf8();
+    }
+
+#define COMPARE_ROW(actual, ...)                                                                     \
+    do {                                                                                             \
+        const Running a_ = (actual), e_{__VA_ARGS__};                                                \
+        QVERIFY2(same(a_, e_), "got " + text(a_) + ", expected " + text(e_));                         \
+    } while (false)
+#define COMPARE_GOODS(code, stock, average)                                                          \
+    do {                                                                                             \
+        const Running g_ = goodsRow(code);                                                           \
+        QVERIFY2(qFuzzyCompare(1 + g_.kc, 1.0 + (stock)) && qFuzzyCompare(1 + g_.pjjj, 1.0 + (average)), \
+                 "goods " + text(g_));                                                               \
+    } while (false)
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        db = &home->db();
+        addGoods(goods);
+    }
+    void cleanup()
+    {
+        db = nullptr;
+        home.reset();
+    }
+
+    void purchaseAveragesWithOpeningStock_saleAndReturnKeepIt()
+    {
+        const qint64 qc = opening(goods, 10, 5);
+        const qint64 cj = post("cj", "CJ240301010001", "2024-03-01", 7, 10);
+        COMPARE_ROW(row(cj), 20, 6, 120);
+        COMPARE_GOODS(goods, 20, 6);
+
+        const qint64 xs = post("xs", "XS240302010001", "2024-03-02", 9, 4);
+        COMPARE_ROW(row(xs), 16, 6, 96);
+        const qint64 ct = post("ct", "CT240303010001", "2024-03-03", 7, -2);
+        COMPARE_ROW(row(ct), 14, 6, 84);
+        COMPARE_GOODS(goods, 14, 6);
+        // The opening row keeps what goods creation wrote.
+        COMPARE_ROW(row(qc), 10, 5, 50);
+    }
+
+    void eachKindMovesStockItsWay_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("average");
+        // From an opening stock of 10 at 5.00. Returns carry negative quantities.
+        QTest::newRow("purchase") << "cj" << 3.0 << 7.0 << 13.0 << 71.0 / 13;
+        QTest::newRow("purchase return") << "ct" << -2.0 << 7.0 << 8.0 << 5.0;
+        QTest::newRow("sale") << "xs" << 3.0 << 9.0 << 7.0 << 5.0;
+        QTest::newRow("sales return") << "xt" << -2.0 << 9.0 << 12.0 << 5.0;
+        QTest::newRow("production") << "sc" << 4.0 << 8.0 << 14.0 << 5.0;
+        QTest::newRow("rework return") << "st" << -1.0 << 8.0 << 9.0 << 5.0;
+        QTest::newRow("requisition") << "ly" << 3.0 << 5.0 << 7.0 << 5.0;
+        QTest::newRow("department return") << "lt" << -1.0 << 5.0 << 11.0 << 5.0;
+        QTest::newRow("count loss") << "pd" << -2.0 << 5.0 << 8.0 << 5.0;
+        QTest::newRow("unknown kind") << "zz" << 5.0 << 5.0 << 10.0 << 5.0;
+    }
+    void eachKindMovesStockItsWay()
+    {
+        QFETCH(QString, flag);
+        QFETCH(double, qty);
+        QFETCH(double, price);
+        QFETCH(double, stock);
+        QFETCH(double, average);
+        opening(goods, 10, 5);
+        const qint64 id = post(flag, "DJ240301010001", "2024-03-01", price, qty);
+        COMPARE_ROW(row(id), stock, round4(average), round4(stock * average));
+        COMPARE_GOODS(goods, stock, round4(average));
+    }
+
+    void goodsWithoutCostTakesTheSalePrice()
+    {
+        const qint64 xs = post("xs", "XS240301010001", "2024-03-01", 9, 3);
+        COMPARE_ROW(row(xs), -3, 9, -27);
+        COMPARE_GOODS(goods, -3, 9);
+    }
+
+    void purchaseLeavingStockAtOrBelowZeroKeepsTheAverage()
+    {
+        opening(goods, 2, 5);
+        post("xs", "XS240301010001", "2024-03-01", 8, 10);
+        const qint64 below = post("cj", "CJ240302010001", "2024-03-02", 7, 5);
+        COMPARE_ROW(row(below), -3, 5, -15);
+        const qint64 zero = post("cj", "CJ240303010001", "2024-03-03", 9, 3);
+        COMPARE_ROW(row(zero), 0, 5, 0);
+        const qint64 above = post("cj", "CJ240304010001", "2024-03-04", 6, 4);
+        // The stock value carried at zero is 0, so the new purchase sets the average alone.
+        COMPARE_ROW(row(above), 4, 6, 24);
+    }
+
+    void backDatedDocumentRecomputesLaterRows_andUnpostingRestoresThem()
+    {
+        opening(goods, 10, 5);
+        const qint64 mar = post("cj", "CJ240301010001", "2024-03-01", 7, 10);
+        const qint64 may = post("xs", "XS240501010001", "2024-05-01", 9, 4);
+        const Running marBefore = row(mar), mayBefore = row(may);
+
+        const qint64 feb = post("cj", "CJ240201010001", "2024-02-01", 8, 10);
+        COMPARE_ROW(row(feb), 20, 6.5, 130);
+        // The walk carries the unrounded average: 30 × 6.6666… is 200, not 30 × 6.6667.
+        COMPARE_ROW(row(mar), 30, 6.6667, 200);
+        COMPARE_ROW(row(may), 26, 6.6667, 173.3333);
+        COMPARE_GOODS(goods, 26, 6.6667);
+
+        unpost("CJ240201010001");
+        COMPARE_ROW(row(mar), marBefore.kc, marBefore.pjjj, marBefore.kczje);
+        COMPARE_ROW(row(may), mayBefore.kc, mayBefore.pjjj, mayBefore.kczje);
+        COMPARE_GOODS(goods, 16, 6);
+    }
+
+    void unpostingTheLastDocumentResetsTheGoods()
+    {
+        opening(goods, 10, 5);
+        post("cj", "CJ240301010001", "2024-03-01", 7, 10);
+        unpost("CJ240301010001");
+        COMPARE_GOODS(goods, 10, 5);
+    }
+
+    void twoRowsOfOneGoodsInOneDocument()
+    {
+        opening(goods, 10, 5);
+        const qint64 later = post("xs", "XS240601010001", "2024-06-01", 9, 4);
+        const qint64 first = addRow("cj", "CJ240301010001", "2024-03-01", goods, 6, 5);
+        const qint64 second = addRow("cj", "CJ240301010001", "2024-03-01", goods, 8, 5);
+        // One replay per document line; both start at the document's first row.
+        replayStockLedger(*db, "CJ240301010001", goods, false);
+        replayStockLedger(*db, "CJ240301010001", goods, false);
+        COMPARE_ROW(row(first), 15, round4(80.0 / 15), 80);
+        COMPARE_ROW(row(second), 20, 6, 120);
+        COMPARE_ROW(row(later), 16, 6, 96);
+
+        // Unposting leaves out every row of the document, not only the first:
+        // otherwise the second line's stock would stay in the later rows.
+        replayStockLedger(*db, "CJ240301010001", goods, true);
+        replayStockLedger(*db, "CJ240301010001", goods, true);
+        db->runSql(QStringLiteral("delete from jxc_goodslist where gl_djh = ?"), {"CJ240301010001"});
+        COMPARE_ROW(row(later), 6, 5, 30);
+        COMPARE_GOODS(goods, 6, 5);
+    }
+
+    void sameDateRowsReplayInIdOrder()
+    {
+        // The sale was written first: it goes first, before the purchase of the
+        // same day, so the stock is negative when the purchase comes.
+        const qint64 sale = addRow("xs", "XS240301010001", "2024-03-01", goods, 10, 5);
+        const qint64 purchase = addRow("cj", "CJ240301010001", "2024-03-01", goods, 6, 10);
+        replayStockLedger(*db, "CJ240301010001", goods, false);
+        COMPARE_ROW(row(sale), -5, 10, -50);
+        COMPARE_ROW(row(purchase), 5, 2, 10);
+        COMPARE_GOODS(goods, 5, 2);
+    }
+
+    void replayWithoutDateStartsFromTheOpeningRow_data()
+    {
+        QTest::addColumn<QString>("doc");
+        QTest::newRow("no document") << QString();
+        QTest::newRow("document without a row of this goods") << "CJ240101010099";
+    }
+    void replayWithoutDateStartsFromTheOpeningRow()
+    {
+        QFETCH(QString, doc);
+        const qint64 qc = opening(goods, 10, 5);
+        const qint64 cj = post("cj", "CJ240301010001", "2024-03-01", 7, 10);
+        const qint64 xs = post("xs", "XS240302010001", "2024-03-02", 9, 4);
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_kc = 1, gl_pjjj = 2, gl_kczje = 3 where gl_kdrq <> ''"));
+        db->runSql(QStringLiteral("update jxc_goods set g_kc = 0, g_pjjj = 0"));
+
+        const StockState end = replayStockLedger(*db, doc, goods, false);
+        COMPARE_ROW(row(qc), 10, 5, 50);
+        COMPARE_ROW(row(cj), 20, 6, 120);
+        COMPARE_ROW(row(xs), 16, 6, 96);
+        COMPARE_GOODS(goods, 16, 6);
+        QCOMPARE(end.kc, 16.0);
+    }
+
+    void openingRowAloneGivesTheGoodsItsOpeningStock()
+    {
+        opening(goods, 7, 3);
+        db->runSql(QStringLiteral("update jxc_goods set g_kc = 0, g_pjjj = 0"));
+        replayStockLedger(*db, QString(), goods, false);
+        COMPARE_GOODS(goods, 7, 3);
+    }
+
+    void otherGoodsAreUntouched()
+    {
+        const QString other = QStringLiteral("10010002");
+        addGoods(other);
+        opening(other, 4, 2);
+        const qint64 otherRow = addRow("cj", "CJ240301010001", "2024-03-01", other, 9, 1);
+        post("cj", "CJ240301010001", "2024-03-01", 7, 10);
+        COMPARE_ROW(row(otherRow), 0, 0, 0);
+        COMPARE_GOODS(other, 4, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStockLedger)
+#include "tst_stockledger.moc"
