@@ -3,18 +3,58 @@
 #include "core/Context.h"
 #include "core/Database.h"
 
+#include <QByteArray>
+#include <QMap>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
-// A fresh, empty home folder for one test. installHome() is the real
-// installation (catalogue, built-in account set, resources).
+// A fresh, installed home folder for one test, removed with the object.
+//
+//     TestHome home;
+//     Context &ctx = home.ctx();           // logged in as "admin", role "100001"
+//     ctx.db.runSql("insert into ...");    // the built-in account set, data/jxc.db
+//
+// path()  the home folder: data/codeinfo.db (catalogue with account set
+//         "100001"), data/jxc.db (every table and seed row), the shipped resources.
+// db()    data/jxc.db opened as the account set.
+// ctx()   a Context on db(): session operator "admin", role "100001",
+//         account set "100001" / its name / "jxc.db"; settings loaded from the
+//         account set when the settings loader is built.
+// cli()   runs the built pelora-cli on this home (see runPeloraCli).
+//
+// The first TestHome in a test process installs a prototype home with the
+// real installation; every TestHome copies it.
+struct CliResult
+{
+    int exitCode = -1;
+    QString out; // stdout, UTF-8
+    QString err; // stderr, UTF-8
+};
+
 class TestHome
 {
 public:
     TestHome();
+    ~TestHome();
     QString path() const { return m_dir.path(); }
     bool isValid() const { return m_dir.isValid(); }
+    Database &db() { return *m_db; }
+    Context &ctx() { return *m_ctx; }
+
+    // pelora-cli --home path() args...; env adds to the process environment
+    // (e.g. {{"PELORA_PASSWORD", "secret"}}).
+    CliResult cli(const QStringList &args, const QMap<QString, QString> &env = {}) const;
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Context> m_ctx;
 };
+
+// The pelora-cli binary next to the test binary (every binary is in build/bin).
+QString peloraCliPath();
+// Runs pelora-cli with the arguments as given; PELORA_HOME and PELORA_PASSWORD
+// of the test's own environment are removed first so that nothing leaks in.
+CliResult runPeloraCli(const QStringList &args, const QMap<QString, QString> &env = {},
+                       const QByteArray &input = QByteArray());

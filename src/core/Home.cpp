@@ -1,0 +1,175 @@
+#include "Home.h"
+
+#include "Database.h"
+#include "Errors.h"
+#include "InstallSettings.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kCatalogue = QStringLiteral("data/codeinfo.db");
+
+void removePart(const QString &part)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(part + QLatin1String(suffix));
+}
+
+// Builds `dest` under a temporary name and renames it into place. Returns
+// false when dest already exists (never overwritten).
+bool placeFile(const QString &dest, const std::function<void(const QString &part)> &build)
+{
+    if (QFileInfo::exists(dest))
+        return false;
+    const QString part = dest + QStringLiteral(".part");
+    removePart(part); // a leftover of an interrupted installation
+    if (!QDir().mkpath(QFileInfo(dest).absolutePath()))
+        throw DbError(QStringLiteral("无法创建文件夹：%1").arg(QFileInfo(dest).absolutePath()));
+    try {
+        build(part);
+    } catch (...) {
+        removePart(part);
+        throw;
+    }
+    if (!QFile::rename(part, dest)) {
+        removePart(part);
+        if (QFileInfo::exists(dest))
+            return false;
+        throw DbError(QStringLiteral("无法创建文件：%1").arg(dest));
+    }
+    return true;
+}
+
+void copyDurably(const QString &source, const QString &part)
+{
+    QFile in(source);
+    QFile out(part);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("无法读取文件：%1（%2）").arg(source, in.errorString()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError(QStringLiteral("无法写入文件：%1（%2）").arg(part, out.errorString()));
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw DbError(QStringLiteral("无法读取文件：%1（%2）").arg(source, in.errorString()));
+        if (out.write(chunk) != chunk.size())
+            throw DbError(QStringLiteral("无法写入文件：%1（%2）").arg(part, out.errorString()));
+    }
+    // The rename must never make a file visible whose content is not on disk.
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        throw DbError(QStringLiteral("无法写入文件：%1").arg(part));
+}
+
+// Creates an SQLite file at `part` and lets `fill` create its tables. The file
+// is left in rollback-journal mode and closed, so it is complete on its own.
+void buildDatabase(const QString &home, const QString &part, const std::function<void(Database &)> &fill)
+{
+    {
+        QFile empty(part);
+        if (!empty.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("无法写入文件：%1（%2）").arg(part, empty.errorString()));
+    }
+    Database db(home);
+    db.openFile(part);
+    fill(db);
+    db.runSql(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db.closeDatabase();
+}
+
+} // namespace
+
+QString resolveHome(const QString &optionValue)
+{
+    QString dir = optionValue;
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("PELORA_HOME");
+    if (dir.isEmpty()) {
+        QString base = qEnvironmentVariable("XDG_DATA_HOME");
+        if (base.isEmpty())
+            base = QDir::homePath() + QStringLiteral("/.local/share");
+        dir = base + QStringLiteral("/pelora");
+    }
+    return QDir::cleanPath(QDir(dir).absolutePath());
+}
+
+QString resourceDir()
+{
+    QStringList candidates;
+#ifdef PELORA_RESOURCE_DIR
+    candidates << QStringLiteral(PELORA_RESOURCE_DIR);
+#endif
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pelora");
+    for (const QString &dir : candidates) {
+        if (QFileInfo(dir).isDir())
+            return QDir::cleanPath(QDir(dir).absolutePath());
+    }
+    return QString();
+}
+
+bool isHomeInstalled(const QString &home)
+{
+    const QDir dir(home);
+    return QFileInfo::exists(dir.filePath(kCatalogue))
+        && QFileInfo::exists(dir.filePath(QStringLiteral("data/") + QLatin1String(BuiltInAccountSet::fileName)));
+}
+
+InstallReport installHome(const QString &homeDir)
+{
+    const QString home = QDir::cleanPath(QDir(homeDir).absolutePath());
+    InstallReport report{home, {}};
+    if (!QDir().mkpath(home + QStringLiteral("/data")))
+        throw DbError(QStringLiteral("无法创建文件夹：%1").arg(home + QStringLiteral("/data")));
+
+    // Two installers at once (two first starts) must not build the same part file.
+    QLockFile lock(home + QStringLiteral("/.install.lock"));
+    if (!lock.tryLock(30000))
+        throw DbError(QStringLiteral("无法锁定主目录：%1").arg(home));
+
+    const QDir homeQDir(home);
+    auto place = [&](const QString &relative, const std::function<void(const QString &)> &build) {
+        if (placeFile(homeQDir.filePath(relative), build))
+            report.created << relative;
+    };
+
+    // Resources first: the home's pelora.ini then feeds the seed rows below.
+    const QString resources = resourceDir();
+    if (!resources.isEmpty()) {
+        const QDir resDir(resources);
+        QDirIterator it(resources, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        QStringList files;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = resDir.relativeFilePath(path);
+            if (it.fileInfo().isDir())
+                homeQDir.mkpath(relative); // empty folders the program writes into (report/ ...)
+            else
+                files << relative;
+        }
+        files.sort();
+        for (const QString &relative : files) {
+            place(relative, [&](const QString &part) { copyDurably(resDir.filePath(relative), part); });
+        }
+    }
+
+    place(kCatalogue, [&](const QString &part) {
+        buildDatabase(home, part, [](Database &db) { createCatalogueTables(db); });
+    });
+    place(QStringLiteral("data/") + QLatin1String(BuiltInAccountSet::fileName), [&](const QString &part) {
+        const InstallSettings install = InstallSettings::load(home);
+        buildDatabase(home, part, [&](Database &db) { createAllTables(db, install); });
+    });
+    return report;
+}

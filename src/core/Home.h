@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The home folder holds everything the program writes: data/ (the catalogue
+// codeinfo.db and one SQLite file per account set), report/, picture/,
+// skinfiles/, the template workbooks, note.rtf, readme.htm and pelora.ini.
+
+// --home DIR when given, else $PELORA_HOME, else $XDG_DATA_HOME/pelora
+// (~/.local/share/pelora). Always an absolute path.
+QString resolveHome(const QString &optionValue);
+
+// The shipped resources: the source tree's resources/ when running from a
+// build, else <exe dir>/../share/pelora. Empty when neither exists.
+QString resourceDir();
+
+// True when the catalogue and the built-in account set exist.
+bool isHomeInstalled(const QString &home);
+
+struct InstallReport
+{
+    QString home;
+    QStringList created; // paths relative to the home, in the order created
+};
+
+// Installs what is missing: the shipped resources, the catalogue with the
+// built-in account set's row, and data/jxc.db with every table and seed row.
+// Never overwrites an existing file. Every file is built under a ".part" name
+// and renamed into place when complete, so an interrupted installation is
+// never mistaken for a finished one; the next run rebuilds it.
+// Throws DbError when a file cannot be written.
+InstallReport installHome(const QString &home);

@@ -1,0 +1,227 @@
+#include "Schema.h"
+
+#include "Database.h"
+#include "Errors.h"
+#include "InstallSettings.h"
+#include "SchemaData.h"
+
+namespace {
+
+QString sqlType(const TableDef &table, const ColumnDef &column)
+{
+    switch (column.type) {
+    case ColumnType::Counter:
+        return table.primaryKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        return QStringLiteral("TEXT");
+    case ColumnType::Money:
+        return QStringLiteral("REAL");
+    case ColumnType::Int:
+    case ColumnType::Bit:
+        return QStringLiteral("INTEGER");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString createStatement(const TableDef &table)
+{
+    QStringList columns;
+    for (const ColumnDef &c : table.columns)
+        columns << QLatin1String(c.name) + QLatin1Char(' ') + sqlType(table, c);
+    return QStringLiteral("create table %1 (%2)").arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));
+}
+
+QString indexStatement(const TableDef &table, const char *columns)
+{
+    QString cols = QLatin1String(columns);
+    QString name = QStringLiteral("ix_%1_%2").arg(QLatin1String(table.name), QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
+    return QStringLiteral("create index %1 on %2 (%3)").arg(name, QLatin1String(table.name), cols);
+}
+
+void insertSeeds(Database &db, const SeedRows &seed)
+{
+    if (seed.rows.empty())
+        return;
+    QStringList columns, marks;
+    for (const char *c : seed.columns) {
+        columns << QLatin1String(c);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery insert = db.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                                      .arg(QLatin1String(seed.table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    for (const auto &row : seed.rows)
+        Database::exec(insert, SqlParams(row.begin(), row.end()));
+}
+
+// Drop if exists, create, index, seed. The caller holds the transaction.
+void buildTable(Database &db, const TableDef &table, const InstallSettings &install)
+{
+    db.dropTableIfExists(QLatin1String(table.name));
+    db.runSql(createStatement(table));
+    for (const char *index : table.indexes)
+        db.runSql(indexStatement(table, index));
+    insertSeeds(db, seedRowsFor(QLatin1String(table.name), install));
+}
+
+const TableDef &requireTableDef(const QString &table)
+{
+    const TableDef *def = findTableDef(table);
+    if (!def)
+        throw DbError(QStringLiteral("unknown table: %1").arg(table));
+    return *def;
+}
+
+void recreateTables(Database &db, const QStringList &tables, const InstallSettings &install)
+{
+    for (const QString &t : tables)
+        buildTable(db, requireTableDef(t), install);
+}
+
+// An empty setting is stored as an empty text, never as NULL.
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+} // namespace
+
+QStringList accountSetTableNames()
+{
+    QStringList names;
+    for (const TableDef &t : SchemaData::accountSetTables())
+        names << QLatin1String(t.name);
+    return names;
+}
+
+const TableDef *findTableDef(const QString &table)
+{
+    for (const auto *list : {&SchemaData::accountSetTables(), &SchemaData::extraTables()}) {
+        for (const TableDef &t : *list) {
+            if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+                return &t;
+        }
+    }
+    const TableDef &catalogue = SchemaData::catalogueTable();
+    if (table.compare(QLatin1String(catalogue.name), Qt::CaseInsensitive) == 0)
+        return &catalogue;
+    return nullptr;
+}
+
+QStringList schemaColumns(const QString &table)
+{
+    QStringList names;
+    if (const TableDef *def = findTableDef(table)) {
+        for (const ColumnDef &c : def->columns)
+            names << QLatin1String(c.name);
+    }
+    return names;
+}
+
+int columnMaxLength(const QString &table, const QString &column)
+{
+    if (const TableDef *def = findTableDef(table)) {
+        for (const ColumnDef &c : def->columns) {
+            if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                return c.maxLength;
+        }
+    }
+    return 0;
+}
+
+SeedRows seedRowsFor(const QString &table, const InstallSettings &install)
+{
+    // The rows that carry installation data.
+    if (table == QLatin1String("jxc_admin")) {
+        return {"jxc_admin",
+                {"a_sn", "a_name", "r_sn", "a_zreoje", "a_pwd"},
+                {{QStringLiteral("100001"), QStringLiteral("admin"), QStringLiteral("100001"), QVariant(0.0),
+                  textValue(install.adminPassword)}}};
+    }
+    if (table == QLatin1String("jxc_company")) {
+        return {"jxc_company",
+                {"c_sn", "c_name", "c_jc", "c_tele", "c_address"},
+                {{QStringLiteral("100001"), textValue(install.publisherName), QStringLiteral("Pelora软件"),
+                  textValue(install.publisherTele),
+                  QStringLiteral("")}}};
+    }
+    if (table == QLatin1String("jxc_xtzt")) {
+        return {"jxc_xtzt",
+                {"zt_sn", "zt_name", "zt_default", "zt_forbid", "zt_note", "zt_dbname", "zt_dbpwd"},
+                {{QLatin1String(BuiltInAccountSet::number), QStringLiteral("默认帐套"), QVariant(1), QVariant(0),
+                  QStringLiteral(""), QLatin1String(BuiltInAccountSet::fileName), QStringLiteral("")}}};
+    }
+    for (const SeedRows &seed : SchemaData::fixedSeeds()) {
+        if (table == QLatin1String(seed.table))
+            return seed;
+    }
+    return {nullptr, {}, {}};
+}
+
+void createTable(Database &db, const QString &table)
+{
+    createTable(db, table, InstallSettings::load(db.homeDir()));
+}
+
+void createTable(Database &db, const QString &table, const InstallSettings &install)
+{
+    const TableDef &def = requireTableDef(table);
+    Transaction tx(db);
+    buildTable(db, def, install);
+    tx.commit();
+}
+
+void createAllTables(Database &db)
+{
+    createAllTables(db, InstallSettings::load(db.homeDir()));
+}
+
+void createAllTables(Database &db, const InstallSettings &install)
+{
+    Transaction tx(db);
+    for (const TableDef &t : SchemaData::accountSetTables())
+        buildTable(db, t, install);
+    for (const TableDef &t : SchemaData::extraTables()) {
+        if (!db.tableExists(QLatin1String(t.name)))
+            buildTable(db, t, install);
+    }
+    tx.commit();
+}
+
+void resetBusinessTables(Database &db)
+{
+    static const QStringList tables = {
+        QStringLiteral("jxc_importchk"), QStringLiteral("jxc_importdata"), QStringLiteral("jxc_goodslist"),
+        QStringLiteral("jxc_jhsp"),      QStringLiteral("jxc_jhd"),        QStringLiteral("jxc_tempspxf"),
+        QStringLiteral("jxc_thd"),       QStringLiteral("jxc_thsp"),       QStringLiteral("jxc_log"),
+        QStringLiteral("jxc_lsxssp"),    QStringLiteral("jxc_lsxsd"),      QStringLiteral("jxc_xsthsp"),
+        QStringLiteral("jxc_xsthd"),     QStringLiteral("jxc_dept"),       QStringLiteral("jxc_ysyfk"),
+        QStringLiteral("jxc_plxx"),      QStringLiteral("jxc_hjxx"),       QStringLiteral("jxc_scrkd"),
+        QStringLiteral("jxc_scrksp"),    QStringLiteral("jxc_bmlyd"),      QStringLiteral("jxc_bmlysp"),
+        QStringLiteral("jxc_kcpd"),      QStringLiteral("jxc_kcpdsp"),     QStringLiteral("jxc_jxchz"),
+    };
+    Transaction tx(db);
+    // None of these tables carries installation data.
+    recreateTables(db, tables, InstallSettings());
+    tx.commit();
+}
+
+void resetBusinessAndPartners(Database &db)
+{
+    static const QStringList partners = {
+        QStringLiteral("jxc_ghsxx"), QStringLiteral("jxc_ghstype"), QStringLiteral("jxc_zone"),
+        QStringLiteral("jxc_khxx"),  QStringLiteral("jxc_khtype"),
+    };
+    Transaction tx(db);
+    db.runSql(QStringLiteral("update jxc_goods set g_kc=0"));
+    resetBusinessTables(db);
+    recreateTables(db, partners, InstallSettings());
+    tx.commit();
+}
+
+void createCatalogueTables(Database &db)
+{
+    Transaction tx(db);
+    buildTable(db, SchemaData::catalogueTable(), InstallSettings());
+    tx.commit();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// The tables of an account set and of the account-set catalogue, their seed
+// rows, and the routines that (re)create them.
+//
+// The layout is data (SchemaData.cpp): one TableDef per table, columns in
+// their order with their declared maximum lengths, the indexes of the hot
+// paths, and the seed rows. Creating a table always means: drop it if it
+// exists, create it, create its indexes, insert its seed rows.
+//
+// Type mapping to SQLite: Counter → INTEGER PRIMARY KEY AUTOINCREMENT,
+// varchar/nvarchar/text → TEXT, money → REAL, int → INTEGER, bit → INTEGER 0/1.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class Database;
+struct InstallSettings;
+
+enum class ColumnType { Counter, Text, Memo, Money, Int, Bit };
+
+struct ColumnDef
+{
+    const char *name;
+    ColumnType type;
+    int maxLength; // declared size of a Text column; 0 = no limit (Memo and non-text types)
+};
+
+struct TableDef
+{
+    const char *name;
+    std::vector<ColumnDef> columns;
+    // Each entry is one index: its columns, comma-separated ("g_sn,gl_kdrq,id").
+    std::vector<const char *> indexes;
+    // False only for jxc_skin, which has no key (see SchemaData.cpp).
+    bool primaryKey = true;
+};
+
+struct SeedRows
+{
+    const char *table;
+    std::vector<const char *> columns;
+    std::vector<std::vector<QVariant>> rows;
+};
+
+// The 43 account-set tables in the order createAllTables creates them.
+QStringList accountSetTableNames();
+// Every table this program knows: the 43, the two extra account-set tables
+// (jxc_lsxssptemp, jxc_shdj) and the catalogue table jxc_xtzt. nullptr if unknown.
+const TableDef *findTableDef(const QString &table);
+// The declared columns of a known table, in order (empty when unknown).
+QStringList schemaColumns(const QString &table);
+// The declared maximum length of a text column; 0 when the column has no limit
+// or is not known. Input longer than this is refused by the logic, never cut.
+int columnMaxLength(const QString &table, const QString &column);
+// The seed rows of a table for the given installation (empty list: no seed).
+SeedRows seedRowsFor(const QString &table, const InstallSettings &install);
+
+// Drop if exists, create, index, seed — one table, in one transaction.
+// The install settings (administrator password, publisher) are read from the
+// database's home folder when not given.
+void createTable(Database &db, const QString &table);
+void createTable(Database &db, const QString &table, const InstallSettings &install);
+
+// Every account-set table with its seed rows, then the two extra tables when
+// missing (their rows are left alone). One transaction: a failure leaves the
+// file as it was.
+void createAllTables(Database &db);
+void createAllTables(Database &db, const InstallSettings &install);
+// Recreates the document, ledger, log and scratch tables plus departments and
+// shelves; goods, partners, operators, settings stay.
+void resetBusinessTables(Database &db);
+// Sets every goods' stock to 0, resetBusinessTables, then recreates the
+// suppliers, customers and their types and areas.
+void resetBusinessAndPartners(Database &db);
+
+// The catalogue table jxc_xtzt with the built-in account set's row, on the
+// connection that `db` has open as its account set (the installation opens the
+// catalogue file that way while building it).
+void createCatalogueTables(Database &db);
+
+namespace BuiltInAccountSet {
+inline constexpr const char *number = "100001";
+inline constexpr const char *fileName = "jxc.db";
+}
