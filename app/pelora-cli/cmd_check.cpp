@@ -1,0 +1,67 @@
+// check [--repair]: replays both ledgers in memory and lists every stored
+// running value that disagrees; --repair writes the replayed values.
+
+#include "Cli.h"
+
+#include "core/LedgerCheck.h"
+#include "core/ValueText.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QStringList differenceFields(const LedgerDifference &d)
+{
+    return {d.ledger, d.code, d.rowId ? QString::number(d.rowId) : QString(), d.column, valueText(d.stored),
+            decimalText(d.replayed)};
+}
+
+int checkCommand(CliRun &run)
+{
+    const bool repair = run.flag(QStringLiteral("--repair"));
+    run.finish();
+
+    const QStringList headers{QStringLiteral("ledger"), QStringLiteral("code"), QStringLiteral("id"),
+                              QStringLiteral("column"), QStringLiteral("stored"), QStringLiteral("replayed")};
+    // Plain text streams each difference as it is found: a damaged ledger can
+    // have one per row, too many to hold as text.
+    QJsonArray jsonRows;
+    if (!run.json)
+        run.printLine(headers.join(QLatin1Char('\t')));
+    const LedgerCheckSummary summary = checkLedgers(run.ctx->db, repair, [&](const LedgerDifference &d) {
+        const QStringList fields = differenceFields(d);
+        if (run.json) {
+            QJsonObject o;
+            for (int i = 0; i < headers.size(); ++i)
+                o.insert(headers.at(i), fields.at(i));
+            jsonRows.append(o);
+            return;
+        }
+        run.printLine(fields.join(QLatin1Char('\t')));
+    });
+
+    if (run.json) {
+        QJsonObject doc;
+        doc.insert(QStringLiteral("goods"), double(summary.goods));
+        doc.insert(QStringLiteral("partners"), double(summary.partners));
+        doc.insert(QStringLiteral("stockRows"), double(summary.stockRows));
+        doc.insert(QStringLiteral("accountRows"), double(summary.accountRows));
+        doc.insert(QStringLiteral("differences"), jsonRows);
+        doc.insert(QStringLiteral("repaired"), summary.repaired && summary.differences > 0);
+        run.printJson(doc, QString());
+    }
+
+    if (summary.differences == 0)
+        return ExitCode::Done;
+    if (repair) {
+        run.printError(QStringLiteral("%1 differences repaired").arg(summary.differences));
+        return ExitCode::Done;
+    }
+    run.printError(QStringLiteral("%1 differences found").arg(summary.differences));
+    return ExitCode::Refused;
+}
+
+CliRegistration reg({QStringLiteral("check"), QStringLiteral("[--repair]"), true, &checkCommand});
+
+} // namespace

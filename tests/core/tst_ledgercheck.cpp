@@ -1,0 +1,184 @@
+#include "core/AccountLedger.h"
+#include "core/Database.h"
+#include "core/LedgerCheck.h"
+#include "core/StockLedger.h"
+#include "core/ValueText.h"
+#include "TestHome.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+class TstLedgerCheck : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> home;
+    Database *db = nullptr;
+    qint64 saleRow = 0, purchaseRow = 0, supplierRow = 0;
+
+    qint64 insert(const QString &sql, const SqlParams &params)
+    {
+        QSqlQuery q = db->prepare(sql);
+        Database::exec(q, params);
+        return q.lastInsertId().toLongLong();
+    }
+
+    qint64 stockRow(const QString &flag, const QString &doc, const QString &date, const QString &goods,
+                    double price, double qty, double runningKc = 0)
+    {
+        return insert(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, "
+                                     "gl_zje, gl_kc, gl_pjjj, gl_kczje) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {flag, doc, date, goods, price, qty, price * qty, runningKc, flag == "qc" ? price : 0.0,
+                       flag == "qc" ? price * qty : 0.0});
+    }
+
+    qint64 accountRow(const QString &type, const QString &date, double yfje, double sfje)
+    {
+        const qint64 id = insert(QStringLiteral("insert into jxc_ysyfk (k_rq, k_yfje, k_sfje, k_qcje, k_ljje, "
+                                                "k_type, k_ghskh) values (?, ?, ?, 0, 0, ?, '100001')"),
+                                 {date, yfje, sfje, type});
+        replayAccountLedger(*db, QStringLiteral("100001"), type, date);
+        return id;
+    }
+
+    // Two goods and both seeded partners, every running value right.
+    void buildLedgers()
+    {
+        for (const char *code : {"10010001", "10010002"})
+            db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values (?, 0, 0)"),
+                       {QString::fromLatin1(code)});
+        stockRow("qc", "", "", "10010001", 5, 10, 10);
+        purchaseRow = stockRow("cj", "CJ240301010001", "2024-03-01", "10010001", 7, 10);
+        replayStockLedger(*db, "CJ240301010001", "10010001", false);
+        saleRow = stockRow("xs", "XS240302010001", "2024-03-02", "10010001", 9, 4);
+        replayStockLedger(*db, "XS240302010001", "10010001", false);
+        stockRow("cj", "CJ240301010001", "2024-03-01", "10010002", 3, 2);
+        replayStockLedger(*db, "CJ240301010001", "10010002", false);
+
+        accountRow("ghs", "2024-03-01", 500, 200);
+        supplierRow = accountRow("ghs", "2024-03-05", 0, 100);
+        accountRow("kh", "2024-03-02", 90, 0);
+    }
+
+    // Each difference as one comparable line.
+    static QStringList lines(const QList<LedgerDifference> &found)
+    {
+        QStringList out;
+        for (const LedgerDifference &d : found)
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(d.ledger, d.code)
+                       .arg(d.rowId)
+                       .arg(d.column, valueText(d.stored), decimalText(d.replayed));
+        out.sort();
+        return out;
+    }
+
+    QStringList check(bool repair, LedgerCheckSummary *summary = nullptr)
+    {
+        QList<LedgerDifference> found;
+        const LedgerCheckSummary s = checkLedgers(*db, repair, [&](const LedgerDifference &d) { found << d; });
+        if (summary)
+            *summary = s;
+        return lines(found);
+    }
+
+    void damage()
+    {
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_pjjj = 99 where id = ?"), {saleRow});
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_kczje = null where id = ?"), {purchaseRow});
+        db->runSql(QStringLiteral("update jxc_goods set g_kc = 3 where g_sn = '10010002'"));
+        db->runSql(QStringLiteral("update jxc_ysyfk set k_ljje = 250 where id = ?"), {supplierRow});
+        db->runSql(QStringLiteral("update jxc_khxx set kh_lwje = 1 where kh_sn = '100001'"));
+        // Off by less than the stored precision: not a difference.
+        db->runSql(QStringLiteral("update jxc_goods set g_pjjj = 6.00003 where g_sn = '10010001'"));
+    }
+
+    QStringList expectedDifferences() const
+    {
+        return QStringList{
+                   QStringLiteral("goods 10010001 %1 gl_pjjj 99 6").arg(saleRow),
+                   QStringLiteral("goods 10010001 %1 gl_kczje  120").arg(purchaseRow),
+                   QStringLiteral("goods 10010002 0 g_kc 3 2"),
+                   QStringLiteral("supplier 100001 %1 k_ljje 250 200").arg(supplierRow),
+                   QStringLiteral("customer 100001 0 kh_lwje 1 90"),
+               };
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        db = &home->db();
+        buildLedgers();
+    }
+    void cleanup()
+    {
+        db = nullptr;
+        home.reset();
+    }
+
+    void consistentLedgersShowNoDifference()
+    {
+        LedgerCheckSummary summary;
+        QCOMPARE(check(false, &summary), QStringList());
+        QCOMPARE(summary.goods, qint64(2));
+        QCOMPARE(summary.stockRows, qint64(4));
+        QCOMPARE(summary.partners, qint64(2));
+        QCOMPARE(summary.accountRows, qint64(3));
+        QCOMPARE(summary.differences, qint64(0));
+    }
+
+    void reportsEveryWrongValue_andRepairsThem()
+    {
+        damage();
+        QStringList expected = expectedDifferences();
+        expected.sort();
+        LedgerCheckSummary summary;
+        QCOMPARE(check(false, &summary), expected);
+        QCOMPARE(summary.differences, qint64(5));
+        QVERIFY(!summary.repaired);
+        // Checking alone writes nothing.
+        QCOMPARE(check(false), expected);
+
+        QCOMPARE(check(true, &summary), expected);
+        QVERIFY(summary.repaired);
+        QCOMPARE(check(false), QStringList());
+        QCOMPARE(db->queryValue(QStringLiteral("select gl_kczje from jxc_goodslist where id = ?"), {purchaseRow}),
+                 QStringLiteral("120"));
+        QCOMPARE(db->queryValue(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn = '100001'")),
+                 QStringLiteral("90"));
+    }
+
+    void goodsAndPartnersWithoutLedgerRowsAreLeftAlone()
+    {
+        // After a business reset goods keep their stock while the ledger is empty.
+        db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values ('10010003', 8, 4)"));
+        db->runSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_lwje) values ('100002', 5)"));
+        QCOMPARE(check(false), QStringList());
+    }
+
+    void commandLineReportsAndRepairs()
+    {
+        if (!QFileInfo::exists(peloraCliPath()))
+            QSKIP("pelora-cli is not built");
+        damage();
+        const QString damagedRow = QStringLiteral("%1\tgl_pjjj\t99\t6").arg(saleRow);
+
+        const CliResult found = home->cli({QStringLiteral("check")});
+        QCOMPARE(found.exitCode, 1);
+        QVERIFY2(found.out.contains(damagedRow), qPrintable(found.out));
+        QCOMPARE(found.out.count(QLatin1Char('\n')), 6); // header + five differences
+
+        const CliResult repaired = home->cli({QStringLiteral("check"), QStringLiteral("--repair")});
+        QCOMPARE(repaired.exitCode, 0);
+        QVERIFY(repaired.out.contains(damagedRow));
+
+        const CliResult clean = home->cli({QStringLiteral("check")});
+        QCOMPARE(clean.exitCode, 0);
+        QVERIFY(!clean.out.contains(QLatin1String("gl_pjjj")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLedgerCheck)
+#include "tst_ledgercheck.moc"
