@@ -1,0 +1,461 @@
+#include "core/Errors.h"
+#include "spreadsheet/TemplateWorkbooks.h"
+#include "spreadsheet/WorkbookReader.h"
+#include "spreadsheet/WorkbookWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <zip.h>
+#include <zlib.h>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A zip archive with the given entries; encrypted with `password` when given.
+void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries, const char *password = nullptr)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), 0);
+    QVERIFY(zf);
+    for (const auto &[name, data] : entries) {
+        zip_fileinfo info{};
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+        QCOMPARE(zipOpenNewFileInZip3(zf, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                      Z_DEFAULT_STRATEGY, password, crc),
+                 ZIP_OK);
+        zipWriteInFileInZip(zf, data.constData(), unsigned(data.size()));
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+}
+
+const QByteArray contentTypes =
+    "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+const QByteArray rootRels =
+    "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+
+// A mixed sheet: CJK and ASCII texts, integers, decimals, negatives, empty cells.
+SheetData sampleSheet()
+{
+    SheetData s;
+    s.name = QStringLiteral("商品信息");
+    s.headings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"), QStringLiteral("数量"),
+                  QStringLiteral("备注")};
+    s.rows = {
+        {QStringLiteral("10010001"), QStringLiteral("铅笔 HB"), 12.5, 4, QStringLiteral("  有空格  ")},
+        {QStringLiteral("10010002"), QStringLiteral("Ballpoint pen"), -0.25, -3, QVariant()},
+        {QVariant(), QString(), 0.1 + 0.2, 100000000000.0, QStringLiteral("第一行\r\n第二行, \"引号\"")},
+        {1, 2.0, 1e-4, qlonglong(1234567890123), QStringLiteral("𠀋 surrogate")},
+    };
+    return s;
+}
+
+} // namespace
+
+class TstSpreadsheet : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString file(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("xls") << QStringLiteral("xls");
+        QTest::newRow("xlsx") << QStringLiteral("xlsx");
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QString, suffix);
+        const QString path = file(QStringLiteral("往返.") + suffix);
+        const SheetData sheet = sampleSheet();
+        writeWorkbook(path, sheet);
+
+        QCOMPARE(sheetNames(path), QStringList{sheet.name});
+        const SheetTable t = readFirstSheet(path);
+        QCOMPARE(t.name, sheet.name);
+        QCOMPARE(t.headings, sheet.headings);
+        QCOMPARE(t.rowCount(), 4);
+        const QList<QStringList> expected = {
+            {QStringLiteral("10010001"), QStringLiteral("铅笔 HB"), QStringLiteral("12.5"), QStringLiteral("4"),
+             QStringLiteral("有空格")},
+            {QStringLiteral("10010002"), QStringLiteral("Ballpoint pen"), QStringLiteral("-0.25"), QStringLiteral("-3"),
+             QString()},
+            {QString(), QString(), QStringLiteral("0.3"), QStringLiteral("100000000000"),
+             QStringLiteral("第一行\r\n第二行, \"引号\"")},
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0.0001"), QStringLiteral("1234567890123"),
+             QStringLiteral("𠀋 surrogate")},
+        };
+        for (int r = 0; r < expected.size(); ++r)
+            for (int c = 0; c < expected[r].size(); ++c)
+                QCOMPARE(t.text(r, c), expected[r][c]);
+        // Numbers stay numbers; texts are kept as read beside their trimmed form.
+        QCOMPARE(t.value(0, 2).metaType().id(), QMetaType::Double);
+        QCOMPARE(t.value(0, 2).toDouble(), 12.5);
+        QCOMPARE(t.value(0, 0).metaType().id(), QMetaType::QString);
+        QVERIFY(!t.value(1, 4).isValid());
+        QCOMPARE(t.rawText(0, 4), QStringLiteral("  有空格  "));
+        QCOMPARE(t.text(1, QStringLiteral("数量")), QStringLiteral("-3"));
+        QCOMPARE(t.text(1, QStringLiteral("没有这列")), QString());
+        QCOMPARE(t.text(99, 0), QString());
+    }
+
+    // Enough distinct texts, some longer than a record, that the shared string
+    // table is split over many CONTINUE records at every kind of boundary.
+    void longSharedStringTable_data()
+    {
+        roundTrip_data();
+    }
+
+    void longSharedStringTable()
+    {
+        QFETCH(QString, suffix);
+        SheetData sheet;
+        sheet.name = QStringLiteral("Sheet1");
+        sheet.headings = {QStringLiteral("文本"), QStringLiteral("编号")};
+        QStringList texts;
+        for (int i = 0; i < 3000; ++i) {
+            const int length = 1 + (i * 37) % 301;
+            QString t = QStringLiteral("%1:").arg(i);
+            const QString pattern = i % 3 == 0 ? QStringLiteral("abcdefg") : QStringLiteral("商品名称abc");
+            while (t.size() < length)
+                t += pattern;
+            texts.append(t);
+        }
+        // Texts split over two records, in one-byte and in two-byte characters
+        // (freexl cannot read a text spread over three).
+        texts.append(QString(8100, QLatin1Char('x')));
+        texts.append(QString(4050, QChar(0x4E2D)));
+        for (int i = 0; i < texts.size(); ++i)
+            sheet.rows.append({texts[i], i});
+        const QString path = file(QStringLiteral("long.") + suffix);
+        writeWorkbook(path, sheet);
+        const SheetTable t = readSheet(path, QStringLiteral("Sheet1"));
+        QCOMPARE(t.rowCount(), texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(t.rawText(i, 0), texts[i]);
+            QCOMPARE(t.text(i, 1), QString::number(i));
+        }
+    }
+
+    // 65,536 rows with ten numbers each: a workbook stream of about 12 MB, past
+    // the 109 FAT sectors that the compound file header holds.
+    void largestXlsSheet()
+    {
+        SheetData sheet;
+        sheet.name = QStringLiteral("大表");
+        for (int c = 0; c < 10; ++c)
+            sheet.headings.append(QStringLiteral("列%1").arg(c));
+        const QList<QVariant> row = {1.5, 2, 3, 4, 5, 6, 7, 8, 9, QStringLiteral("末")};
+        sheet.rows = QList<QList<QVariant>>(65535, row);
+        sheet.rows.last()[0] = 99.75;
+        const QString path = file(QStringLiteral("big.xls"));
+        writeXls(path, sheet);
+        QVERIFY(QFileInfo(path).size() > 7 * 1024 * 1024);
+        const SheetTable t = readFirstSheet(path);
+        QCOMPARE(t.rowCount(), 65535);
+        QCOMPARE(t.text(65534, 0), QStringLiteral("99.75"));
+        QCOMPARE(t.text(65534, 9), QStringLiteral("末"));
+
+        // One row more does not fit; the file written before stays as it was.
+        const QByteArray before = fileBytes(path);
+        sheet.rows.append(row);
+        QVERIFY_THROWS_EXCEPTION(Refusal, writeXls(path, sheet));
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    void xlsxStreamsLargeSheets()
+    {
+        SheetData sheet;
+        sheet.headings = {QStringLiteral("编号"), QStringLiteral("名称")};
+        for (int i = 0; i < 20005; ++i)
+            sheet.rows.append({i, QStringLiteral("商品%1").arg(i)});
+        const QString path = file(QStringLiteral("stream.xlsx"));
+        writeXlsx(path, sheet);
+        const SheetTable t = readFirstSheet(path);
+        QCOMPARE(t.rowCount(), 20005);
+        QCOMPARE(t.text(20004, 1), QStringLiteral("商品20004"));
+        QCOMPARE(t.text(20004, 0), QStringLiteral("20004"));
+    }
+
+    // The table is the used range: leading and trailing empty rows and columns
+    // go, empty rows inside stay, an empty heading gets a name.
+    void usedRange_data()
+    {
+        roundTrip_data();
+    }
+
+    void usedRange()
+    {
+        QFETCH(QString, suffix);
+        SheetData sheet;
+        sheet.headings = {QString(), QString(), QString(), QString()};
+        sheet.rows = {
+            {},
+            {QVariant(), QStringLiteral("编号"), QVariant(), QStringLiteral("数量")},
+            {QVariant(), QStringLiteral("A1"), QVariant(), 5},
+            {},
+            {QVariant(), QStringLiteral("A2"), QStringLiteral("x"), QVariant()},
+            {QVariant(), QVariant(), QVariant(), QString()},
+        };
+        const QString path = file(QStringLiteral("range.") + suffix);
+        writeWorkbook(path, sheet);
+        const SheetTable t = readFirstSheet(path);
+        QCOMPARE(t.headings, (QStringList{QStringLiteral("编号"), QStringLiteral("F2"), QStringLiteral("数量")}));
+        QCOMPARE(t.rowCount(), 3);
+        QCOMPARE(t.text(0, 2), QStringLiteral("5"));
+        QCOMPARE(t.text(1, 0), QString());
+        QCOMPARE(t.text(2, 1), QStringLiteral("x"));
+    }
+
+    void emptySheet()
+    {
+        const QString path = file(QStringLiteral("empty.xls"));
+        writeXls(path, SheetData{QStringLiteral("空"), {}, {}, {}});
+        const SheetTable t = readSheet(path, QStringLiteral("空"));
+        QVERIFY(t.headings.isEmpty());
+        QCOMPARE(t.rowCount(), 0);
+    }
+
+    void sheetNameRule_data()
+    {
+        roundTrip_data();
+    }
+
+    void sheetNameRule()
+    {
+        QFETCH(QString, suffix);
+        SheetData sheet{QStringLiteral("商品信息模板"), {QStringLiteral("商品编号")}, {{QStringLiteral("1")}}, {}};
+        const QString named = file(QStringLiteral("商品信息模板.") + suffix);
+        QCOMPARE(sheetNameForFile(named), QStringLiteral("商品信息模板"));
+        writeWorkbook(named, sheet);
+        QCOMPARE(readSheetNamedAfterFile(named).text(0, 0), QStringLiteral("1"));
+
+        const QString renamed = file(QStringLiteral("商品信息.") + suffix);
+        writeWorkbook(renamed, sheet);
+        try {
+            readSheetNamedAfterFile(renamed);
+            QFAIL("a workbook without the sheet named after the file was read");
+        } catch (const Refusal &r) {
+            QVERIFY2(r.text().contains(QStringLiteral("“商品信息”")), qPrintable(r.text()));
+        }
+        QCOMPARE(readFirstSheet(renamed).name, QStringLiteral("商品信息模板"));
+    }
+
+    void sheetNamesAreMadeValid()
+    {
+        QCOMPARE(validSheetName(QStringLiteral("a/b[1]:*?")), QStringLiteral("a_b_1____"));
+        QCOMPARE(validSheetName(QString()), QStringLiteral("Sheet1"));
+        QCOMPARE(validSheetName(QString(40, QChar(0x5546))).size(), 31);
+        const QString path = file(QStringLiteral("bad name.xls"));
+        writeXls(path, SheetData{QStringLiteral("库存/盘点"), {QStringLiteral("x")}, {}, {}});
+        QCOMPARE(sheetNames(path), QStringList{QStringLiteral("库存_盘点")});
+    }
+
+    void csvQuotesAsRfc4180()
+    {
+        const QString path = file(QStringLiteral("out.csv"));
+        writeWorkbook(path, sampleSheet());
+        const QByteArray expected =
+            "\xEF\xBB\xBF"
+            "商品编号,商品名称,单价,数量,备注\r\n"
+            "10010001,铅笔 HB,12.5,4,  有空格  \r\n"
+            "10010002,Ballpoint pen,-0.25,-3,\r\n"
+            ",,0.3,100000000000,\"第一行\r\n第二行, \"\"引号\"\"\"\r\n"
+            "1,2,0.0001,1234567890123,𠀋 surrogate\r\n";
+        QCOMPARE(fileBytes(path), expected);
+    }
+
+    void unknownExtensionRefused()
+    {
+        const QString path = file(QStringLiteral("out.txt"));
+        QVERIFY_THROWS_EXCEPTION(Refusal, writeWorkbook(path, sampleSheet()));
+        QVERIFY(!QFile::exists(path));
+        // The extension's case does not matter.
+        writeWorkbook(file(QStringLiteral("UPPER.XLS")), sampleSheet());
+        QCOMPARE(readFirstSheet(file(QStringLiteral("UPPER.XLS"))).rowCount(), 4);
+    }
+
+    // A workbook under the other format's extension is read by its content.
+    void formatFollowsContent()
+    {
+        const QString path = file(QStringLiteral("really-xlsx.xls"));
+        writeXlsx(file(QStringLiteral("real.xlsx")), sampleSheet());
+        QVERIFY(QFile::copy(file(QStringLiteral("real.xlsx")), path));
+        QCOMPARE(readFirstSheet(path).text(0, 1), QStringLiteral("铅笔 HB"));
+    }
+
+    // What a workbook from another program holds and our writer does not make:
+    // rich and phonetic runs, cells without references, booleans, errors,
+    // formula results, dates, escaped characters, a relative sheet path.
+    void handMadeXlsx()
+    {
+        const QByteArray workbook =
+            "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+            "<sheet name=\"图表\" sheetId=\"1\" r:id=\"rId9\"/>"
+            "<sheet name=\"数据\" sheetId=\"2\" r:id=\"rId1\"/></sheets></workbook>";
+        const QByteArray rels =
+            "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/ws/../worksheets/data.xml\"/>"
+            "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" Target=\"chartsheets/c.xml\"/>"
+            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+            "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+            "</Relationships>";
+        const QByteArray strings =
+            "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<si><t>商品编号</t></si>"
+            "<si><r><rPr><b/></rPr><t xml:space=\"preserve\">商品 </t></r><r><t>名称</t></r>"
+            "<rPh sb=\"0\" eb=\"2\"><t>しょうひん</t></rPh></si>"
+            "<si><t>第一行_x000D_\n第二行</t></si></sst>";
+        const QByteArray styles =
+            "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"[Red]0.00\"/></numFmts>"
+            "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+            "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/></cellXfs>"
+            "</styleSheet>";
+        const QByteArray data =
+            "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c t=\"inlineStr\"><is><t>日期</t></is></c></row>"
+            "<row><c><v>10010001</v></c><c t=\"s\"><v>2</v></c><c s=\"1\"><v>45292</v></c><c s=\"3\"><v>12.5</v></c></row>"
+            "<row r=\"4\"><c r=\"A4\" t=\"b\"><v>1</v></c><c r=\"B4\" t=\"e\"><v>#N/A</v></c><c r=\"C4\" s=\"2\"><v>45293.5</v></c>"
+            "<c r=\"D4\" t=\"str\"><f>A1</f><v>公式</v></c></row>"
+            "</sheetData></worksheet>";
+        const QString path = file(QStringLiteral("hand.xlsx"));
+        writeZip(path, {{QStringLiteral("[Content_Types].xml"), contentTypes},
+                        {QStringLiteral("_rels/.rels"), rootRels},
+                        {QStringLiteral("xl/workbook.xml"), workbook},
+                        {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
+                        {QStringLiteral("xl/sharedStrings.xml"), strings},
+                        {QStringLiteral("xl/styles.xml"), styles},
+                        {QStringLiteral("xl/worksheets/data.xml"), data}});
+        QCOMPARE(sheetNames(path), QStringList{QStringLiteral("数据")});
+        const SheetTable t = readFirstSheet(path);
+        QCOMPARE(t.headings, (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品 名称"), QStringLiteral("日期"),
+                                          QStringLiteral("F4")}));
+        QCOMPARE(t.rowCount(), 3);
+        QCOMPARE(t.text(0, 0), QStringLiteral("10010001"));
+        QCOMPARE(t.text(0, 1), QStringLiteral("第一行\r\n第二行"));
+        QCOMPARE(t.text(0, 2), QStringLiteral("2024-01-01"));
+        QCOMPARE(t.text(0, 3), QStringLiteral("12.5"));
+        QVERIFY(!t.value(1, 0).isValid());
+        QCOMPARE(t.value(2, 0), QVariant(true));
+        QCOMPARE(t.text(2, 1), QStringLiteral("#N/A"));
+        QCOMPARE(t.text(2, 2), QStringLiteral("2024-01-02 12:00:00"));
+        QCOMPARE(t.text(2, 3), QStringLiteral("公式"));
+    }
+
+    void unreadableFilesRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+
+        QTemporaryDir scratch;
+        writeXls(scratch.filePath(QStringLiteral("a.xls")), sampleSheet());
+        const QByteArray xls = fileBytes(scratch.filePath(QStringLiteral("a.xls")));
+        writeXlsx(scratch.filePath(QStringLiteral("a.xlsx")), sampleSheet());
+        const QByteArray xlsx = fileBytes(scratch.filePath(QStringLiteral("a.xlsx")));
+        writeZip(scratch.filePath(QStringLiteral("nowb.xlsx")),
+                 {{QStringLiteral("[Content_Types].xml"), contentTypes}, {QStringLiteral("_rels/.rels"), rootRels}});
+        writeZip(scratch.filePath(QStringLiteral("locked.xlsx")),
+                 {{QStringLiteral("_rels/.rels"), rootRels}, {QStringLiteral("xl/workbook.xml"), "<workbook/>"}}, "secret");
+        writeZip(scratch.filePath(QStringLiteral("badxml.xlsx")),
+                 {{QStringLiteral("xl/workbook.xml"), "<workbook><sheets><sheet name=\"a\""}});
+        QByteArray random(5000, '\0');
+        QRandomGenerator rng(42);
+        for (char &b : random)
+            b = char(rng.bounded(256));
+        QByteArray flipped = xlsx;
+        for (qsizetype i = flipped.size() / 3; i < flipped.size() / 3 + 64; ++i)
+            flipped[i] = char(~flipped[i]);
+
+        QTest::newRow("zero size") << "empty.xls" << QByteArray();
+        QTest::newRow("random bytes") << "random.xls" << random;
+        QTest::newRow("compound signature then noise") << "noise.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + random;
+        QTest::newRow("zip signature then noise") << "noise.xlsx" << QByteArray("PK\x03\x04") + random;
+        QTest::newRow("text renamed") << "notes.xls" << QByteArray("商品编号,商品名称\r\n1,铅笔\r\n");
+        QTest::newRow("xls header only") << "short.xls" << xls.left(512);
+        QTest::newRow("xls cut in half") << "half.xls" << xls.left(xls.size() / 2);
+        QTest::newRow("xlsx cut in half") << "half.xlsx" << xlsx.left(xlsx.size() / 2);
+        QTest::newRow("xlsx damaged") << "damaged.xlsx" << flipped;
+        QTest::newRow("zip without workbook") << "nowb.xlsx" << fileBytes(scratch.filePath(QStringLiteral("nowb.xlsx")));
+        QTest::newRow("encrypted zip") << "locked.xlsx" << fileBytes(scratch.filePath(QStringLiteral("locked.xlsx")));
+        QTest::newRow("broken xml") << "badxml.xlsx" << fileBytes(scratch.filePath(QStringLiteral("badxml.xlsx")));
+    }
+
+    void unreadableFilesRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        const QString path = file(name);
+        putFile(path, content);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                if (attempt == 0)
+                    readFirstSheet(path);
+                else if (attempt == 1)
+                    sheetNames(path);
+                else
+                    readSheetFromData(content);
+                QFAIL("an unreadable file was read");
+            } catch (const Refusal &r) {
+                QVERIFY2(r.text().startsWith(QStringLiteral("无法读取该Excel文件：")), qPrintable(r.text()));
+            }
+        }
+    }
+
+    void missingFileRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(Refusal, readFirstSheet(file(QStringLiteral("nothing.xls"))));
+    }
+
+    // The shipped import templates are what writeTemplateWorkbooks() makes:
+    // a heading row of the columns each import reads, no data.
+    void shippedTemplates()
+    {
+        const QString shipped = QStringLiteral(PELORA_RESOURCE_DIR) + QStringLiteral("/模板文件");
+        if (qEnvironmentVariableIsSet("PELORA_WRITE_TEMPLATES"))
+            writeTemplateWorkbooks(shipped);
+        const QString fresh = file(QStringLiteral("templates"));
+        writeTemplateWorkbooks(fresh);
+        const QList<TemplateWorkbook> templates = templateWorkbooks();
+        QCOMPARE(templates.size(), 4);
+        for (const TemplateWorkbook &t : templates) {
+            const QString path = shipped + QLatin1Char('/') + t.fileName;
+            QVERIFY2(fileBytes(path) == fileBytes(fresh + QLatin1Char('/') + t.fileName),
+                     qPrintable(t.fileName + QStringLiteral(" differs; run this test with PELORA_WRITE_TEMPLATES=1")));
+            const SheetTable table = readSheetNamedAfterFile(path);
+            QCOMPARE(table.headings, t.sheet.headings);
+            QCOMPARE(table.rowCount(), 0);
+        }
+        const SheetTable goods = readSheet(shipped + QStringLiteral("/商品信息模板.xls"), QStringLiteral("商品信息模板"));
+        QCOMPARE(goods.columnOf(QStringLiteral("单位")), 2);
+        const SheetTable count = readFirstSheet(shipped + QStringLiteral("/库存盘点模板.xls"));
+        QCOMPARE(count.headings.mid(0, 2), (QStringList{QStringLiteral("盘点数量"), QStringLiteral("商品编号")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSpreadsheet)
+#include "tst_spreadsheet.moc"
