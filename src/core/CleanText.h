@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// How much punctuation cleanSqlText normalises. The short form keeps the
+// characters that names and passwords commonly contain (brackets, plus,
+// minus, slash); the full form serves search keys and dictionary names.
+enum class CleanForm { Full, Short };
+
+// Replaces the quote and punctuation characters of typed text by their
+// full-width forms (or drops them), so stored names and search keys never
+// carry them. Values are still bound as parameters; this is normalisation,
+// not protection.
+QString cleanSqlText(const QString &text, CleanForm form = CleanForm::Full);
