@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Who is logged in, and into which account set.
+// Who is logged in, and into which account set. Set by a successful login and
+// kept until the next one; never cleared while the program runs.
 struct Session
 {
     QString operatorName;     // written into every a_name / posting-operator column
@@ -10,5 +11,8 @@ struct Session
     QString dbFileName;       // account-set database file, e.g. "jxc.db"
     QString accountSetNumber; // zt_sn, e.g. "100001"
     QString accountSetName;   // zt_name shown in captions
+    // Set when a login succeeds, or when a change of operator is cancelled;
+    // closing the login window without it ends the program.
+    bool loginDone = false;
     bool loggedIn() const { return !operatorName.isEmpty(); }
 };

@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QString>
 
-// The settings held in memory, filled from jxc_company, jxc_xtcs and jxc_backup.
+// The settings held in memory, filled from jxc_company, jxc_xtcs and jxc_backup
+// by loadSystemParameters (SystemParameters.h).
 struct Settings
 {
     QString companyName;      // c_name  → print variable "comName"
@@ -25,4 +26,8 @@ struct Settings
     int backupHours = 0;        // back_sj
     QString backupAuto;         // "1" when on
     QString backupOnExit;       // "1" when on
+
+    // The company variables every printed form receives, raw (the report
+    // engine quotes them): "comName", "comTele", "comAddress".
+    QHash<QString, QString> companyPrintVariables() const;
 };
