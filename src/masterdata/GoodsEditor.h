@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+struct Context;
+
+// What the goods entry and modification windows send.
+struct GoodsInput
+{
+    int classCid = 0;        // gc_cid of the chosen class (0: none chosen)
+    QString code;            // g_sn; ignored by modify, the code never changes
+    QString name;
+    QString spec;            // gg_name
+    QString unit;            // dw_name, one of jxc_dw
+    QString color;           // color_name, one of jxc_color (or empty)
+    QString shelf;           // hj_name, one of jxc_hjxx (or empty)
+    double priceIn = 0;      // g_jj
+    double priceOut = 0;     // g_sj
+    int minStock = 0;        // g_zdkc
+    double opening = 0;      // opening stock; on modify only while openingEditable()
+    QString maker;           // g_sccs
+    QString note;            // g_bz
+    bool kit = false;        // g_tssp
+};
+
+// A goods as the modification window loads it.
+struct GoodsRecord
+{
+    int id = 0;
+    QString className;       // gc_name
+    QString classCode;       // gc_sn
+    QString initials;        // g_jm
+    bool disabled = false;   // g_jy
+    double stock = 0;        // g_kc
+    GoodsInput input;
+};
+
+namespace GoodsEditor {
+
+inline const QString discountGoodsCode = QStringLiteral("00000000");
+
+// The code the entry window proposes for a class: the next code of the class
+// when automatic codes (cs_spbh) are on, else empty.
+QString suggestCode(Context &ctx, int classCid);
+
+// Saves a new goods: the goods row, the operator's pending kit components
+// (kept when it is a kit, discarded otherwise) and its opening stock row "qc",
+// also for an opening stock of 0. Returns the code.
+QString create(Context &ctx, const GoodsInput &input);
+
+// The goods with that code; id 0 when there is none.
+GoodsRecord load(Context &ctx, const QString &code);
+
+// True while the goods has no stock-ledger row of a document: only then may
+// its opening stock (and with it the opening row) change.
+bool openingEditable(Context &ctx, const QString &code);
+
+// Saves the modification window. Dropping the kit mark removes the components.
+void modify(Context &ctx, const QString &code, const GoodsInput &input);
+
+// Deletes a goods without business, with its opening row and kit components.
+// The caller asks "您确定要删除该商品信息吗！" first.
+void remove(Context &ctx, const QString &code);
+
+// "禁用(&U)": sets or clears the disabled mark.
+void setDisabled(Context &ctx, const QString &code, bool disabled);
+
+// "简码修改": stores the initials trimmed, in upper case and cleaned.
+void setInitials(Context &ctx, const QString &code, const QString &initials);
+
+} // namespace GoodsEditor

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct Context;
+
+// One component row of a kit (jxc_plxx) with its goods's details.
+struct KitComponent
+{
+    int id = 0;
+    QString code;       // pl_gsn
+    QString name;       // g_name
+    QString unit;       // dw_name
+    QString spec;       // gg_name
+    double quantity = 0;   // pl_sl, per kit
+};
+
+// Kit components. While a new goods is entered, its components wait under the
+// placeholder kit code "-1" with the operator's name, and get the real code
+// when the goods is saved.
+namespace GoodsKit {
+
+inline const QString placeholderCode = QStringLiteral("-1");
+
+// The components of a kit, by row id; for the placeholder code only the
+// operator's own rows.
+QList<KitComponent> components(Context &ctx, const QString &kitCode);
+
+// Adds a component ("添加配料"); returns the row id.
+int add(Context &ctx, const QString &kitCode, const QString &componentCode, double quantity);
+// "修改配料": a new quantity for a component row.
+void changeQuantity(Context &ctx, int rowId, double quantity);
+// "删除": one component row. The caller asks "您确定要删除当前选中的配料吗！" first.
+void removeRow(Context &ctx, int rowId);
+
+// Used when the goods is saved or deleted.
+void adoptPending(Context &ctx, const QString &kitCode);
+void discardPending(Context &ctx);
+void removeAll(Context &ctx, const QString &kitCode);
+
+} // namespace GoodsKit

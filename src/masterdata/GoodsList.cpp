@@ -1,0 +1,62 @@
+#include "GoodsList.h"
+
+#include "core/Comm.h"
+#include "core/Context.h"
+#include "core/ValueText.h"
+
+#include <QSqlRecord>
+
+namespace GoodsList {
+
+QList<GoodsListColumn> allColumns()
+{
+    return {
+        {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+        {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+        {QStringLiteral("hj_name"), QStringLiteral("所在货架")},
+        {QStringLiteral("gc_name"), QStringLiteral("商品类别")},
+        {QStringLiteral("dw_name"), QStringLiteral("单位")},
+        {QStringLiteral("gg_name"), QStringLiteral("产品规格")},
+        {QStringLiteral("color_name"), QStringLiteral("颜色")},
+        {QStringLiteral("g_zdkc"), QStringLiteral("最低库存")},
+        {QStringLiteral("g_kc"), QStringLiteral("当前库存")},
+        {QStringLiteral("g_jy"), QStringLiteral("禁用")},
+        {QStringLiteral("g_jj"), QStringLiteral("预设进价")},
+        {QStringLiteral("g_sj"), QStringLiteral("预设售价")},
+        {QStringLiteral("g_jm"), QStringLiteral("名称简码")},
+        {QStringLiteral("g_sccs"), QStringLiteral("产品产地")},
+        {QStringLiteral("g_bz"), QStringLiteral("备注")},
+    };
+}
+
+QList<GoodsListColumn> columns(Context &ctx)
+{
+    QList<GoodsListColumn> list = allColumns();
+    if (!getRoleRights(ctx, QStringLiteral("qtcz"), 13))
+        list.removeIf([](const GoodsListColumn &c) { return c.field == QLatin1String("g_jj"); });
+    return list;
+}
+
+QSqlQuery open(Context &ctx, Scope scope, const QString &classCode)
+{
+    QString sql = QStringLiteral("select a.*, b.gc_name from jxc_goods a, jxc_goodsclass b where a.gc_sn = b.gc_sn");
+    SqlParams params;
+    if (scope != Scope::All)
+        sql += QStringLiteral(" and a.g_jy = 0");
+    if (scope == Scope::Enabled)
+        sql += QStringLiteral(" and a.g_sn <> '00000000'");
+    if (!classCode.isEmpty()) {
+        sql += QStringLiteral(" and substr(a.gc_sn, 1, ?) = ?");
+        params << classCode.size() << classCode;
+    }
+    sql += QStringLiteral(" order by a.id");
+    return ctx.db.openSelect(sql, params);
+}
+
+QString fieldText(const QSqlQuery &row, const QString &field)
+{
+    const QVariant value = row.record().value(field);
+    return field == QLatin1String("g_jy") ? bitText(value) : valueText(value);
+}
+
+} // namespace GoodsList

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+
+struct Context;
+
+// A visible column of the goods grid: the field of the list query and its caption.
+struct GoodsListColumn
+{
+    QString field;
+    QString caption;
+};
+
+// The goods list of the goods window: goods joined with their class name.
+namespace GoodsList {
+
+enum class Scope {
+    Enabled,   // not disabled, without the discount goods (the window's opening list)
+    Active,    // not disabled (the list after a class rename or a goods edit)
+    All        // every goods, disabled ones and the discount goods included
+};
+
+// The goods grid's columns in order. "预设进价" (g_jj) is left out for a role
+// without qtcz 13 "显示商品成本价".
+QList<GoodsListColumn> columns(Context &ctx);
+QList<GoodsListColumn> allColumns();
+
+// The rows, ordered by goods id, with every goods column and gc_name.
+// classCode narrows them to the goods whose class code begins with it, as a
+// click on a class does (empty: no narrowing).
+QSqlQuery open(Context &ctx, Scope scope, const QString &classCode = QString());
+
+// The grid's text of one field of a row ("True"/"False" for the disabled mark).
+QString fieldText(const QSqlQuery &row, const QString &field);
+
+} // namespace GoodsList

@@ -1,0 +1,406 @@
+#include "TestHome.h"
+
+#include "core/Errors.h"
+#include "masterdata/GoodsClassTree.h"
+#include "masterdata/GoodsEditor.h"
+#include "masterdata/GoodsKit.h"
+#include "masterdata/GoodsList.h"
+#include "masterdata/GoodsPhoto.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestGoods : public QObject
+{
+    Q_OBJECT
+
+    // A class with a chosen node number, as a long-used tree has them.
+    static void addClass(TestHome &home, int cid, const QString &code)
+    {
+        home.db().runSql(u"insert into jxc_goodsclass (gc_sn, gc_name, gc_jm, gc_pid, gc_cid) values (?, ?, '', 1, ?)"_s,
+                         {code, u"类"_s + code, cid});
+    }
+    static GoodsInput input(int cid, const QString &code, const QString &name = u"螺丝"_s)
+    {
+        GoodsInput in;
+        in.classCid = cid;
+        in.code = code;
+        in.name = name;
+        in.unit = u"台"_s;
+        return in;
+    }
+    static QString value(TestHome &home, const QString &sql, const SqlParams &params = {})
+    {
+        return home.db().queryValue(sql, params);
+    }
+    static int goodsCount(TestHome &home) { return value(home, u"select count(*) from jxc_goods"_s).toInt(); }
+    // A posted document's ledger row for the goods.
+    static void addDocumentRow(TestHome &home, const QString &code)
+    {
+        home.db().runSql(u"insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_sl, gl_dj, gl_zje) "
+                         "values ('cj', 'CJ250101010001', '2025-01-01', ?, 5, 7, 35)"_s,
+                         {code});
+    }
+    static QString create(TestHome &home, GoodsInput in)
+    {
+        return GoodsEditor::create(home.ctx(), in);
+    }
+
+private slots:
+    void automaticCodesShareTheRangeOfTheClassNumber()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 5, u"1000"_s);
+        addClass(home, 50, u"1001"_s);
+        addClass(home, 500, u"1002"_s);
+        ctx.settings.params.insert(u"cs_spbh"_s, u"True"_s);
+        const QList<QPair<int, QString>> expected{
+            {5, u"50000001"_s}, {5, u"50000002"_s}, {50, u"50000003"_s}, {500, u"50000004"_s}, {5, u"50000005"_s}};
+        for (const auto &[cid, code] : expected) {
+            const QString suggested = GoodsEditor::suggestCode(ctx, cid);
+            QCOMPARE(suggested, code);
+            QCOMPARE(create(home, input(cid, suggested)), code);
+            QCOMPARE(GoodsEditor::load(ctx, code).classCode, GoodsClassTree::byCid(ctx, cid).code);
+        }
+        ctx.settings.params.insert(u"cs_spbh"_s, u"False"_s);
+        QCOMPARE(GoodsEditor::suggestCode(ctx, 5), QString());
+    }
+
+    void entryChecksInOrder_data()
+    {
+        QTest::addColumn<int>("cid");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("other");   // "field=value" of a further field
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no class first") << 0 << u""_s << u""_s << u""_s << u""_s << u"类别名称必须填写！"_s;
+        QTest::newRow("root is no class") << 1 << u"X1"_s << u"n"_s << u"台"_s << u""_s << u"类别名称必须填写！"_s;
+        QTest::newRow("code before name") << 7 << u"  "_s << u""_s << u""_s << u""_s << u"商品编号必须填写！"_s;
+        QTest::newRow("name before unit") << 7 << u"X1"_s << u" "_s << u""_s << u""_s << u"商品名称必须填写！"_s;
+        QTest::newRow("unit") << 7 << u"X1"_s << u"n"_s << u""_s << u""_s << u"商品单位必须填写！"_s;
+        QTest::newRow("existing code") << 7 << u"OLD1"_s << u"n"_s << u"台"_s << u""_s << u"商品编号已经存在，请重新输入！"_s;
+        QTest::newRow("name too long") << 7 << u"X1"_s << QString(65, u'名') << u"台"_s << u""_s
+                                       << u"商品名称不能超过64个字符！"_s;
+        QTest::newRow("code too long") << 7 << QString(33, u'1') << u"n"_s << u"台"_s << u""_s
+                                       << u"商品编号不能超过32个字符！"_s;
+        QTest::newRow("unit not in the list") << 7 << u"X1"_s << u"n"_s << u"箱子"_s << u""_s << u"单位“箱子”不存在！"_s;
+        QTest::newRow("colour not in the list") << 7 << u"X1"_s << u"n"_s << u"台"_s << u"color=紫"_s
+                                                << u"颜色“紫”不存在！"_s;
+        QTest::newRow("note too long") << 7 << u"X1"_s << u"n"_s << u"台"_s << u"note="_s + QString(65, u'x')
+                                       << u"备注不能超过64个字符！"_s;
+    }
+    void entryChecksInOrder()
+    {
+        QFETCH(int, cid);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, unit);
+        QFETCH(QString, other);
+        QFETCH(QString, refusal);
+        TestHome home;
+        addClass(home, 7, u"1000"_s);
+        create(home, input(7, u"OLD1"_s));
+        const int goods = goodsCount(home);
+        const int ledger = value(home, u"select count(*) from jxc_goodslist"_s).toInt();
+        GoodsInput in = input(cid, code, name);
+        in.unit = unit;
+        in.opening = 3;
+        if (other.startsWith(u"color="_s))
+            in.color = other.mid(6);
+        if (other.startsWith(u"note="_s))
+            in.note = other.mid(5);
+        try {
+            create(home, in);
+            QFAIL("not refused");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), refusal);
+        }
+        QCOMPARE(goodsCount(home), goods);
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist"_s).toInt(), ledger);
+    }
+
+    void openingRowIsWrittenAlsoForZero_data()
+    {
+        QTest::addColumn<double>("opening");
+        QTest::addColumn<double>("price");
+        QTest::newRow("zero") << 0.0 << 5.0;
+        QTest::newRow("ten at 5.25") << 10.0 << 5.25;
+    }
+    void openingRowIsWrittenAlsoForZero()
+    {
+        QFETCH(double, opening);
+        QFETCH(double, price);
+        TestHome home;
+        addClass(home, 7, u"1000"_s);
+        GoodsInput in = input(7, u" A1 "_s, u" 螺丝 "_s);
+        in.opening = opening;
+        in.priceIn = price;
+        in.color = u"红色"_s;
+        QCOMPARE(create(home, in), u"A1"_s);
+        QSqlQuery q = home.db().openSelect(
+            u"select gl_flag, gl_djh, gl_kdrq, g_name, gl_sl, gl_dj, gl_zje, gl_kc, gl_pjjj, gl_kczje, gl_sysl, "
+            "gl_note, ghs_sn, ghs_name, a_name, color_name from jxc_goodslist where g_sn = 'A1'"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), u"qc"_s);
+        QCOMPARE(q.value(1).toString(), QString());
+        QCOMPARE(q.value(2).toString(), QString());
+        QCOMPARE(q.value(3).toString(), u"螺丝"_s);
+        QCOMPARE(q.value(4).toDouble(), opening);
+        QCOMPARE(q.value(5).toDouble(), price);
+        QCOMPARE(q.value(6).toDouble(), opening * price);
+        QCOMPARE(q.value(7).toDouble(), opening);
+        QCOMPARE(q.value(8).toDouble(), price);
+        QCOMPARE(q.value(9).toDouble(), opening * price);
+        QCOMPARE(q.value(10).toDouble(), opening);
+        QCOMPARE(q.value(11).toString(), u"期初数"_s);
+        QCOMPARE(q.value(12).toString(), u"100001"_s);
+        QCOMPARE(q.value(13).toString(), u"普通供货商"_s);
+        QCOMPARE(q.value(14).toString(), u"admin"_s);
+        QCOMPARE(q.value(15).toString(), u"红色"_s);
+        QVERIFY(!q.next());
+        QCOMPARE(value(home, u"select g_kc from jxc_goods where g_sn = 'A1'"_s).toDouble(), opening);
+        QCOMPARE(value(home, u"select g_pjjj from jxc_goods where g_sn = 'A1'"_s).toDouble(), price);
+        QCOMPARE(value(home, u"select g_jm from jxc_goods where g_sn = 'A1'"_s), u"LS"_s);
+    }
+
+    void noSupplierNoOpeningRow()
+    {
+        TestHome home;
+        addClass(home, 7, u"1000"_s);
+        home.db().runSql(u"update jxc_ghsxx set ghs_forbid = 1"_s);
+        GoodsInput in = input(7, u"A1"_s);
+        in.opening = 4;
+        create(home, in);
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist"_s).toInt(), 0);
+        QCOMPARE(value(home, u"select g_kc from jxc_goods where g_sn = 'A1'"_s).toDouble(), 4.0);
+    }
+
+    void openingChangesOnlyWithoutBusiness()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 7, u"1000"_s);
+        addClass(home, 8, u"1001"_s);
+        GoodsInput in = input(7, u"A1"_s);
+        in.opening = 10;
+        in.priceIn = 5;
+        create(home, in);
+
+        in.classCid = 8;
+        in.opening = 12;
+        in.priceIn = 6;
+        in.name = u"新螺丝"_s;
+        QVERIFY(GoodsEditor::openingEditable(ctx, u"A1"_s));
+        GoodsEditor::modify(ctx, u"A1"_s, in);
+        QCOMPARE(value(home, u"select gl_sl || '/' || gl_kc || '/' || gl_dj || '/' || gl_zje || '/' || gl_kczje "
+                             "from jxc_goodslist where gl_flag = 'qc'"_s),
+                 u"12.0/12.0/6.0/72.0/72.0"_s);
+        GoodsRecord r = GoodsEditor::load(ctx, u"A1"_s);
+        QCOMPARE(r.stock, 12.0);
+        QCOMPARE(r.classCode, u"1001"_s);
+        QCOMPARE(r.initials, u"XLS"_s);
+
+        addDocumentRow(home, u"A1"_s);
+        home.db().runSql(u"update jxc_goods set g_kc = 17, g_pjjj = 6.4 where g_sn = 'A1'"_s);   // as the replay left them
+        QVERIFY(!GoodsEditor::openingEditable(ctx, u"A1"_s));
+        in.opening = 99;
+        in.priceIn = 8;
+        GoodsEditor::modify(ctx, u"A1"_s, in);
+        QCOMPARE(value(home, u"select gl_sl || '/' || gl_dj from jxc_goodslist where gl_flag = 'qc'"_s), u"12.0/6.0"_s);
+        QCOMPARE(value(home, u"select g_kc || '/' || g_pjjj || '/' || g_jj from jxc_goods where g_sn = 'A1'"_s),
+                 u"17.0/6.4/8.0"_s);
+    }
+
+    void modificationChecks_data()
+    {
+        QTest::addColumn<int>("cid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("class") << 0 << u""_s << u""_s << u"类别名称必须填写！"_s;
+        QTest::newRow("name") << 7 << u""_s << u""_s << u"商品名称必须填写！"_s;
+        QTest::newRow("unit") << 7 << u"n"_s << u""_s << u"商品单位必须填写！"_s;
+    }
+    void modificationChecks()
+    {
+        QFETCH(int, cid);
+        QFETCH(QString, name);
+        QFETCH(QString, unit);
+        QFETCH(QString, refusal);
+        TestHome home;
+        addClass(home, 7, u"1000"_s);
+        create(home, input(7, u"A1"_s));
+        GoodsInput in = input(cid, u"A1"_s, name);
+        in.unit = unit;
+        try {
+            GoodsEditor::modify(home.ctx(), u"A1"_s, in);
+            QFAIL("not refused");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), refusal);
+        }
+        QCOMPARE(GoodsEditor::load(home.ctx(), u"A1"_s).input.name, u"螺丝"_s);
+    }
+
+    void deleteRules()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 7, u"1000"_s);
+        create(home, input(7, u"C1"_s));
+        GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, 2);
+        GoodsInput kit = input(7, u"K1"_s);
+        kit.kit = true;
+        create(home, kit);
+        QCOMPARE(GoodsKit::components(ctx, u"K1"_s).size(), 1);
+        GoodsEditor::remove(ctx, u"K1"_s);   // only its opening row: may go
+        QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'K1'"_s).toInt(), 0);
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'K1'"_s).toInt(), 0);
+        QCOMPARE(value(home, u"select count(*) from jxc_plxx"_s).toInt(), 0);
+
+        addDocumentRow(home, u"C1"_s);
+        try {
+            GoodsEditor::remove(ctx, u"C1"_s);
+            QFAIL("not refused");
+        } catch (const Refusal &r) {
+            QCOMPARE(r.text(), u"该商品已发生过业务，不能删除！"_s);
+        }
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'C1'"_s).toInt(), 2);
+    }
+
+    void kitComponentsWaitUnderThePlaceholder()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 7, u"1000"_s);
+        create(home, input(7, u"C1"_s));
+        create(home, input(7, u"C2"_s));
+        // Another operator's unsaved kit is not touched.
+        home.db().runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl, a_name) values ('-1', 'C2', 1, 'lee')"_s);
+
+        for (double bad : {0.0, -1.0, 0.00001}) {
+            try {
+                GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, bad);
+                QFAIL("not refused");
+            } catch (const Refusal &r) {
+                QCOMPARE(r.text(), u"配料数量必须大于0，重新输入！"_s);
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(Refusal, GoodsKit::add(ctx, GoodsKit::placeholderCode, u"NOPE"_s, 1));
+        const int row = GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, 2);
+        GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C2"_s, 1.5);
+        GoodsKit::changeQuantity(ctx, row, 3);
+        QCOMPARE(GoodsKit::components(ctx, GoodsKit::placeholderCode).size(), 2);
+
+        GoodsInput kit = input(7, u"K1"_s);
+        kit.kit = true;
+        create(home, kit);
+        const QList<KitComponent> parts = GoodsKit::components(ctx, u"K1"_s);
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(0).code, u"C1"_s);
+        QCOMPARE(parts.at(0).quantity, 3.0);
+        QCOMPARE(parts.at(0).unit, u"台"_s);
+        QCOMPARE(parts.at(1).quantity, 1.5);
+        QCOMPARE(value(home, u"select count(*) from jxc_plxx where g_sn = '-1' and a_name = 'lee'"_s).toInt(), 1);
+
+        // Saved without the kit mark: the waiting rows are dropped.
+        GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, 1);
+        create(home, input(7, u"P1"_s));
+        QCOMPARE(GoodsKit::components(ctx, GoodsKit::placeholderCode).size(), 0);
+        QCOMPARE(GoodsKit::components(ctx, u"P1"_s).size(), 0);
+
+        // Unticking the kit mark on a kit drops its components.
+        GoodsEditor::modify(ctx, u"K1"_s, input(7, u"K1"_s));
+        QCOMPARE(GoodsKit::components(ctx, u"K1"_s).size(), 0);
+        QCOMPARE(value(home, u"select count(*) from jxc_plxx"_s).toInt(), 1);
+    }
+
+    void listsAndDisabling()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 7, u"1000"_s);
+        home.db().runSql(u"insert into jxc_goodsclass (gc_sn, gc_name, gc_pid, gc_cid) values ('1000100', 'sub', 7, 8)"_s);
+        addClass(home, 9, u"1001"_s);
+        create(home, input(7, u"A1"_s));
+        create(home, input(8, u"A2"_s));
+        create(home, input(9, u"B1"_s));
+        GoodsEditor::setDisabled(ctx, u"A2"_s, true);
+        QVERIFY(GoodsEditor::load(ctx, u"A2"_s).disabled);
+
+        auto codes = [&](GoodsList::Scope scope, const QString &classCode = QString()) {
+            QStringList list;
+            QSqlQuery q = GoodsList::open(ctx, scope, classCode);
+            while (q.next())
+                list << GoodsList::fieldText(q, u"g_sn"_s) + u":"_s + GoodsList::fieldText(q, u"g_jy"_s);
+            return list;
+        };
+        QCOMPARE(codes(GoodsList::Scope::Enabled), (QStringList{u"A1:False"_s, u"B1:False"_s}));
+        QCOMPARE(codes(GoodsList::Scope::All, u"1000"_s), (QStringList{u"A1:False"_s, u"A2:True"_s}));
+        QVERIFY(codes(GoodsList::Scope::All).contains(u"A2:True"_s));
+        GoodsEditor::setDisabled(ctx, u"A2"_s, false);
+        QCOMPARE(codes(GoodsList::Scope::Active, u"1000100"_s), (QStringList{u"A2:False"_s}));
+
+        QSqlQuery q = GoodsList::open(ctx, GoodsList::Scope::Enabled);
+        QVERIFY(q.next());
+        QCOMPARE(GoodsList::fieldText(q, u"gc_name"_s), u"类1000"_s);
+    }
+
+    void purchasePriceColumnFollowsTheRight()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        auto fields = [&] {
+            QStringList list;
+            for (const GoodsListColumn &c : GoodsList::columns(ctx))
+                list << c.field;
+            return list;
+        };
+        QCOMPARE(fields().size(), 15);
+        QCOMPARE(GoodsList::columns(ctx).at(10).caption, u"预设进价"_s);
+        home.db().runSql(u"update jxc_role set qtcz = '111111111111' where r_sn = ?"_s, {ctx.session.roleCode});
+        QVERIFY(!fields().contains(u"g_jj"_s));
+        QCOMPARE(fields().size(), 14);
+    }
+
+    void initialsAreCleanedUpperCase()
+    {
+        TestHome home;
+        addClass(home, 7, u"1000"_s);
+        create(home, input(7, u"A1"_s));
+        GoodsEditor::setInitials(home.ctx(), u"A1"_s, u"  ls'x.1 "_s);
+        QCOMPARE(GoodsEditor::load(home.ctx(), u"A1"_s).initials, u"LS‘X。1"_s);
+        QVERIFY_THROWS_EXCEPTION(Refusal, GoodsEditor::setInitials(home.ctx(), u"A1"_s, QString(33, u'A')));
+    }
+
+    void photosAreJpegFilesNamedByCode()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString bmp = home.path() + u"/shot.bmp"_s;
+        QVERIFY(image.save(bmp, "BMP"));
+        QVERIFY(GoodsPhoto::save(ctx, u"A1"_s, bmp));
+        const QString target = home.path() + u"/picture/A1.jpg"_s;
+        QCOMPARE(GoodsPhoto::path(ctx, u"A1"_s), target);
+        QCOMPARE(QImageReader(target).format(), QByteArray("jpeg"));
+        QCOMPARE(QImage(target).size(), QSize(8, 6));
+
+        const QString png = home.path() + u"/shot.png"_s;
+        QVERIFY(image.save(png, "PNG"));
+        QVERIFY(!GoodsPhoto::save(ctx, u"B1"_s, png));
+        QVERIFY(!GoodsPhoto::exists(ctx, u"B1"_s));
+        QVERIFY_THROWS_EXCEPTION(Refusal, GoodsPhoto::save(ctx, u"../x"_s, bmp));
+
+        GoodsPhoto::remove(ctx, u"A1"_s);
+        QVERIFY(!GoodsPhoto::exists(ctx, u"A1"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGoods)
+#include "tst_goods.moc"
