@@ -43,6 +43,14 @@ public:
 
 const QList<CliCommand> &cliCommands();
 
+// The whole program: parses the global options, finds the command, opens the
+// account set and checks the operator when the command needs it, runs it and
+// maps exceptions to exit codes (Refusal 1, UsageError 2, DbError 3).
+// `arguments` excludes the program name.
+int runCli(const QStringList &arguments);
+// "pelora-cli [--home DIR] ... COMMAND ...", for help and usage errors.
+QString cliGlobalUsage();
+
 // Thrown by argument parsing for a usage error (exit 2).
 struct UsageError
 {

@@ -1,9 +1,10 @@
+#include "Cli.h"
+
 #include <QCoreApplication>
-#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "pelora-cli: no commands yet\n";
-    return 2;
+    QCoreApplication::setApplicationName(QStringLiteral("pelora-cli"));
+    return runCli(app.arguments().mid(1));
 }

@@ -1,0 +1,322 @@
+#include "Cli.h"
+
+#include "core/Errors.h"
+#include "core/Home.h"
+#include "core/SystemParameters.h"
+#include "core/ValueText.h"
+#include "users/Login.h"
+#include "users/Passwords.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace {
+
+QList<CliCommand> &registry()
+{
+    static QList<CliCommand> commands;
+    return commands;
+}
+
+const QString kGlobalUsage =
+    QStringLiteral("pelora-cli [--home DIR] [--set NUMBER] [--user NAME] [--json] [--yes] COMMAND ...");
+
+void write(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+QStringList nameWords(const QString &name)
+{
+    return name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The registered command with the longest name that the words start with.
+const CliCommand *findCommand(const QStringList &words, qsizetype *consumed)
+{
+    const CliCommand *best = nullptr;
+    qsizetype bestLength = 0;
+    for (const CliCommand &command : registry()) {
+        const QStringList name = nameWords(command.name);
+        if (name.size() > bestLength && name.size() <= words.size() && words.mid(0, name.size()) == name) {
+            best = &command;
+            bestLength = name.size();
+        }
+    }
+    *consumed = bestLength;
+    return best;
+}
+
+QString commandUsage(const CliCommand &command)
+{
+    return QStringLiteral("pelora-cli [options] ") + command.name
+         + (command.usage.isEmpty() ? QString() : QLatin1Char(' ') + command.usage);
+}
+
+// Takes the global options off the front of the arguments.
+QStringList parseGlobalOptions(CliRun &run, QStringList args)
+{
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        QString option = args.takeFirst();
+        QString value;
+        bool inlineValue = false;
+        if (const qsizetype eq = option.indexOf(QLatin1Char('=')); eq > 0) {
+            value = option.mid(eq + 1);
+            option.truncate(eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() {
+            if (inlineValue)
+                return value;
+            if (args.isEmpty())
+                throw UsageError{option + QStringLiteral(" needs a value")};
+            return args.takeFirst();
+        };
+        if (option == QLatin1String("--home"))
+            run.home = takeValue();
+        else if (option == QLatin1String("--set"))
+            run.setNumber = takeValue();
+        else if (option == QLatin1String("--user"))
+            run.user = takeValue();
+        else if (option == QLatin1String("--json") && !inlineValue)
+            run.json = true;
+        else if (option == QLatin1String("--yes") && !inlineValue)
+            run.yes = true;
+        else
+            throw UsageError{QStringLiteral("unknown option: ") + option};
+    }
+    return args;
+}
+
+// The operator check of the login window. A command-line call is not a
+// working session: it neither writes the login's log row nor rewrites a
+// plain stored password (the next login in the window upgrades it).
+void authenticate(CliRun &run)
+{
+    const QString password = qEnvironmentVariable("PELORA_PASSWORD");
+    QSqlQuery q = run.db->openSelect(QStringLiteral("select r_sn, a_pwd from jxc_admin where a_name = ? order by id"),
+                                     {run.user});
+    if (!q.next() || !Passwords::matches(password, valueText(q.value(1))))
+        throw Refusal(wrongLoginText());
+    Session &session = run.ctx->session;
+    session.operatorName = run.user;
+    session.roleCode = valueText(q.value(0));
+    session.loginDone = true;
+}
+
+// Opens the chosen account set of an installed home, checks the operator and
+// loads the settings, as the login and the main window's activation do.
+void openAccountSet(CliRun &run)
+{
+    if (!isHomeInstalled(run.home))
+        throw DbError(QStringLiteral("主目录尚未安装：%1\n请先运行 pelora-cli init").arg(run.home));
+    run.db = std::make_unique<Database>(run.home);
+    run.ctx = std::make_unique<Context>(*run.db);
+    const AccountSet set = findAccountSet(*run.db, run.setNumber);
+    run.db->openDatabase(set.dbFileName);
+    Session &session = run.ctx->session;
+    session.dbFileName = set.dbFileName;
+    session.accountSetNumber = set.number;
+    session.accountSetName = set.name;
+    authenticate(run);
+    loadSystemParameters(*run.ctx);
+}
+
+QString cell(QString text)
+{
+    // One row per line, one field per tab, whatever the stored text holds.
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+CliRegistration::CliRegistration(CliCommand command)
+{
+    registry().append(std::move(command));
+}
+
+const QList<CliCommand> &cliCommands()
+{
+    return registry();
+}
+
+// --- arguments ------------------------------------------------------------------
+
+QString CliRun::option(const QString &name, const QString &def)
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args.at(i) == name) {
+            if (i + 1 >= args.size())
+                throw UsageError{name + QStringLiteral(" needs a value")};
+            const QString value = args.at(i + 1);
+            args.remove(i, 2);
+            return value;
+        }
+        if (args.at(i).startsWith(prefix)) {
+            const QString value = args.at(i).mid(prefix.size());
+            args.remove(i);
+            return value;
+        }
+    }
+    return def;
+}
+
+QStringList CliRun::options(const QString &name)
+{
+    QStringList values;
+    const QString none = QStringLiteral("\x01");
+    for (QString v = option(name, none); v != none; v = option(name, none))
+        values << v;
+    return values;
+}
+
+bool CliRun::flag(const QString &name)
+{
+    return args.removeAll(name) > 0;
+}
+
+QString CliRun::positional(const QString &what)
+{
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
+        throw UsageError{QStringLiteral("missing ") + what};
+    return args.takeFirst();
+}
+
+void CliRun::finish()
+{
+    if (!args.isEmpty())
+        throw UsageError{QStringLiteral("unexpected argument: ") + args.first()};
+}
+
+// --- output ---------------------------------------------------------------------
+
+void CliRun::printResult(const QString &value)
+{
+    if (json)
+        printJson(QJsonObject{{QStringLiteral("result"), value}}, QString());
+    else
+        printLine(value);
+}
+
+void CliRun::printTable(const QStringList &headers, const QList<QStringList> &rows)
+{
+    if (json) {
+        QJsonArray array;
+        for (const QStringList &row : rows) {
+            QJsonObject object;
+            for (qsizetype i = 0; i < headers.size(); ++i)
+                object.insert(headers.at(i), row.value(i));
+            array.append(object);
+        }
+        printJson(array, QString());
+        return;
+    }
+    printLine(headers.join(QLatin1Char('\t')));
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &value : row)
+            cells << cell(value);
+        printLine(cells.join(QLatin1Char('\t')));
+    }
+}
+
+void CliRun::printRecord(const QList<QPair<QString, QString>> &fields)
+{
+    if (json) {
+        QJsonObject object;
+        for (const auto &field : fields)
+            object.insert(field.first, field.second);
+        printJson(object, QString());
+        return;
+    }
+    for (const auto &field : fields)
+        printLine(field.first + QLatin1Char('\t') + cell(field.second));
+}
+
+void CliRun::printJson(const QJsonValue &value, const QString &plainText)
+{
+    if (!json) {
+        if (!plainText.isEmpty())
+            printLine(plainText);
+        return;
+    }
+    QJsonDocument doc;
+    if (value.isArray())
+        doc.setArray(value.toArray());
+    else if (value.isObject())
+        doc.setObject(value.toObject());
+    else
+        doc.setObject(QJsonObject{{QStringLiteral("result"), value}});
+    write(stdout, QString::fromUtf8(doc.toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+}
+
+void CliRun::printLine(const QString &text)
+{
+    write(stdout, text + QLatin1Char('\n'));
+}
+
+void CliRun::printError(const QString &text)
+{
+    write(stderr, text + QLatin1Char('\n'));
+}
+
+bool CliRun::confirm(const QString &question)
+{
+    if (yes)
+        return true;
+    printError(question);
+    return false;
+}
+
+// --- the program ----------------------------------------------------------------
+
+int runCli(const QStringList &arguments)
+{
+    CliRun run;
+    try {
+        const QStringList words = parseGlobalOptions(run, arguments);
+        qsizetype consumed = 0;
+        run.command = findCommand(words, &consumed);
+        if (!run.command) {
+            throw UsageError{words.isEmpty() ? QStringLiteral("no command given")
+                                             : QStringLiteral("unknown command: ") + words.join(QLatin1Char(' '))};
+        }
+        run.args = words.mid(consumed);
+        run.home = resolveHome(run.home);
+        if (run.command->needsLogin)
+            openAccountSet(run);
+        const int code = run.command->run(run);
+        fflush(stdout);
+        return code;
+    } catch (const UsageError &e) {
+        run.printError(e.text);
+        if (run.command)
+            run.printError(QStringLiteral("usage: ") + commandUsage(*run.command));
+        else
+            run.printError(QStringLiteral("usage: ") + kGlobalUsage + QStringLiteral("\n(pelora-cli help lists the commands)"));
+        return ExitCode::Usage;
+    } catch (const Refusal &e) {
+        run.printError(e.text());
+        return ExitCode::Refused;
+    } catch (const DbError &e) {
+        run.printError(e.message());
+        return ExitCode::DbFailure;
+    } catch (const std::exception &e) {
+        run.printError(QString::fromLocal8Bit(e.what()));
+        return ExitCode::DbFailure;
+    }
+}
+
+QString cliGlobalUsage()
+{
+    return kGlobalUsage;
+}
