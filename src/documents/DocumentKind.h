@@ -1,0 +1,163 @@
+#pragma once
+
+// What one kind of stock document is, as data: the tables and columns it
+// lives in, its partner, its number prefix, how it settles money, what its
+// posting writes into the two ledgers and the goods, and its texts. The one
+// workflow (DocumentEngine) reads everything it needs from here; the few rules
+// that are more than a value are the hooks, filled in by the subsystem that
+// owns the kind (purchasing, sales, production, requisitions, stock).
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+struct Context;
+struct DocumentKind;
+
+enum class DocPartner { None, Supplier, Customer, Department };
+
+// How the line dialog chooses the unit price it shows first.
+enum class PriceRule {
+    PurchasePrice,  // cs_cgdj: g_pjjj, "1" g_scjj, "2" g_jj
+    SalePrice,      // g_sj; with cs_xsdj = "1" the last sale price when adding
+    AverageCost,    // g_pjjj, fixed
+    ReferencePrice, // g_jj, fixed; modifying a line prices it anew
+    BookStock,      // stock counts: the "price" is the book quantity g_kc
+};
+
+// The goods row as the line dialog reads it.
+struct GoodsRow
+{
+    bool exists = false;
+    QString code, name;
+    double kc = 0, pjjj = 0, jj = 0, sj = 0, scjj = 0;
+    bool kit = false;
+};
+
+// One line as the line dialog confirms it.
+struct LineValues
+{
+    QString goods;
+    double price = 0;    // for stock counts: the book quantity
+    double rate = 1;     // sales discount rate; 1 elsewhere
+    double quantity = 0; // for stock counts: the counted quantity
+    double amount = 0;   // price × rate × quantity
+};
+
+// A pending or posted document's header as posting reads it.
+struct DocHeader
+{
+    bool exists = false;
+    QString number, partner, operatorName, date, note, handler;
+    double payable = 0, paid = 0;
+    int mode = 0;
+    int status = 0;
+};
+
+struct DocumentHooks
+{
+    // The goods picker's own test before the line dialog opens (zero-stock
+    // rules). Throws Refusal.
+    std::function<void(Context &, const GoodsRow &)> pickerCheck;
+    // The line dialog's tests on confirm, in their order: throws Refusal for
+    // a value it refuses, returns the questions the user must confirm.
+    std::function<QStringList(Context &, const GoodsRow &, const LineValues &)> lineChecks;
+    // Before saving (stock counts: the date rules). Throws Refusal.
+    std::function<void(Context &, const DocumentKind &, const QString &date)> beforeSave;
+    // Before posting and unposting. Throws Refusal; nothing has been written yet.
+    std::function<void(Context &, const DocumentKind &, const DocHeader &)> beforePost;
+    std::function<void(Context &, const DocumentKind &, const DocHeader &)> beforeUnpost;
+};
+
+struct DocumentKind
+{
+    QString code;          // number prefix: "CJ"
+    QString cliName;       // "cj"
+    QString caption;       // the window's caption: "采购入库"
+
+    // Header table and its columns.
+    QString headerTable;
+    QString dateColumn, statusColumn, checkerColumn, checkDateColumn, noteColumn;
+    QString payableColumn;    // j_yfje / th_yfje / ls_yfje / sc_yfje / ly_zje; empty for counts
+    QString paidColumn;       // j_sfje …; empty when the kind has no paid amount
+    QString discountColumn;   // j_yhje / ls_yhje; empty when none
+    QString settlementColumn; // j_jsfs / th_jsfs / ls_jsfs; empty when none
+    bool settlementChoice = false; // the user picks 0 or 1 (else fixedHeaderValues sets it)
+    bool hasWarehouseAndHandler = true; // ck_sn, u_sn written empty
+    bool cleanNote = false;   // the note goes through cleanSqlText at save
+    int amountSign = 1;       // header amounts = sign × line total (returns store them negative)
+    bool paidFollowsAmount = false; // no paid field: the paid column takes the amount
+    QList<QPair<QString, QVariant>> fixedHeaderValues; // j_th 0, th_qk 0, th_jsfs 1, sc_flag …
+    bool countTotals = false; // stock counts: pd_sl and kc_sl totals instead of amounts
+
+    // Partner.
+    DocPartner partner = DocPartner::None;
+    QString partnerColumn;    // ghs_sn / kh_sn / de_sn in the header
+
+    // Line table and its value columns.
+    QString lineTable;
+    QString priceColumn, quantityColumn, amountColumn; // counts: kc_sl, pd_sl, none
+    QString rateColumn;        // ls_dzl (entered) / th_dzl (written 1)
+    bool rateEntered = false;  // the line dialog asks for a discount rate
+    QString copyAmountColumn;  // ls_zhje / th_zhje: the amount at insertion
+    QString lineFlagColumn;    // sc_flag / ly_flag
+    int lineFlag = 0;
+    QStringList emptyLineColumns; // t_ph written empty
+    double scratchRate = 1;    // ts_dzl of the picker's scratch rows
+    PriceRule priceRule = PriceRule::PurchasePrice;
+    // Whether the line dialog lets the user type the price; a setting name
+    // makes it depend on that setting (sales returns: cs_xgdj).
+    bool priceEditable = true;
+    QString priceEditableSetting;
+    bool entryExcludesDiscountGoods = false;      // entry amounts leave out "00000000"
+    bool correctionExcludesDiscountGoods = false; // pending recomputation leaves it out
+    bool correctionResetsPaid = false;            // the paid amount follows the new total
+    bool entryDeleteAllOfGoods = false;           // deleting an entry line deletes its goods' lines
+
+    // The pending list: newest first, or oldest first and only documents with lines.
+    bool pendingOldestFirst = false;
+    bool pendingNeedsLines = false;
+
+    // Posting.
+    QString ledgerFlag;        // gl_flag
+    int ledgerSign = 1;        // gl_sl = sign × quantity
+    int stockDirection = 1;    // posting: g_kc += direction × quantity
+    bool countSetsStock = false; // stock counts: g_kc := counted quantity
+    bool updatesAverage = false; // purchase receipts: g_pjjj, g_scjj
+    bool setsGoodsSupplier = false; // purchases: the goods' ghs_sn := supplier
+    QString counterColumn;     // g_cgpl / g_xspl / g_jgpl
+    bool counterUndoneOnUnpost = false;
+    QString profitExpression;  // SQL over l (line) and g (goods) for gl_lr; "0" when empty
+    bool ledgerCopiesLineExtras = false; // t_ph, g_xlh into the ledger row
+
+    // Account ledger ("" = the kind writes none).
+    QString accountType;       // "ghs" / "kh"
+    QString accountDjtxt;      // batch posting
+    QString accountDjtxtDialog; // the posting dialog
+    bool hasPostingDialog = false;
+    int dialogNoteLimit = 0;   // the dialog note is cut to this many characters (0: not cut)
+    bool dialogHandlerFromHeader = false; // the dialog's ledger row takes the header's u_sn
+
+    // Texts. Log templates take %1 = number, %2 = line count.
+    QString noLinesText;
+    QString noPartnerText;
+    QString logSave, logPost, logPostDialog, logUnpost;
+
+    DocumentHooks hooks;
+
+    bool hasAccount() const { return !accountType.isEmpty(); }
+    QString partnerTable() const;
+    QString partnerCodeColumn() const;
+    QString partnerNameColumn() const;
+};
+
+// Every kind, in menu order: CJ, CT, XS, XT, SC, ST, LY, LT, PD.
+const QList<const DocumentKind *> &documentKinds();
+// The kind by its prefix ("CJ") or CLI name ("cj"); nullptr when unknown.
+const DocumentKind *findDocumentKind(const QString &codeOrName);
+// The kind a document number belongs to, by its first two characters.
+const DocumentKind *documentKindOfNumber(const QString &number);

@@ -1,0 +1,82 @@
+#include "DocumentKind.h"
+
+#include "production/ProductionKinds.h"
+#include "purchasing/PurchaseKinds.h"
+#include "requisitions/RequisitionKinds.h"
+#include "sales/SalesKinds.h"
+#include "stock/StockCountKind.h"
+
+namespace {
+
+struct KindTable
+{
+    QList<DocumentKind> kinds;
+    QList<const DocumentKind *> pointers;
+    KindTable()
+    {
+        kinds = {purchaseReceiptKind(), purchaseReturnKind(), saleKind(),
+                 salesReturnKind(),     productionReceiptKind(), reworkReturnKind(),
+                 requisitionKind(),     departmentReturnKind(),  stockCountKind()};
+        for (const DocumentKind &k : kinds)
+            pointers.append(&k);
+    }
+};
+
+const KindTable &table()
+{
+    static const KindTable t;
+    return t;
+}
+
+} // namespace
+
+QString DocumentKind::partnerTable() const
+{
+    switch (partner) {
+    case DocPartner::Supplier: return QStringLiteral("jxc_ghsxx");
+    case DocPartner::Customer: return QStringLiteral("jxc_khxx");
+    case DocPartner::Department: return QStringLiteral("jxc_dept");
+    case DocPartner::None: break;
+    }
+    return QString();
+}
+
+QString DocumentKind::partnerCodeColumn() const
+{
+    switch (partner) {
+    case DocPartner::Supplier: return QStringLiteral("ghs_sn");
+    case DocPartner::Customer: return QStringLiteral("kh_sn");
+    case DocPartner::Department: return QStringLiteral("de_sn");
+    case DocPartner::None: break;
+    }
+    return QString();
+}
+
+QString DocumentKind::partnerNameColumn() const
+{
+    switch (partner) {
+    case DocPartner::Supplier: return QStringLiteral("ghs_name");
+    case DocPartner::Customer: return QStringLiteral("kh_name");
+    case DocPartner::Department: return QStringLiteral("de_name");
+    case DocPartner::None: break;
+    }
+    return QString();
+}
+
+const QList<const DocumentKind *> &documentKinds()
+{
+    return table().pointers;
+}
+
+const DocumentKind *findDocumentKind(const QString &codeOrName)
+{
+    for (const DocumentKind *k : documentKinds())
+        if (k->code.compare(codeOrName, Qt::CaseInsensitive) == 0)
+            return k;
+    return nullptr;
+}
+
+const DocumentKind *documentKindOfNumber(const QString &number)
+{
+    return number.size() < 2 ? nullptr : findDocumentKind(number.left(2));
+}

@@ -1,0 +1,82 @@
+#include "ProductionKinds.h"
+
+#include "core/Context.h"
+#include "core/Errors.h"
+#include "documents/DocumentKind.h"
+
+namespace {
+
+DocumentKind productionKind(int flag)
+{
+    DocumentKind k;
+    k.headerTable = QStringLiteral("jxc_scrkd");
+    k.dateColumn = QStringLiteral("sc_rq");
+    k.statusColumn = QStringLiteral("sc_status");
+    k.checkerColumn = QStringLiteral("sc_checker");
+    k.checkDateColumn = QStringLiteral("sc_chkrq");
+    k.noteColumn = QStringLiteral("sc_note");
+    k.payableColumn = QStringLiteral("sc_yfje");
+    k.paidColumn = QStringLiteral("sc_sfje");
+    k.paidFollowsAmount = true;
+    k.cleanNote = true;
+    k.amountSign = flag;
+    k.fixedHeaderValues = {{QStringLiteral("sc_flag"), flag}};
+    k.partner = DocPartner::Department;
+    k.partnerColumn = QStringLiteral("de_sn");
+    k.lineTable = QStringLiteral("jxc_scrksp");
+    k.priceColumn = QStringLiteral("sc_dj");
+    k.quantityColumn = QStringLiteral("sc_sl");
+    k.amountColumn = QStringLiteral("sc_zje");
+    k.lineFlagColumn = QStringLiteral("sc_flag");
+    k.lineFlag = flag;
+    // Valued at the moving-average cost; the line keeps the cost it was entered with.
+    k.priceRule = PriceRule::AverageCost;
+    k.priceEditable = false;
+    k.correctionExcludesDiscountGoods = true;
+    k.correctionResetsPaid = true;
+    k.entryDeleteAllOfGoods = true;
+    k.pendingOldestFirst = true;
+    k.ledgerSign = flag;
+    k.stockDirection = flag;
+    k.counterColumn = QStringLiteral("g_jgpl");
+    k.counterUndoneOnUnpost = false;
+    k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
+    k.noPartnerText = QStringLiteral("请选择生产部门！");
+    k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
+        if (line.quantity == 0)
+            throw Refusal(QStringLiteral("数量不能为0！"));
+        return QStringList();
+    };
+    return k;
+}
+
+} // namespace
+
+DocumentKind productionReceiptKind()
+{
+    DocumentKind k = productionKind(1);
+    k.code = QStringLiteral("SC");
+    k.cliName = QStringLiteral("sc");
+    k.caption = QStringLiteral("生产入库");
+    k.ledgerFlag = QStringLiteral("sc");
+    k.logSave = QStringLiteral("增加未审核生产入库单%1，共%2种商品");
+    k.logPost = QStringLiteral("生产入库单%1通过审核，共%2种商品");
+    k.logPostDialog = k.logPost;
+    k.logUnpost = QStringLiteral("取消审核生产入库单：%1");
+    return k;
+}
+
+DocumentKind reworkReturnKind()
+{
+    DocumentKind k = productionKind(-1);
+    k.code = QStringLiteral("ST");
+    k.cliName = QStringLiteral("st");
+    k.caption = QStringLiteral("次品返工");
+    k.ledgerFlag = QStringLiteral("st");
+    k.logSave = QStringLiteral("增加次品返工商品%1，共%2种商品");
+    // Rework returns log their posting with the receipt's text.
+    k.logPost = QStringLiteral("生产入库单%1通过审核，共%2种商品");
+    k.logPostDialog = k.logPost;
+    k.logUnpost = QStringLiteral("取消审核次品返工单：%1");
+    return k;
+}

@@ -1,0 +1,109 @@
+#include "PurchaseKinds.h"
+
+#include "core/Context.h"
+#include "core/Errors.h"
+#include "documents/DocumentKind.h"
+#include "documents/StockRules.h"
+
+namespace {
+
+void purchaseColumns(DocumentKind &k)
+{
+    k.partner = DocPartner::Supplier;
+    k.partnerColumn = QStringLiteral("ghs_sn");
+    k.priceRule = PriceRule::PurchasePrice;
+    k.accountType = QStringLiteral("ghs");
+    k.setsGoodsSupplier = true;
+    k.counterColumn = QStringLiteral("g_cgpl");
+    k.counterUndoneOnUnpost = true;
+    k.noPartnerText = QStringLiteral("请选择供货商！");
+}
+
+} // namespace
+
+DocumentKind purchaseReceiptKind()
+{
+    DocumentKind k;
+    k.code = QStringLiteral("CJ");
+    k.cliName = QStringLiteral("cj");
+    k.caption = QStringLiteral("采购入库");
+    k.headerTable = QStringLiteral("jxc_jhd");
+    k.dateColumn = QStringLiteral("j_jhrq");
+    k.statusColumn = QStringLiteral("j_status");
+    k.checkerColumn = QStringLiteral("j_checker");
+    k.checkDateColumn = QStringLiteral("j_chkrq");
+    k.noteColumn = QStringLiteral("j_note");
+    k.payableColumn = QStringLiteral("j_yfje");
+    k.paidColumn = QStringLiteral("j_sfje");
+    k.discountColumn = QStringLiteral("j_yhje");
+    k.settlementColumn = QStringLiteral("j_jsfs");
+    k.settlementChoice = true;
+    k.fixedHeaderValues = {{QStringLiteral("j_th"), 0}};
+    purchaseColumns(k);
+    k.lineTable = QStringLiteral("jxc_jhsp");
+    k.priceColumn = QStringLiteral("jh_dj");
+    k.quantityColumn = QStringLiteral("jh_sl");
+    k.amountColumn = QStringLiteral("jh_zje");
+    k.entryExcludesDiscountGoods = true;
+    k.ledgerFlag = QStringLiteral("cj");
+    k.ledgerSign = 1;
+    k.stockDirection = 1;
+    k.updatesAverage = true;
+    k.accountDjtxt = QStringLiteral("采购进货单");
+    k.accountDjtxtDialog = QStringLiteral("采购进货单审核");
+    k.hasPostingDialog = true;
+    k.dialogNoteLimit = 100;
+    k.dialogHandlerFromHeader = true;
+    k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
+    k.logSave = QStringLiteral("增加未审核进货单%1，共%2种商品");
+    k.logPost = QStringLiteral("进货单%1通过审核，共%2种商品");
+    k.logPostDialog = k.logPost;
+    k.logUnpost = QStringLiteral("取消审核采购入库单：%1");
+    k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
+        if (line.quantity == 0)
+            throw Refusal(QStringLiteral("数量不能为0！"));
+        return QStringList();
+    };
+    return k;
+}
+
+DocumentKind purchaseReturnKind()
+{
+    DocumentKind k;
+    k.code = QStringLiteral("CT");
+    k.cliName = QStringLiteral("ct");
+    k.caption = QStringLiteral("采购退货");
+    k.headerTable = QStringLiteral("jxc_thd");
+    k.dateColumn = QStringLiteral("th_thrq");
+    k.statusColumn = QStringLiteral("th_status");
+    k.checkerColumn = QStringLiteral("th_checker");
+    k.checkDateColumn = QStringLiteral("th_chkrq");
+    k.noteColumn = QStringLiteral("th_note");
+    k.payableColumn = QStringLiteral("th_yfje");
+    k.paidColumn = QStringLiteral("th_sfje");
+    k.settlementColumn = QStringLiteral("th_jsfs");
+    k.fixedHeaderValues = {{QStringLiteral("th_qk"), 0}, {QStringLiteral("th_jsfs"), 1}};
+    k.amountSign = -1;
+    purchaseColumns(k);
+    k.lineTable = QStringLiteral("jxc_thsp");
+    k.priceColumn = QStringLiteral("th_dj");
+    k.quantityColumn = QStringLiteral("th_sl");
+    k.amountColumn = QStringLiteral("th_zje");
+    k.correctionResetsPaid = true;
+    k.ledgerFlag = QStringLiteral("ct");
+    k.ledgerSign = -1;
+    k.stockDirection = -1;
+    k.accountDjtxt = QStringLiteral("采购退货单");
+    k.noLinesText = QStringLiteral("没有可保存的商品！");
+    k.logSave = QStringLiteral("增加未审核退货单%1，共%2种商品");
+    k.logPost = QStringLiteral("采购退货单%1通过审核，共%2种商品");
+    k.logPostDialog = k.logPost;
+    k.logUnpost = QStringLiteral("取消审核采购退货单：%1");
+    // The return's line dialog accepts any quantity; the picker keeps goods
+    // without stock out unless the settings allow returning them.
+    k.hooks.pickerCheck = [](Context &ctx, const GoodsRow &goods) {
+        if (!zeroStockAllowed(ctx, goods.kc))
+            throw Refusal(QStringLiteral("库存为零不能退货！"));
+    };
+    return k;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+struct DocumentKind;
+
+// Purchase receipts ("CJ") and purchase returns ("CT").
+DocumentKind purchaseReceiptKind();
+DocumentKind purchaseReturnKind();

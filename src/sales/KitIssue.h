@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct Context;
+struct DocumentKind;
+
+struct KitIssueResult
+{
+    QStringList questions; // to confirm; nothing was written while not empty
+    QString note;          // the note field the issue fills in
+};
+
+// Issues `sets` kits into the unsaved document `number` of a sale or a
+// requisition: its lines are replaced by one line per component of the kit
+// (component quantity × sets, priced at the component's sale price, rate 1).
+// Throws Refusal as the kit dialog refuses; returns the component question
+// unless `confirmed`.
+KitIssueResult issueKit(Context &ctx, const DocumentKind &kind, const QString &number, const QString &kitCode,
+                        double sets, bool confirmed);

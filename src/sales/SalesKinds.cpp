@@ -1,0 +1,133 @@
+#include "SalesKinds.h"
+
+#include "core/Context.h"
+#include "core/Errors.h"
+#include "documents/DocumentKind.h"
+#include "documents/StockRules.h"
+
+namespace {
+
+void customerColumns(DocumentKind &k)
+{
+    k.partner = DocPartner::Customer;
+    k.partnerColumn = QStringLiteral("kh_sn");
+    k.priceRule = PriceRule::SalePrice;
+    k.accountType = QStringLiteral("kh");
+    k.counterColumn = QStringLiteral("g_xspl");
+    k.entryExcludesDiscountGoods = true;
+    k.correctionResetsPaid = true;
+    k.ledgerCopiesLineExtras = true;
+    k.noPartnerText = QStringLiteral("请选择客户！");
+}
+
+// The line dialog of sales: refusals first, then the two questions.
+QStringList saleLineChecks(Context &, const GoodsRow &goods, const LineValues &line)
+{
+    if (line.rate <= 0)
+        throw Refusal(QStringLiteral("打折率错误，重新输入！"));
+    if (line.quantity <= 0)
+        throw Refusal(QStringLiteral("数量不能为0或负数，重新输入！"));
+    QStringList questions;
+    if (line.price * line.rate <= goods.pjjj)
+        questions << QStringLiteral("打折后售价小于进价，继续销售吗?");
+    if (line.quantity > goods.kc)
+        questions << QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
+    return questions;
+}
+
+} // namespace
+
+DocumentKind saleKind()
+{
+    DocumentKind k;
+    k.code = QStringLiteral("XS");
+    k.cliName = QStringLiteral("xs");
+    k.caption = QStringLiteral("商品销售");
+    k.headerTable = QStringLiteral("jxc_lsxsd");
+    k.dateColumn = QStringLiteral("ls_xsrq");
+    k.statusColumn = QStringLiteral("ls_status");
+    k.checkerColumn = QStringLiteral("ls_checker");
+    k.checkDateColumn = QStringLiteral("ls_chkrq");
+    k.noteColumn = QStringLiteral("ls_note");
+    k.payableColumn = QStringLiteral("ls_yfje");
+    k.paidColumn = QStringLiteral("ls_sfje");
+    k.discountColumn = QStringLiteral("ls_yhje");
+    k.settlementColumn = QStringLiteral("ls_jsfs");
+    k.settlementChoice = true;
+    k.fixedHeaderValues = {{QStringLiteral("ls_th"), 0}};
+    customerColumns(k);
+    k.lineTable = QStringLiteral("jxc_lsxssp");
+    k.priceColumn = QStringLiteral("ls_dj");
+    k.quantityColumn = QStringLiteral("ls_sl");
+    k.amountColumn = QStringLiteral("ls_zje");
+    k.rateColumn = QStringLiteral("ls_dzl");
+    k.rateEntered = true;
+    k.copyAmountColumn = QStringLiteral("ls_zhje");
+    k.emptyLineColumns = {QStringLiteral("t_ph")};
+    k.ledgerFlag = QStringLiteral("xs");
+    k.ledgerSign = 1;
+    k.stockDirection = -1;
+    k.counterUndoneOnUnpost = true;
+    // The profit at the cost of the moment, before this document moves the stock.
+    k.profitExpression = QStringLiteral("l.ls_zje - l.ls_sl * coalesce(g.g_pjjj, 0)");
+    k.accountDjtxt = QStringLiteral("商品销售单");
+    k.accountDjtxtDialog = QStringLiteral("商品销售单审核");
+    k.hasPostingDialog = true;
+    k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
+    k.logSave = QStringLiteral("增加未审核销售单%1，共%2种商品");
+    k.logPost = QStringLiteral("审核销售单%1，共%2种商品");
+    k.logPostDialog = QStringLiteral("销售单%1通过审核，共%2种商品");
+    k.logUnpost = QStringLiteral("取消审核商品销售单：%1");
+    k.hooks.pickerCheck = [](Context &ctx, const GoodsRow &goods) {
+        if (!zeroStockAllowed(ctx, goods.kc))
+            throw Refusal(QStringLiteral("库存为零不能销售！"));
+    };
+    k.hooks.lineChecks = saleLineChecks;
+    return k;
+}
+
+DocumentKind salesReturnKind()
+{
+    DocumentKind k;
+    k.code = QStringLiteral("XT");
+    k.cliName = QStringLiteral("xt");
+    k.caption = QStringLiteral("顾客退货");
+    k.headerTable = QStringLiteral("jxc_xsthd");
+    k.dateColumn = QStringLiteral("th_xsrq");
+    k.statusColumn = QStringLiteral("th_status");
+    k.checkerColumn = QStringLiteral("th_checker");
+    k.checkDateColumn = QStringLiteral("th_chkrq");
+    k.noteColumn = QStringLiteral("th_note");
+    k.payableColumn = QStringLiteral("th_yfje");
+    k.paidColumn = QStringLiteral("th_sfje");
+    k.settlementColumn = QStringLiteral("th_jsfs");
+    k.fixedHeaderValues = {{QStringLiteral("th_qk"), 0}, {QStringLiteral("th_jsfs"), 1}};
+    k.amountSign = -1;
+    customerColumns(k);
+    k.lineTable = QStringLiteral("jxc_xsthsp");
+    k.priceColumn = QStringLiteral("th_dj");
+    k.quantityColumn = QStringLiteral("th_sl");
+    k.amountColumn = QStringLiteral("th_zje");
+    k.rateColumn = QStringLiteral("th_dzl");
+    k.copyAmountColumn = QStringLiteral("th_zhje");
+    k.emptyLineColumns = {QStringLiteral("t_ph")};
+    k.priceEditableSetting = QStringLiteral("cs_xgdj");
+    k.ledgerFlag = QStringLiteral("xt");
+    k.ledgerSign = -1;
+    k.stockDirection = 1;
+    // The sales count goes up with every posting and stays when unposting.
+    k.counterUndoneOnUnpost = false;
+    k.profitExpression = QStringLiteral("l.th_sl * coalesce(g.g_pjjj, 0) - l.th_zje");
+    k.accountDjtxt = QStringLiteral("顾客退货单");
+    k.noLinesText = QStringLiteral("单据中没有发生业务，不能保存！");
+    k.logSave = QStringLiteral("增加未审核顾客退货单%1，共%2种商品");
+    k.logPost = QStringLiteral("顾客退货单%1通过审核，共%2种商品");
+    k.logPostDialog = k.logPost;
+    k.logUnpost = QStringLiteral("取消审核顾客退货单：%1");
+    k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
+        if (line.quantity == 0)
+            throw Refusal(QStringLiteral("数量不能为0！"));
+        return QStringList();
+    };
+    return k;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+struct DocumentKind;
+
+// Sales ("XS") and sales returns ("XT").
+DocumentKind saleKind();
+DocumentKind salesReturnKind();

@@ -1,0 +1,81 @@
+#include "StockCountKind.h"
+
+#include "core/Context.h"
+#include "core/Errors.h"
+#include "documents/DocumentKind.h"
+
+namespace {
+
+// True when the stock ledger has business dated after `date`.
+bool businessAfter(Context &ctx, const QString &date)
+{
+    return !ctx.db.queryValue(QStringLiteral("select id from jxc_goodslist where gl_kdrq > ? limit 1"),
+                              {date}).isEmpty();
+}
+
+// A count may not be placed before a later count or before later business.
+void countSaveRules(Context &ctx, const DocumentKind &, const QString &date)
+{
+    if (!ctx.db.queryValue(QStringLiteral("select id from jxc_kcpd where pd_rq > ? limit 1"), {date})
+             .isEmpty())
+        throw Refusal(QStringLiteral("在【") + date + QStringLiteral("】日期之后已有盘点单，不能再次盘点！"));
+    if (businessAfter(ctx, date))
+        throw Refusal(QStringLiteral("在【") + date + QStringLiteral("】日期之后已发生业务，不能盘点！"));
+}
+
+void countPostRule(Context &ctx, const DocumentKind &, const DocHeader &h)
+{
+    if (businessAfter(ctx, h.date))
+        throw Refusal(QStringLiteral("在【") + h.date + QStringLiteral("】日期之后已发生业务，不能盘点，该盘点单 ")
+                      + h.number + QStringLiteral(" 已作废！") + QStringLiteral("\r\n\r\n"));
+}
+
+void countUnpostRule(Context &ctx, const DocumentKind &, const DocHeader &h)
+{
+    if (businessAfter(ctx, h.date))
+        throw Refusal(QStringLiteral("在【") + h.date + QStringLiteral("】日期之后已发生业务，该盘点单 ")
+                      + h.number + QStringLiteral(" 不能撤销！") + QStringLiteral("\r\n\r\n"));
+}
+
+} // namespace
+
+DocumentKind stockCountKind()
+{
+    DocumentKind k;
+    k.code = QStringLiteral("PD");
+    k.cliName = QStringLiteral("pd");
+    k.caption = QStringLiteral("库存盘点");
+    k.headerTable = QStringLiteral("jxc_kcpd");
+    k.dateColumn = QStringLiteral("pd_rq");
+    k.statusColumn = QStringLiteral("pd_status");
+    k.checkerColumn = QStringLiteral("pd_checker");
+    k.checkDateColumn = QStringLiteral("pd_chkrq");
+    k.noteColumn = QStringLiteral("pd_note");
+    k.hasWarehouseAndHandler = false;
+    k.cleanNote = true;
+    k.countTotals = true;
+    k.partner = DocPartner::None;
+    k.lineTable = QStringLiteral("jxc_kcpdsp");
+    // A count line holds the book quantity where other lines hold a price.
+    k.priceColumn = QStringLiteral("kc_sl");
+    k.quantityColumn = QStringLiteral("pd_sl");
+    k.priceRule = PriceRule::BookStock;
+    k.priceEditable = false;
+    k.entryDeleteAllOfGoods = true;
+    k.ledgerFlag = QStringLiteral("pd");
+    k.countSetsStock = true;
+    k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
+    k.logSave = QStringLiteral("增加库存盘点单%1，共%2种商品");
+    k.logPost = QStringLiteral("库存盘点单通过%1审核，共%2个商品");
+    k.logPostDialog = k.logPost;
+    k.logUnpost = QStringLiteral("取消审核库存盘点单：%1");
+    k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
+        if (line.quantity < 0)
+            throw Refusal(QStringLiteral("数量不能为负数！"));
+        return QStringList();
+    };
+    k.hooks.beforeSave = countSaveRules;
+    k.hooks.beforePost = countPostRule;
+    k.hooks.beforeUnpost = countUnpostRule;
+    return k;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// Small helpers for the document tests: goods with an opening row, documents
+// entered and saved through the engine, and reads of the rows they leave.
+
+#include "TestHome.h"
+#include "core/Database.h"
+#include "documents/DocumentEngine.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace docs {
+
+inline const DocumentKind &kind(const char *code)
+{
+    const DocumentKind *k = findDocumentKind(QString::fromLatin1(code));
+    Q_ASSERT(k);
+    return *k;
+}
+
+// A goods row, with an opening ledger row when it has opening stock.
+inline void addGoods(Context &ctx, const QString &code, double stock = 0, double cost = 0, double jj = 0,
+                     double sj = 0, bool kit = false)
+{
+    ctx.db.runSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, g_kc, g_pjjj, g_jj, g_sj, g_scjj, "
+                                 "g_cgpl, g_xspl, g_jgpl, g_jy, g_tssp, ghs_sn, dw_name, gg_name, color_name) "
+                                 "values (?,?,?,?,?,?,?,0,0,0,0,0,?,'100001','台','','')"),
+                  {code, QStringLiteral("商品") + code, code, stock, cost, jj, sj, kit ? 1 : 0});
+    if (stock != 0)
+        ctx.db.runSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, gl_dj, "
+                                     "gl_sl, gl_zje, gl_lr, gl_kc, gl_pjjj, gl_kczje, gl_note) "
+                                     "values ('qc','','',?,?,?,?,?,0,?,?,?,'期初数')"),
+                      {code, QStringLiteral("商品") + code, cost, stock, cost * stock, stock, cost, cost * stock});
+}
+
+inline double num(Context &ctx, const QString &sql, const SqlParams &params = {})
+{
+    return ctx.db.queryValue(sql, params).toDouble();
+}
+
+inline QString text(Context &ctx, const QString &sql, const SqlParams &params = {})
+{
+    return ctx.db.queryValue(sql, params);
+}
+
+inline double stock(Context &ctx, const QString &goods)
+{
+    return num(ctx, QStringLiteral("select g_kc from jxc_goods where g_sn = ?"), {goods});
+}
+
+inline double cost(Context &ctx, const QString &goods)
+{
+    return num(ctx, QStringLiteral("select g_pjjj from jxc_goods where g_sn = ?"), {goods});
+}
+
+inline double supplierBalance(Context &ctx, const QString &code = QStringLiteral("100001"))
+{
+    return num(ctx, QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn = ?"), {code});
+}
+
+inline double customerBalance(Context &ctx, const QString &code = QStringLiteral("100001"))
+{
+    return num(ctx, QStringLiteral("select kh_lwje from jxc_khxx where kh_sn = ?"), {code});
+}
+
+inline QString lastLog(Context &ctx)
+{
+    return text(ctx, QStringLiteral("select log_note from jxc_log order by id desc limit 1"));
+}
+
+struct Line
+{
+    QString goods;
+    double quantity;
+    std::optional<double> price = std::nullopt;
+    std::optional<double> rate = std::nullopt;
+};
+
+// Enters the lines through the picker and saves: the document's number.
+inline QString newDocument(Context &ctx, const DocumentKind &k, const QList<Line> &lines,
+                           const QString &date = QStringLiteral("2024-03-10"),
+                           std::optional<double> paid = std::nullopt, int mode = 0,
+                           const QString &partner = QString())
+{
+    DocumentEngine e(ctx, k);
+    const QString number = e.reserveNumber(date);
+    for (const Line &l : lines)
+        e.addScratchLine({l.goods, l.quantity, l.price, l.rate}, true);
+    e.copyScratchToDocument(number);
+    SaveInput in;
+    in.number = number;
+    in.date = date;
+    in.paid = paid;
+    in.mode = mode;
+    in.partnerCode = partner;
+    e.save(in);
+    return number;
+}
+
+// Every stored value of the two ledgers, row by row, for before/after comparisons.
+inline QStringList ledgerSnapshot(Context &ctx)
+{
+    QStringList rows;
+    QSqlQuery q = ctx.db.openSelect(QStringLiteral(
+        "select gl_djh, g_sn, gl_flag, gl_sl, gl_zje, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id"));
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < 8; ++i)
+            r << q.value(i).toString();
+        rows << r.join(QLatin1Char('|'));
+    }
+    QSqlQuery a = ctx.db.openSelect(QStringLiteral(
+        "select gl_djh, k_ghskh, k_yfje, k_sfje, k_ljje from jxc_ysyfk order by id"));
+    while (a.next()) {
+        QStringList r;
+        for (int i = 0; i < 5; ++i)
+            r << a.value(i).toString();
+        rows << r.join(QLatin1Char('|'));
+    }
+    QSqlQuery g = ctx.db.openSelect(QStringLiteral("select g_sn, g_kc, g_pjjj from jxc_goods order by id"));
+    while (g.next())
+        rows << g.value(0).toString() + QLatin1Char('|') + g.value(1).toString() + QLatin1Char('|')
+                    + g.value(2).toString();
+    rows << QStringLiteral("ghs|") + text(ctx, QStringLiteral("select group_concat(ghs_lwje) from jxc_ghsxx"));
+    rows << QStringLiteral("kh|") + text(ctx, QStringLiteral("select group_concat(kh_lwje) from jxc_khxx"));
+    return rows;
+}
+
+} // namespace docs
