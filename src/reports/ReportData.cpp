@@ -1,0 +1,51 @@
+#include "reports/ReportData.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+ReportData ReportData::fromQuery(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    ReportData data(names);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            row << query.value(i);
+        data.m_rows.append(row);
+    }
+    return data;
+}
+
+int ReportData::columnIndex(const QString &name) const
+{
+    const int exact = int(m_columns.indexOf(name));
+    if (exact >= 0)
+        return exact;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void ReportData::addRow(const QVariantList &values)
+{
+    m_rows.append(values);
+}
+
+QVariant ReportData::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0)
+        return {};
+    const QVariantList &values = m_rows.at(row);
+    return column < values.size() ? values.at(column) : QVariant();
+}
+
+QVariant ReportData::value(int row, const QString &column) const
+{
+    return value(row, columnIndex(column));
+}

@@ -1,0 +1,110 @@
+#include "reports/ReportExpression.h"
+
+#include "core/ValueText.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString fixedDecimals(const QVariant &value, int decimals)
+{
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        return valueText(value);
+    return QString::number(roundTo(number, decimals), 'f', decimals);
+}
+
+double columnSum(const ExpressionScope &scope, const QString &column)
+{
+    if (!scope.data)
+        return 0;
+    const int index = scope.data->columnIndex(column);
+    if (index < 0)
+        return 0;
+    double sum = 0;
+    for (int row = scope.sumFirstRow; row <= scope.sumLastRow; ++row)
+        sum += scope.data->value(row, index).toDouble();
+    return round4(sum);
+}
+
+// The value of one expression (without brackets and format), or a null
+// QVariant when the text is not an expression at all.
+QVariant evaluate(const QString &expression, const ExpressionScope &scope)
+{
+    static const QRegularExpression sumRe(
+        QStringLiteral(R"re(^SUM\(\s*<?\s*\w+\s*\.\s*"([^"]*)"\s*>?\s*\)$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression columnRe(QStringLiteral(R"re(^\w+\s*\.\s*"([^"]*)"$)re"));
+    static const QRegularExpression nameRe(QStringLiteral(R"re(^\w+$)re"));
+
+    const QString e = expression.trimmed();
+    if (e == QLatin1String("PAGE#"))
+        return scope.page;
+    if (e == QLatin1String("TOTALPAGES#"))
+        return scope.totalPages;
+    if (e == QLatin1String("LINE#"))
+        return scope.row >= 0 ? QVariant(scope.row + 1) : QVariant(QString());
+    if (e == QLatin1String("COUNT#"))
+        return scope.data ? scope.data->rowCount() : 0;
+
+    QRegularExpressionMatch m = sumRe.match(e);
+    if (m.hasMatch())
+        return columnSum(scope, m.captured(1));
+    m = columnRe.match(e);
+    if (m.hasMatch()) {
+        if (!scope.data)
+            return QString();
+        const QVariant v = scope.data->value(scope.row, m.captured(1));
+        return v.isNull() ? QVariant(QString()) : v;
+    }
+    if (nameRe.match(e).hasMatch()) {
+        if (!scope.variables)
+            return QString();
+        auto it = scope.variables->constFind(e);
+        if (it != scope.variables->constEnd())
+            return it.value();
+        for (auto i = scope.variables->constBegin(); i != scope.variables->constEnd(); ++i) {
+            if (i.key().compare(e, Qt::CaseInsensitive) == 0)
+                return i.value();
+        }
+        return QString();
+    }
+    return {};
+}
+
+} // namespace
+
+QString expandExpressions(const QString &text, const ExpressionScope &scope)
+{
+    static const QRegularExpression formatRe(QStringLiteral(R"re(^(.*\S)\s*:\s*(\d{1,2})$)re"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    out.reserve(text.size());
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('['), pos);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(']'), open + 1);
+        if (open < 0 || close < 0) {
+            out += text.mid(pos);
+            break;
+        }
+        out += text.mid(pos, open - pos);
+        QString inner = text.mid(open + 1, close - open - 1);
+        int decimals = -1;
+        const QRegularExpressionMatch fm = formatRe.match(inner);
+        if (fm.hasMatch()) {
+            inner = fm.captured(1);
+            decimals = fm.captured(2).toInt();
+        }
+        const QVariant value = evaluate(inner, scope);
+        if (!value.isValid())
+            out += text.mid(open, close - open + 1);
+        else if (decimals >= 0)
+            out += fixedDecimals(value, decimals);
+        else
+            out += valueText(value);
+        pos = close + 1;
+    }
+    return out;
+}
