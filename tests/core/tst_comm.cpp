@@ -204,6 +204,11 @@ private slots:
         QCOMPARE(newSerialNo(a.db, t, c), QStringLiteral("100006"));
         a.insert(t, c, {"100010"});
         QCOMPARE(newSerialNo(a.db, t, c), QStringLiteral("100011"));
+
+        // The catalogue holds the built-in account set "100001".
+        a.db.openCatalogue();
+        QCOMPARE(newSerialNoZT(a.db, QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn")), QStringLiteral("100002"));
+        a.db.closeCatalogue();
     }
 
     void serialNumberOverflowIsRefused()
