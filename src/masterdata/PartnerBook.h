@@ -1,0 +1,69 @@
+#pragma once
+
+#include "PartnerKind.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+
+struct Context;
+
+// What the new and modification windows of a supplier or customer send.
+struct PartnerInput
+{
+    QString name;
+    QString contact;     // 联系人
+    QString tele;        // 联系电话
+    QString address;     // 联系地址
+    QString note;
+    QString type;        // a supplier or customer type name, or empty
+    QString zone;        // a region name, or empty
+    double opening = 0;  // 期初应付 / 期初应收
+    bool isDefault = false;
+    bool forbidden = false;
+};
+
+struct PartnerRecord
+{
+    QString code;        // empty when there is no such partner
+    PartnerInput input;  // input.opening: the amount field as the window loads it
+};
+
+struct PartnerListColumn
+{
+    QString field;
+    QString caption;
+};
+
+// Suppliers and customers with their opening balances.
+namespace PartnerBook {
+
+inline const QString builtInCode = QStringLiteral("100001");
+
+// The list window's visible columns.
+QList<PartnerListColumn> columns(PartnerKind kind);
+// All partners, forbidden ones included, by id. Opening the supplier list
+// first refreshes the display copy ghs_lwje2 of every balance.
+QSqlQuery open(Context &ctx, PartnerKind kind);
+
+// Adds the partner and its opening ledger row (also for 0); returns the code.
+QString create(Context &ctx, PartnerKind kind, const PartnerInput &input);
+
+PartnerRecord load(Context &ctx, PartnerKind kind, const QString &code);
+
+// A partner has business once the account ledger holds a row of it other
+// than its opening row; from then on its opening amount is fixed.
+bool hasBusiness(Context &ctx, PartnerKind kind, const QString &code);
+
+// Saves the modification window. The opening amount changes only while the
+// partner has no business; a new name is carried into the stock ledger.
+void modify(Context &ctx, PartnerKind kind, const QString &code, const PartnerInput &input);
+
+// Deletes a partner without business and its ledger rows. The caller asks
+// "您确定要删除当前供货商吗！" / "您确定要删除当前客户吗！" first.
+void remove(Context &ctx, PartnerKind kind, const QString &code);
+
+// "禁用(&W)".
+void setForbidden(Context &ctx, PartnerKind kind, const QString &code, bool forbidden);
+
+} // namespace PartnerBook
