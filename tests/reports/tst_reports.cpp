@@ -5,10 +5,12 @@
 #include "reports/ReportExpression.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
+#include "ui/reports/ReportPreview.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -308,6 +310,18 @@ private slots:
         QCOMPARE(r.fallbackNote, note);
         QCOMPARE(reportWindowTitle(r), QStringLiteral("商品销售单") + note);
         QVERIFY(r == builtinDocumentReport(QStringLiteral("spxs")));
+    }
+
+    void previewShowsPagesAndFallbackNote()
+    {
+        QTemporaryDir home;   // no template file: the built-in layout with its note
+        const Report form = loadDocumentTemplate(home.path(), QStringLiteral("cgjh"));
+        ReportPreview preview(form, goodsLines(90), documentVariables());
+        QCOMPARE(preview.windowTitle(), QStringLiteral("采购入库单（模板文件缺失，使用内置格式）"));
+        auto *pages = preview.findChild<QPrintPreviewWidget *>();
+        QVERIFY(pages);
+        pages->updatePreview();
+        QCOMPARE(pages->pageCount(), 3);
     }
 
     void templateFileReplacesBuiltInLayout()
