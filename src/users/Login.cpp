@@ -66,7 +66,13 @@ Session logIn(Context &ctx, const AccountSet &set, const QString &operatorName, 
     if (!Passwords::matches(password, stored))
         throw Refusal(wrongLoginText());
 
-    const Session session{operatorName, roleCode, set.dbFileName, set.number, set.name};
+    Session session;
+    session.operatorName = operatorName;
+    session.roleCode = roleCode;
+    session.dbFileName = set.dbFileName;
+    session.accountSetNumber = set.number;
+    session.accountSetName = set.name;
+    session.loginDone = true;
     const Session previous = ctx.session;
     Transaction tx(ctx.db);
     try {
