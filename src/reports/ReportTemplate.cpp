@@ -50,22 +50,24 @@ QString frameText(int frame)
     return s;
 }
 
-QString alignText(Qt::Alignment a)
+struct AlignName
 {
-    if (a & Qt::AlignHCenter)
-        return QStringLiteral("center");
-    if (a & Qt::AlignRight)
-        return QStringLiteral("right");
-    return QStringLiteral("left");
-}
+    Qt::AlignmentFlag flag;
+    const char *name;
+};
+using AlignTable = AlignName[3];
+constexpr AlignTable kHorizontal = {{Qt::AlignLeft, "left"}, {Qt::AlignHCenter, "center"}, {Qt::AlignRight, "right"}};
+constexpr AlignTable kVertical = {{Qt::AlignTop, "top"}, {Qt::AlignVCenter, "middle"}, {Qt::AlignBottom, "bottom"}};
+constexpr int kLeftIndex = 0;     // default of kHorizontal
+constexpr int kMiddleIndex = 1;   // default of kVertical
 
-QString valignText(Qt::Alignment a)
+QString alignName(Qt::Alignment a, const AlignTable &table, int fallback)
 {
-    if (a & Qt::AlignTop)
-        return QStringLiteral("top");
-    if (a & Qt::AlignBottom)
-        return QStringLiteral("bottom");
-    return QStringLiteral("middle");
+    for (const AlignName &e : table) {
+        if (a & e.flag)
+            return QLatin1String(e.name);
+    }
+    return QLatin1String(table[fallback].name);
 }
 
 QJsonObject itemToJson(const ReportItem &item)
@@ -97,10 +99,12 @@ QJsonObject itemToJson(const ReportItem &item)
             o[QStringLiteral("size")] = item.fontSize;
         if (item.bold)
             o[QStringLiteral("bold")] = true;
-        if (alignText(item.align) != QLatin1String("left"))
-            o[QStringLiteral("align")] = alignText(item.align);
-        if (valignText(item.align) != QLatin1String("middle"))
-            o[QStringLiteral("valign")] = valignText(item.align);
+        const QString h = alignName(item.align, kHorizontal, kLeftIndex);
+        if (h != QLatin1String(kHorizontal[kLeftIndex].name))
+            o[QStringLiteral("align")] = h;
+        const QString v = alignName(item.align, kVertical, kMiddleIndex);
+        if (v != QLatin1String(kVertical[kMiddleIndex].name))
+            o[QStringLiteral("valign")] = v;
         if (item.wordWrap)
             o[QStringLiteral("wrap")] = true;
         if (item.frame != FrameNone)
@@ -149,6 +153,18 @@ public:
             fail(where + QLatin1Char('.') + QLatin1String(key) + QStringLiteral(": not true/false"));
         return v.toBool();
     }
+    Qt::Alignment alignment(const QJsonObject &o, const char *key, const AlignTable &table,
+                            int fallback, const QString &where)
+    {
+        const QString name = text(o, key, QLatin1String(table[fallback].name), where);
+        for (const AlignName &e : table) {
+            if (name == QLatin1String(e.name))
+                return e.flag;
+        }
+        fail(where + QLatin1Char('.') + QLatin1String(key) + QStringLiteral(": unknown alignment \"")
+             + name + QLatin1Char('"'));
+        return table[fallback].flag;
+    }
     void fail(const QString &message)
     {
         if (error.isEmpty())
@@ -181,25 +197,8 @@ public:
         item.bold = flag(o, "bold", where);
         item.wordWrap = flag(o, "wrap", where);
 
-        Qt::Alignment align;
-        const QString h = text(o, "align", QStringLiteral("left"), where);
-        if (h == QLatin1String("left"))
-            align |= Qt::AlignLeft;
-        else if (h == QLatin1String("center"))
-            align |= Qt::AlignHCenter;
-        else if (h == QLatin1String("right"))
-            align |= Qt::AlignRight;
-        else
-            fail(where + QStringLiteral(".align: unknown alignment \"") + h + QLatin1Char('"'));
-        const QString v = text(o, "valign", QStringLiteral("middle"), where);
-        if (v == QLatin1String("top"))
-            align |= Qt::AlignTop;
-        else if (v == QLatin1String("middle"))
-            align |= Qt::AlignVCenter;
-        else if (v == QLatin1String("bottom"))
-            align |= Qt::AlignBottom;
-        else
-            fail(where + QStringLiteral(".valign: unknown alignment \"") + v + QLatin1Char('"'));
+        Qt::Alignment align = alignment(o, "align", kHorizontal, kLeftIndex, where);
+        align |= alignment(o, "valign", kVertical, kMiddleIndex, where);
         item.align = align;
 
         for (QChar c : text(o, "frame", QString(), where)) {
