@@ -1,6 +1,7 @@
 #include "TestHome.h"
 
 #include "core/Home.h"
+#include "users/Passwords.h"
 
 #if __has_include("core/SystemParameters.h")
 #include "core/SystemParameters.h"
@@ -49,6 +50,8 @@ TestHome::TestHome()
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
+    // Operators created by tests get cheap hashes; verifying works for either cost.
+    Passwords::useMinimalCostForTests();
     copyTree(prototypeHome(), m_dir.path());
 
     m_db = std::make_unique<Database>(m_dir.path());

@@ -24,7 +24,8 @@
 // cli()   runs the built pelora-cli on this home (see runPeloraCli).
 //
 // The first TestHome in a test process installs a prototype home with the
-// real installation; every TestHome copies it.
+// real installation; every TestHome copies it. Creating one also switches
+// password hashing to its lowest cost for the rest of the test process.
 struct CliResult
 {
     int exitCode = -1;
