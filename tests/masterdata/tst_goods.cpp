@@ -400,6 +400,42 @@ private slots:
         GoodsPhoto::remove(ctx, u"A1"_s);
         QVERIFY(!GoodsPhoto::exists(ctx, u"A1"_s));
     }
+
+    void commandLineRoundTrip()
+    {
+        TestHome home;
+        auto run = [&](const QStringList &args) {
+            const CliResult r = home.cli(args);
+            if (r.exitCode != 0)
+                qWarning().noquote() << args.join(u' ') << r.err;
+            return r;
+        };
+        QCOMPARE(run({u"class"_s, u"add"_s, u"五金"_s}).out.trimmed(), u"1000"_s);
+        QCOMPARE(run({u"class"_s, u"add"_s, u"螺丝"_s, u"--parent"_s, u"1000"_s}).out.trimmed(), u"1000100"_s);
+        const QString part = run({u"goods"_s, u"add"_s, u"--name"_s, u"螺丝钉"_s, u"--unit"_s, u"台"_s, u"--opening"_s,
+                                  u"10"_s, u"--price-in"_s, u"2.5"_s})
+                                 .out.trimmed();
+        QCOMPARE(part, u"20000001"_s);   // the first class below the root, node 2
+        const QString kit = run({u"goods"_s, u"add"_s, u"--name"_s, u"套件"_s, u"--unit"_s, u"套"_s, u"--class"_s,
+                                 u"1000100"_s, u"--kit"_s, part + u":3"_s})
+                                .out.trimmed();
+        QCOMPARE(kit, u"30000001"_s);
+        QCOMPARE(GoodsKit::components(home.ctx(), kit).size(), 1);
+        QCOMPARE(value(home, u"select gl_sl from jxc_goodslist where g_sn = ? and gl_flag = 'qc'"_s, {part}), u"10"_s);
+
+        const QStringList lines = run({u"goods"_s, u"list"_s}).out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(0).startsWith(u"商品编号\t商品名称\t所在货架"_s));
+        QVERIFY(lines.at(1).startsWith(u"20000001\t螺丝钉\t默认货架\t五金\t台"_s));
+
+        const QString supplier = run({u"supplier"_s, u"add"_s, u"--name"_s, u"华强"_s, u"--opening"_s, u"100"_s,
+                                      u"--default"_s}).out.trimmed();
+        QCOMPARE(supplier, u"100002"_s);
+        QCOMPARE(value(home, u"select ghs_lwje from jxc_ghsxx where ghs_default = 1"_s), u"100"_s);
+        const CliResult again = home.cli({u"customer"_s, u"add"_s, u"--name"_s, u"普通客户"_s});
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.err.trimmed(), u"客户已经存在！"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGoods)
