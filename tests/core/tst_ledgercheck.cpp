@@ -150,6 +150,29 @@ private slots:
                  QStringLiteral("90"));
     }
 
+    void roundingOfAReplayStartedLaterIsNoDifference()
+    {
+        // A replay that starts at the second row reads the first row's stored
+        // average 3.3333, so it stores 1000 × 3.3333; one walk over the whole
+        // history carries 3.33333… and gives 3333.3333. Both are right.
+        const QString code = QStringLiteral("10010003");
+        db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values (?, 0, 0)"), {code});
+        insert(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje) "
+                              "values ('cj', 'CJ240301010009', '2024-03-01', ?, 3.3333, 3, 10)"),
+               {code});
+        replayStockLedger(*db, "CJ240301010009", code, false);
+        const qint64 later = stockRow("sc", "SC240305010001", "2024-03-05", code, 3, 997);
+        replayStockLedger(*db, "SC240305010001", code, false);
+        QCOMPARE(db->queryValue(QStringLiteral("select gl_kczje from jxc_goodslist where id = ?"), {later}),
+                 QStringLiteral("3333.3"));
+        QCOMPARE(check(false), QStringList());
+
+        replayStockLedger(*db, QString(), code, false);
+        QCOMPARE(db->queryValue(QStringLiteral("select gl_kczje from jxc_goodslist where id = ?"), {later}),
+                 QStringLiteral("3333.3333"));
+        QCOMPARE(check(false), QStringList());
+    }
+
     void goodsAndPartnersWithoutLedgerRowsAreLeftAlone()
     {
         // After a business reset goods keep their stock while the ledger is empty.

@@ -1,0 +1,403 @@
+// pelora-bench: the ledger replays at full size against the plain cost of
+// writing the same rows. Prints "name value unit" lines and "ratio-max N".
+//
+//   pelora-bench [--quick] [--cache DIR] [--fresh]
+//
+// --quick  a 100,000-row set instead of 1,000,000 (under a minute)
+// --cache  where the generated sets are kept between runs
+//          (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)
+// --fresh  generate again even when a cached set exists
+
+#include "LedgerGenerator.h"
+
+#include "core/AccountLedger.h"
+#include "core/Database.h"
+#include "core/LedgerCheck.h"
+#include "core/Schema.h"
+#include "core/StockLedger.h"
+#include "core/ValueText.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+double g_ratioMax = 0;
+
+void figure(const QString &name, double value, const QString &unit)
+{
+    const bool whole = value == std::floor(value) && std::abs(value) < 1e15;
+    out << name << ' ' << QString::number(value, 'f', whole ? 0 : value < 10 ? 3 : 1) << ' ' << unit << Qt::endl;
+}
+
+void ratio(const QString &name, double value)
+{
+    figure(name, value, QStringLiteral("x"));
+    g_ratioMax = std::max(g_ratioMax, value);
+}
+
+void progress(const QString &text)
+{
+    QTextStream(stderr) << "  generating: " << text << '\r' << Qt::flush;
+}
+
+// Peak resident memory of this process since the last reset (Linux).
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double statusMegabytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Every timed transaction starts with an empty write-ahead log: otherwise
+// the automatic checkpoint lands on whichever commit crosses its threshold,
+// and in a fixed sequence of transactions that is always the same one.
+void settle(Database &db)
+{
+    db.runSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+double seconds(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct RowValues
+{
+    qint64 id;
+    double a, b, c;
+};
+
+std::vector<RowValues> readStockValues(Database &db, const QString &sql, const SqlParams &params)
+{
+    std::vector<RowValues> rows;
+    QSqlQuery q = db.openSelect(sql, params);
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
+    return rows;
+}
+
+// The baseline: one prepared UPDATE of the rows with precomputed values, one
+// transaction. The rows are first set to other values (untimed): the engine
+// skips writing a row whose bytes do not change, which would make the
+// baseline a no-op.
+double baselineStock(Database &db, const std::vector<RowValues> &rows)
+{
+    {
+        Transaction tx(db);
+        QSqlQuery q = db.prepare(
+            QStringLiteral("update jxc_goodslist set gl_kc = -1, gl_pjjj = -1, gl_kczje = -1 where id = ?"));
+        for (const RowValues &r : rows)
+            Database::exec(q, {r.id});
+        q = QSqlQuery();
+        tx.commit();
+    }
+    settle(db);
+    return seconds([&] {
+        Transaction tx(db);
+        QSqlQuery q = db.prepare(
+            QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"));
+        for (const RowValues &r : rows)
+            Database::exec(q, {r.a, r.b, r.c, r.id});
+        q = QSqlQuery();
+        tx.commit();
+    });
+}
+
+double baselineAccount(Database &db, const std::vector<RowValues> &rows)
+{
+    {
+        Transaction tx(db);
+        QSqlQuery q = db.prepare(QStringLiteral("update jxc_ysyfk set k_ljje = -1 where id = ?"));
+        for (const RowValues &r : rows)
+            Database::exec(q, {r.id});
+        q = QSqlQuery();
+        tx.commit();
+    }
+    settle(db);
+    return seconds([&] {
+        Transaction tx(db);
+        QSqlQuery q = db.prepare(QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"));
+        for (const RowValues &r : rows)
+            Database::exec(q, {r.a, r.id});
+        q = QSqlQuery();
+        tx.commit();
+    });
+}
+
+QString cacheFolder(const QStringList &args)
+{
+    const int i = args.indexOf(QStringLiteral("--cache"));
+    if (i >= 0 && i + 1 < args.size())
+        return args.at(i + 1);
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/pelora-bench");
+}
+
+// A copy of the generated set in a scratch home; generated (and cached) on first use.
+QString preparedSet(const QString &cacheDir, const LedgerSize &size, bool fresh, const QString &scratchHome)
+{
+    QDir().mkpath(cacheDir);
+    const QString cached = QStringLiteral("%1/ledger-v%2-%3.db").arg(cacheDir).arg(ledgerGeneratorVersion).arg(size.stockRows);
+    if (fresh || !QFile::exists(cached)) {
+        const QString building = cached + QStringLiteral(".part");
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-wal"));
+        QFile::remove(building + QStringLiteral("-shm"));
+        { QFile f(building); f.open(QIODevice::WriteOnly); }
+        const double s = seconds([&] {
+            Database db(scratchHome);
+            db.openFile(building);
+            createAllTables(db);
+            generateLedgers(db, size, &progress);
+            db.runSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            db.closeDatabase();
+        });
+        QTextStream(stderr) << "\n";
+        figure(QStringLiteral("generate.time"), s, QStringLiteral("s"));
+        QFile::remove(cached);
+        QFile::rename(building, cached);
+        QFile::remove(building + QStringLiteral("-wal"));
+        QFile::remove(building + QStringLiteral("-shm"));
+    }
+    const QString work = scratchHome + QStringLiteral("/data/jxc.db");
+    QDir().mkpath(scratchHome + QStringLiteral("/data"));
+    QFile::copy(cached, work);
+    return work;
+}
+
+// (a) A purchase document dated one year before the last business day, with
+// one line for each of 20 goods: the posting's replays against writing the
+// same rows, then the unposting's.
+void backDatedScenario(Database &db, const GeneratedLedger &set, int repeats)
+{
+    const QString date = QDate::fromString(set.lastDate, Qt::ISODate).addYears(-1).toString(Qt::ISODate);
+    std::vector<QString> goods;
+    {
+        std::mt19937 rng(7);
+        QSqlQuery q = db.openSelect(QStringLiteral("select g_sn from jxc_goods where g_sn <> '00000000' order by g_sn"));
+        std::vector<QString> all;
+        while (q.next())
+            all.push_back(q.value(0).toString());
+        std::shuffle(all.begin(), all.end(), rng);
+        all.resize(std::min<size_t>(20, all.size()));
+        goods = all;
+    }
+    const QString doc = QStringLiteral("CJ") + QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("yyMMdd"))
+                        + QStringLiteral("900001");
+    const double n = double(goods.size());
+    std::vector<double> replay, base, unpost;
+    qint64 touched = 0, total = 0;
+    for (int r = 0; r < repeats; ++r) {
+        {
+            Transaction tx(db);
+            QSqlQuery ins = db.prepare(QStringLiteral(
+                "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje, gl_lr, gl_kc, "
+                "gl_pjjj, gl_kczje, gl_checker, gl_chkrq, a_name) values ('cj', ?, ?, ?, 10, 10, 100, 0, 0, 0, 0, "
+                "'admin', ?, 'admin')"));
+            for (const QString &g : goods)
+                Database::exec(ins, {doc, date, g, set.lastDate});
+            ins = QSqlQuery();
+            tx.commit();
+        }
+        settle(db);
+        replay.push_back(seconds([&] {
+            Transaction tx(db);
+            for (const QString &g : goods)
+                replayStockLedger(db, doc, g, false);
+            tx.commit();
+        }));
+        std::vector<RowValues> rows;
+        for (const QString &g : goods) {
+            const auto part = readStockValues(
+                db, QStringLiteral("select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? and gl_kdrq >= ?"),
+                {g, date});
+            rows.insert(rows.end(), part.begin(), part.end());
+            total += db.queryValue(QStringLiteral("select count(*) from jxc_goodslist where g_sn = ?"), {g}).toLongLong();
+        }
+        touched += qint64(rows.size());
+        base.push_back(baselineStock(db, rows));
+        settle(db);
+        unpost.push_back(seconds([&] {
+            Transaction tx(db);
+            for (const QString &g : goods)
+                replayStockLedger(db, doc, g, true);
+            db.runSql(QStringLiteral("delete from jxc_goodslist where gl_djh = ?"), {doc});
+            tx.commit();
+        }));
+    }
+    figure(QStringLiteral("a.rows_per_goods"), double(touched) / repeats / n, QStringLiteral("rows"));
+    figure(QStringLiteral("a.share_after_date"), 100.0 * double(touched) / double(total), QStringLiteral("%"));
+    figure(QStringLiteral("a.replay_per_goods"), median(replay) / n * 1000, QStringLiteral("ms"));
+    figure(QStringLiteral("a.baseline_per_goods"), median(base) / n * 1000, QStringLiteral("ms"));
+    figure(QStringLiteral("a.unpost_per_goods"), median(unpost) / n * 1000, QStringLiteral("ms"));
+    ratio(QStringLiteral("a.ratio"), median(replay) / median(base));
+    ratio(QStringLiteral("a.unpost_ratio"), median(unpost) / median(base));
+}
+
+// (b) Every running value lost: the check --repair path rebuilds all of them.
+void rebuildScenario(Database &db)
+{
+    // First a check of the set as generated: it also proves the generator right.
+    LedgerCheckSummary generated;
+    const double check = seconds([&] { generated = checkLedgers(db, false); });
+
+    const QString zero = QStringLiteral("update jxc_goodslist set gl_kc = 0, gl_pjjj = 0, gl_kczje = 0 where gl_kdrq <> ''");
+    {
+        Transaction tx(db);
+        db.runSql(zero);
+        tx.commit();
+    }
+    resetPeakMemory();
+    const double rssBefore = statusMegabytes("VmRSS:");
+    settle(db);
+    LedgerCheckSummary summary;
+    const double rebuild = seconds([&] { summary = checkLedgers(db, true); });
+    const double peak = statusMegabytes("VmHWM:");
+
+    std::vector<RowValues> rows = readStockValues(
+        db, QStringLiteral("select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where gl_kdrq <> '' order by id"), {});
+    const double base = baselineStock(db, rows);
+    rows = {};
+    rows.shrink_to_fit();
+
+    const LedgerCheckSummary clean = checkLedgers(db, false);
+
+    figure(QStringLiteral("b.rows"), double(summary.stockRows), QStringLiteral("rows"));
+    figure(QStringLiteral("b.differences_generated"), double(generated.differences), QStringLiteral("values"));
+    figure(QStringLiteral("b.values_repaired"), double(summary.differences), QStringLiteral("values"));
+    figure(QStringLiteral("b.rebuild"), rebuild, QStringLiteral("s"));
+    figure(QStringLiteral("b.baseline"), base, QStringLiteral("s"));
+    figure(QStringLiteral("b.check_only"), check, QStringLiteral("s"));
+    figure(QStringLiteral("b.differences_after"), double(clean.differences), QStringLiteral("values"));
+    figure(QStringLiteral("b.rss_before"), rssBefore, QStringLiteral("MB"));
+    figure(QStringLiteral("b.peak_memory"), peak, QStringLiteral("MB"));
+    ratio(QStringLiteral("b.ratio"), rebuild / base);
+}
+
+// (c) A receipt dated at the start of a partner's 10,000-row history.
+void accountScenario(Database &db, const GeneratedLedger &set, int repeats)
+{
+    const QString code = set.bigPartner, type = QStringLiteral("kh");
+    const QString date = db.queryValue(
+        QStringLiteral("select min(k_rq) from jxc_ysyfk where k_ghskh = ? and k_type = ?"), {code, type});
+    std::vector<double> replay, base;
+    qint64 rowsTouched = 0;
+    for (int r = 0; r < repeats; ++r) {
+        qint64 id = 0;
+        settle(db);
+        replay.push_back(seconds([&] {
+            Transaction tx(db);
+            const double before = lastAccountBalance(db, code, type, date).toDouble();
+            QSqlQuery ins = db.prepare(QStringLiteral(
+                "insert into jxc_ysyfk (gl_djh, k_rq, k_fkfs, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, k_flag, "
+                "k_type, k_djlx, k_djtxt, k_note, u_sn, a_name, k_ghskh) "
+                "values ('SK000000990001', ?, '', 0, 50, 0, 0, ?, -1, ?, 'SK', '收款', '', '', 'admin', ?)"));
+            Database::exec(ins, {date, before - 50, type, code});
+            id = ins.lastInsertId().toLongLong();
+            ins = QSqlQuery();
+            replayAccountLedger(db, code, type, date);
+            tx.commit();
+        }));
+        std::vector<RowValues> rows;
+        {
+            QSqlQuery q = db.openSelect(
+                QStringLiteral("select id, k_ljje from jxc_ysyfk where k_ghskh = ? and k_type = ? and k_rq >= ?"),
+                {code, type, date});
+            while (q.next())
+                rows.push_back({q.value(0).toLongLong(), q.value(1).toDouble(), 0, 0});
+        }
+        rowsTouched = qint64(rows.size());
+        base.push_back(baselineAccount(db, rows));
+        Transaction tx(db);
+        db.runSql(QStringLiteral("delete from jxc_ysyfk where id = ?"), {id});
+        replayAccountLedger(db, code, type, date);
+        tx.commit();
+    }
+    figure(QStringLiteral("c.rows"), double(rowsTouched), QStringLiteral("rows"));
+    figure(QStringLiteral("c.replay"), median(replay) * 1000, QStringLiteral("ms"));
+    figure(QStringLiteral("c.baseline"), median(base) * 1000, QStringLiteral("ms"));
+    ratio(QStringLiteral("c.ratio"), median(replay) / median(base));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool quick = args.contains(QStringLiteral("--quick"));
+    const bool fresh = args.contains(QStringLiteral("--fresh"));
+
+    LedgerSize size;
+    if (quick) {
+        size.goods = 1000;
+        size.suppliers = 50;
+        size.customers = 200;
+        size.stockRows = 100000;
+    }
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        QTextStream(stderr) << "pelora-bench: no temporary folder\n";
+        return 3;
+    }
+    try {
+        const QString file = preparedSet(cacheFolder(args), size, fresh, scratch.path());
+        Database db(scratch.path());
+        db.openFile(file);
+        const GeneratedLedger set = describeLedgers(db);
+        figure(QStringLiteral("set.goods"), size.goods, QStringLiteral("goods"));
+        figure(QStringLiteral("set.stock_rows"),
+               db.queryValue(QStringLiteral("select count(*) from jxc_goodslist")).toDouble(), QStringLiteral("rows"));
+        figure(QStringLiteral("set.account_rows"),
+               db.queryValue(QStringLiteral("select count(*) from jxc_ysyfk")).toDouble(), QStringLiteral("rows"));
+
+        const int repeats = 7;
+        backDatedScenario(db, set, repeats);
+        rebuildScenario(db);
+        accountScenario(db, set, repeats);
+    } catch (const std::exception &e) {
+        QTextStream(stderr) << "pelora-bench: " << e.what() << '\n';
+        return 3;
+    }
+    out << "ratio-max " << QString::number(g_ratioMax, 'f', 2) << Qt::endl;
+    return 0;
+}
