@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/StockLedger.h"
 #include "core/ValueText.h"
+#include "users/Rights.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -59,6 +60,16 @@ const DocumentKind &kindOfNumber(const QString &number)
     if (!k)
         throw Refusal(notFoundText(number));
     return *k;
+}
+
+void DocumentEngine::requireEntryRight() const
+{
+    requireRight(m_ctx, m_kind.rightColumn, {m_kind.entryRight, m_kind.pendingRight}, m_kind.rightText);
+}
+
+void DocumentEngine::requirePendingRight() const
+{
+    requireRight(m_ctx, m_kind.rightColumn, {m_kind.pendingRight}, m_kind.rightText);
 }
 
 QString DocumentEngine::today() const
@@ -242,8 +253,12 @@ QStringList DocumentEngine::addLine(const QString &number, const LineInput &line
         return questions;
     Transaction tx(m_db);
     const DocHeader h = readHeader(number);
-    if (h.exists)
+    if (h.exists) {
+        requirePendingRight();
         requireDocument(h, 0);
+    } else {
+        requireEntryRight();
+    }
     insertLine(number, v, m_ctx.session.operatorName);
     if (h.exists)
         updateCheckShdjYfje(number);
@@ -310,8 +325,12 @@ int DocumentEngine::copyScratchToDocument(const QString &number)
 {
     Transaction tx(m_db);
     const DocHeader h = readHeader(number);
-    if (h.exists)
+    if (h.exists) {
+        requirePendingRight();
         requireDocument(h, 0);
+    } else {
+        requireEntryRight();
+    }
     struct Scratch
     {
         LineValues v;
@@ -375,8 +394,12 @@ QStringList DocumentEngine::modifyLine(qint64 lineId, const LineInput &line, boo
 
     Transaction tx(m_db);
     const DocHeader h = readHeader(number);
-    if (h.exists)
+    if (h.exists) {
+        requirePendingRight();
         requireDocument(h, 0);
+    } else {
+        requireEntryRight();
+    }
     QStringList sets{m_kind.priceColumn + QStringLiteral(" = ?"), m_kind.quantityColumn + QStringLiteral(" = ?")};
     SqlParams vals{round4(v.price), round4(v.quantity)};
     if (!m_kind.amountColumn.isEmpty()) {
@@ -411,6 +434,7 @@ void DocumentEngine::deleteLine(qint64 lineId)
     const QString goods = q.value(1).toString();
     const DocHeader h = readHeader(number);
     if (h.exists) {
+        requirePendingRight();
         requireDocument(h, 0);
         m_db.runSql(QStringLiteral("delete from %1 where id = ?").arg(m_kind.lineTable), {lineId});
         const QString left = m_db.queryValue(
@@ -420,6 +444,7 @@ void DocumentEngine::deleteLine(qint64 lineId)
         else
             updateCheckShdjYfje(number);
     } else {
+        requireEntryRight();
         m_db.runSql(QStringLiteral("delete from %1 where id = ?").arg(m_kind.lineTable), {lineId});
         if (m_kind.entryDeleteAllOfGoods)
             m_db.runSql(QStringLiteral("delete from %1 where gl_djh = ? and g_sn = ?").arg(m_kind.lineTable),
@@ -505,6 +530,7 @@ void DocumentEngine::requireDocument(const DocHeader &h, int status) const
 
 void DocumentEngine::save(const SaveInput &input)
 {
+    requireEntryRight();
     Transaction tx(m_db);
     const EntryAmounts amounts = entryAmounts(input.number);
     if (amounts.lineCount == 0)
@@ -592,6 +618,7 @@ void DocumentEngine::updateCheckShdjYfje(const QString &number)
 
 void DocumentEngine::deleteDocument(const QString &number)
 {
+    requirePendingRight();
     Transaction tx(m_db);
     requireDocument(readHeader(number), 0);
     m_db.runSql(QStringLiteral("delete from %1 where gl_djh = ?").arg(m_kind.lineTable), {number});
@@ -717,6 +744,7 @@ void DocumentEngine::postGoods(const QString &number, const DocHeader &h)
 
 void DocumentEngine::postOne(const QString &number, const CheckValues *dialog)
 {
+    requirePendingRight();
     Transaction tx(m_db);
     DocHeader h = readHeader(number);
     requireDocument(h, 0);
@@ -857,6 +885,7 @@ void DocumentEngine::unpostGoods(const QString &number)
 
 void DocumentEngine::unCheck(const QString &number)
 {
+    requirePendingRight();
     Transaction tx(m_db);
     const DocHeader h = readHeader(number);
     requireDocument(h, 1);

@@ -126,6 +126,11 @@ public:
     void saveCheckedValueTab2(const QString &number, const CheckValues &values);
     void unCheck(const QString &number);
 
+    // The window's permission gates: entry (either position) and the pending
+    // tab with posting and unposting (the second position). Throw Refusal.
+    void requireEntryRight() const;
+    void requirePendingRight() const;
+
 private:
     void postOne(const QString &number, const CheckValues *dialog);
     void requireDocument(const DocHeader &h, int status) const;

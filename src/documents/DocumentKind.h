@@ -79,6 +79,13 @@ struct DocumentKind
     QString cliName;       // "cj"
     QString caption;       // the window's caption: "采购入库"
 
+    // Permissions: the window opens with either position of the column; the
+    // pending tab, posting and unposting need the second.
+    QString rightColumn;   // cggl / xsgl / kcgl
+    int entryRight = 0;
+    int pendingRight = 0;
+    QString rightText;     // "采购入库！" after "您没有权限进行"
+
     // Header table and its columns.
     QString headerTable;
     QString dateColumn, statusColumn, checkerColumn, checkDateColumn, noteColumn;

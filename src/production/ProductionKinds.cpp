@@ -55,6 +55,10 @@ DocumentKind productionKind(int flag)
 DocumentKind productionReceiptKind()
 {
     DocumentKind k = productionKind(1);
+    k.rightColumn = QStringLiteral("cggl");
+    k.entryRight = 5;
+    k.pendingRight = 6;
+    k.rightText = QStringLiteral("生产入库！");
     k.code = QStringLiteral("SC");
     k.cliName = QStringLiteral("sc");
     k.caption = QStringLiteral("生产入库");
@@ -69,6 +73,10 @@ DocumentKind productionReceiptKind()
 DocumentKind reworkReturnKind()
 {
     DocumentKind k = productionKind(-1);
+    k.rightColumn = QStringLiteral("cggl");
+    k.entryRight = 7;
+    k.pendingRight = 8;
+    k.rightText = QStringLiteral("次品返工！");
     k.code = QStringLiteral("ST");
     k.cliName = QStringLiteral("st");
     k.caption = QStringLiteral("次品返工");

@@ -24,6 +24,10 @@ void purchaseColumns(DocumentKind &k)
 DocumentKind purchaseReceiptKind()
 {
     DocumentKind k;
+    k.rightColumn = QStringLiteral("cggl");
+    k.entryRight = 1;
+    k.pendingRight = 2;
+    k.rightText = QStringLiteral("采购入库！");
     k.code = QStringLiteral("CJ");
     k.cliName = QStringLiteral("cj");
     k.caption = QStringLiteral("采购入库");
@@ -70,6 +74,10 @@ DocumentKind purchaseReceiptKind()
 DocumentKind purchaseReturnKind()
 {
     DocumentKind k;
+    k.rightColumn = QStringLiteral("cggl");
+    k.entryRight = 3;
+    k.pendingRight = 4;
+    k.rightText = QStringLiteral("采购退货！");
     k.code = QStringLiteral("CT");
     k.cliName = QStringLiteral("ct");
     k.caption = QStringLiteral("采购退货");

@@ -63,6 +63,10 @@ void requisitionStockTest(Context &ctx, const DocumentKind &, const DocHeader &h
 DocumentKind requisitionKind()
 {
     DocumentKind k = departmentKind(1);
+    k.rightColumn = QStringLiteral("xsgl");
+    k.entryRight = 5;
+    k.pendingRight = 6;
+    k.rightText = QStringLiteral("部门领用！");
     k.code = QStringLiteral("LY");
     k.cliName = QStringLiteral("ly");
     k.caption = QStringLiteral("部门领用");
@@ -85,6 +89,10 @@ DocumentKind requisitionKind()
 DocumentKind departmentReturnKind()
 {
     DocumentKind k = departmentKind(-1);
+    k.rightColumn = QStringLiteral("xsgl");
+    k.entryRight = 7;
+    k.pendingRight = 8;
+    k.rightText = QStringLiteral("部门退回！");
     k.code = QStringLiteral("LT");
     k.cliName = QStringLiteral("lt");
     k.caption = QStringLiteral("部门退回");

@@ -40,6 +40,10 @@ QStringList saleLineChecks(Context &, const GoodsRow &goods, const LineValues &l
 DocumentKind saleKind()
 {
     DocumentKind k;
+    k.rightColumn = QStringLiteral("xsgl");
+    k.entryRight = 1;
+    k.pendingRight = 2;
+    k.rightText = QStringLiteral("商品销售！");
     k.code = QStringLiteral("XS");
     k.cliName = QStringLiteral("xs");
     k.caption = QStringLiteral("商品销售");
@@ -89,6 +93,10 @@ DocumentKind saleKind()
 DocumentKind salesReturnKind()
 {
     DocumentKind k;
+    k.rightColumn = QStringLiteral("xsgl");
+    k.entryRight = 3;
+    k.pendingRight = 4;
+    k.rightText = QStringLiteral("顾客退货！");
     k.code = QStringLiteral("XT");
     k.cliName = QStringLiteral("xt");
     k.caption = QStringLiteral("顾客退货");

@@ -42,6 +42,10 @@ void countUnpostRule(Context &ctx, const DocumentKind &, const DocHeader &h)
 DocumentKind stockCountKind()
 {
     DocumentKind k;
+    k.rightColumn = QStringLiteral("kcgl");
+    k.entryRight = 1;
+    k.pendingRight = 2;
+    k.rightText = QStringLiteral("库存盘点录入！");
     k.code = QStringLiteral("PD");
     k.cliName = QStringLiteral("pd");
     k.caption = QStringLiteral("库存盘点");

@@ -27,6 +27,7 @@ private slots:
     void postingTwiceIsRefused();
     void duplicateGoodsLinesUnpostCleanly();
     void postingDialogValues();
+    void postingNeedsThePendingRight();
 };
 
 // Payable 100 (two lines), settled by each mode; paid below and above payable.
@@ -339,6 +340,27 @@ void TestPosting::postingDialogValues()
     QCOMPARE(text(ctx, QStringLiteral("select gl_note from jxc_goodslist where gl_djh = ?"), {n}),
              QStringLiteral("by dialog， 100％"));
     QCOMPARE(supplierBalance(ctx), 30.0);
+}
+
+void TestPosting::postingNeedsThePendingRight()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"));
+    // A role that may enter purchase receipts (cggl 1) but not post them (cggl 2).
+    ctx.db.runSql(QStringLiteral("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, qtcz) "
+                                 "values ('100002', 'clerk', '10', '0', '0', '0', '0', '', '0')"));
+    ctx.session.roleCode = QStringLiteral("100002");
+    const DocumentKind &cj = kind("CJ");
+    const QString n = newDocument(ctx, cj, {{QStringLiteral("10000001"), 1, 1.0}});
+    QString refusal;
+    try {
+        DocumentEngine(ctx, cj).checkDj(n);
+    } catch (const Refusal &r) {
+        refusal = r.text();
+    }
+    QCOMPARE(refusal, QStringLiteral("您没有权限进行采购入库！"));
+    QVERIFY_THROWS_EXCEPTION(Refusal, newDocument(ctx, kind("XS"), {{QStringLiteral("10000001"), 1, 1.0}}));
 }
 
 QTEST_GUILESS_MAIN(TestPosting)

@@ -1,0 +1,123 @@
+// The document commands of pelora-cli: entry with the window's questions,
+// posting in its forms, unposting, and the ledgers they show.
+
+#include "DocumentFixture.h"
+
+#include <QtTest>
+
+using namespace docs;
+
+class TestDocCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newPostUnpost();
+    void warningsNeedYes();
+    void postAllReportsRefusals();
+    void usageAndRefusals_data();
+    void usageAndRefusals();
+};
+
+void TestDocCli::newPostUnpost()
+{
+    TestHome home;
+    addGoods(home.ctx(), QStringLiteral("10000001"), 10, 5, 5, 9);
+    const CliResult made = home.cli({QStringLiteral("doc"), QStringLiteral("new"), QStringLiteral("cj"),
+                                     QStringLiteral("--date"), QStringLiteral("2024-03-10"), QStringLiteral("--line"),
+                                     QStringLiteral("10000001:10:6"), QStringLiteral("--paid"), QStringLiteral("50"),
+                                     QStringLiteral("--mode"), QStringLiteral("1")});
+    QCOMPARE(made.exitCode, 0);
+    const QString n = made.out.trimmed();
+    QCOMPARE(n, QStringLiteral("CJ240310010001"));
+
+    // The dialog form: paid and mode from the command line.
+    const CliResult posted = home.cli({QStringLiteral("doc"), QStringLiteral("post"), n, QStringLiteral("--paid"),
+                                       QStringLiteral("60"), QStringLiteral("--mode"), QStringLiteral("0")});
+    QCOMPARE(posted.exitCode, 0);
+    Context &ctx = home.ctx();
+    QCOMPARE(stock(ctx, QStringLiteral("10000001")), 20.0);
+    QCOMPARE(text(ctx, QStringLiteral("select k_djtxt from jxc_ysyfk")), QStringLiteral("采购进货单审核"));
+
+    const CliResult account = home.cli({QStringLiteral("account"), QStringLiteral("supplier"), QStringLiteral("100001")});
+    QCOMPARE(account.exitCode, 0);
+    QVERIFY(account.out.contains(n));
+
+    QCOMPARE(home.cli({QStringLiteral("doc"), QStringLiteral("unpost"), n}).exitCode, 0);
+    QCOMPARE(stock(ctx, QStringLiteral("10000001")), 10.0);
+    const CliResult ledger = home.cli({QStringLiteral("ledger"), QStringLiteral("10000001")});
+    QVERIFY(!ledger.out.contains(n));
+    QCOMPARE(home.cli({QStringLiteral("doc"), QStringLiteral("delete"), n}).exitCode, 0);
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_jhsp")), 0.0);
+}
+
+void TestDocCli::warningsNeedYes()
+{
+    TestHome home;
+    addGoods(home.ctx(), QStringLiteral("10000001"), 2, 5, 5, 9);
+    const QStringList args{QStringLiteral("doc"), QStringLiteral("new"), QStringLiteral("xs"), QStringLiteral("--line"),
+                           QStringLiteral("10000001:3")};
+    const CliResult no = home.cli(args);
+    QCOMPARE(no.exitCode, 1);
+    QVERIFY(no.err.contains(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")));
+    QCOMPARE(num(home.ctx(), QStringLiteral("select count(*) from jxc_lsxssp")), 0.0);
+    QCOMPARE(num(home.ctx(), QStringLiteral("select count(*) from jxc_tempspxf")), 0.0);
+
+    const CliResult yes = home.cli(QStringList{QStringLiteral("--yes")} + args);
+    QCOMPARE(yes.exitCode, 0);
+    // Default sale price g_sj, rate 1.
+    QCOMPARE(num(home.ctx(), QStringLiteral("select ls_zje from jxc_lsxssp")), 27.0);
+    QCOMPARE(num(home.ctx(), QStringLiteral("select ls_sfje from jxc_lsxsd")), 27.0);
+}
+
+void TestDocCli::postAllReportsRefusals()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 5, 1, 2, 2);
+    const QString a = newDocument(ctx, kind("LY"), {{QStringLiteral("10000001"), 4}});
+    const QString b = newDocument(ctx, kind("LY"), {{QStringLiteral("10000001"), 4}});
+    const CliResult r = home.cli({QStringLiteral("doc"), QStringLiteral("post-all"), QStringLiteral("ly")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.contains(a + QStringLiteral("\tposted")));
+    QVERIFY(r.out.contains(b + QStringLiteral("\trefused")));
+    QVERIFY(r.err.contains(QStringLiteral("领用数量大于库存数量，不能领用！")));
+    QCOMPARE(stock(ctx, QStringLiteral("10000001")), 1.0);
+}
+
+void TestDocCli::usageAndRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("unknown kind") << QStringList{"doc", "new", "zz", "--line", "10000001:1"} << 2 << QString();
+    QTest::newRow("no lines") << QStringList{"doc", "new", "cj"} << 2 << QString();
+    QTest::newRow("fixed price") << QStringList{"doc", "new", "ly", "--line", "10000001:1:3"} << 2 << QString();
+    QTest::newRow("mode on a return") << QStringList{"doc", "new", "ct", "--mode", "1", "--line", "10000001:1"} << 2
+                                      << QString();
+    QTest::newRow("unknown goods") << QStringList{"doc", "new", "cj", "--line", "99999999:1"} << 1
+                                   << QStringLiteral("商品编号不正确");
+    QTest::newRow("zero quantity") << QStringList{"doc", "new", "cj", "--line", "10000001:0"} << 1
+                                   << QStringLiteral("数量不能为0！");
+    QTest::newRow("unknown supplier") << QStringList{"doc", "new", "cj", "--partner", "999999", "--line", "10000001:1"}
+                                      << 1 << QStringLiteral("请选择供货商！");
+    QTest::newRow("post unknown") << QStringList{"doc", "post", "CJ240101010001"} << 1 << QString();
+}
+
+void TestDocCli::usageAndRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    TestHome home;
+    addGoods(home.ctx(), QStringLiteral("10000001"), 5, 1, 2, 2);
+    const CliResult r = home.cli(args);
+    QCOMPARE(r.exitCode, exitCode);
+    if (!err.isEmpty())
+        QCOMPARE(r.err.trimmed(), err);
+    QCOMPARE(num(home.ctx(), QStringLiteral("select count(*) from jxc_jhsp")), 0.0);
+}
+
+QTEST_GUILESS_MAIN(TestDocCli)
+#include "tst_doccli.moc"
