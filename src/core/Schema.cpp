@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "CleanText.h"
 #include "Database.h"
 #include "Errors.h"
 #include "InstallSettings.h"
@@ -136,7 +137,9 @@ SeedRows seedRowsFor(const QString &table, const InstallSettings &install)
         return {"jxc_admin",
                 {"a_sn", "a_name", "r_sn", "a_zreoje", "a_pwd"},
                 {{QStringLiteral("100001"), QStringLiteral("admin"), QStringLiteral("100001"), QVariant(0.0),
-                  textValue(install.adminPassword)}}};
+                  // Stored in the form the login compares plain values in (trimmed,
+                  // short-form cleaned); the first login replaces it by its hash.
+                  textValue(cleanSqlText(install.adminPassword.trimmed(), CleanForm::Short))}}};
     }
     if (table == QLatin1String("jxc_company")) {
         return {"jxc_company",

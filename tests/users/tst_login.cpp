@@ -1,6 +1,8 @@
 #include "TestHome.h"
 
 #include "core/Errors.h"
+#include "core/InstallSettings.h"
+#include "core/Schema.h"
 #include "users/Login.h"
 #include "users/PasswordChange.h"
 #include "users/Passwords.h"
@@ -74,6 +76,20 @@ private slots:
         logIn(home.ctx(), builtInSet(home), u"admin"_s, u" "_s);
         QCOMPARE(logRows(home, u"admin"_s), 2);
         QVERIFY_THROWS_EXCEPTION(Refusal, logIn(home.ctx(), builtInSet(home), u"admin"_s, u"x"_s));
+    }
+
+    void initialPasswordWithPunctuationLogsIn()
+    {
+        // The installation's initial password is seeded in the form the login
+        // compares plain values in, so punctuation in it does not lock admin out.
+        TestHome home;
+        InstallSettings install;
+        install.adminPassword = u" a.b,c "_s;
+        createTable(home.db(), u"jxc_admin"_s, install);
+        QVERIFY(!Passwords::isHashed(storedPassword(home)));
+        logIn(home.ctx(), builtInSet(home), u"admin"_s, u"a.b,c"_s);
+        QVERIFY(Passwords::isHashed(storedPassword(home)));
+        QVERIFY_THROWS_EXCEPTION(Refusal, logIn(home.ctx(), builtInSet(home), u"admin"_s, u"abc"_s));
     }
 
     void plainStoredPasswordIsReplacedByItsHash()
