@@ -1,0 +1,58 @@
+// report list, report NAME, export NAME FILE: the program's named lists.
+
+#include "Cli.h"
+
+#include "core/ValueText.h"
+#include "reports/ListExports.h"
+#include "spreadsheet/WorkbookWriter.h"
+
+namespace {
+
+QString listArgument(CliRun &run)
+{
+    const QString name = run.positional(QStringLiteral("NAME"));
+    if (!isNamedList(name))
+        throw UsageError{QStringLiteral("unknown list: %1 (pelora-cli report list names them)").arg(name)};
+    return name;
+}
+
+int reportList(CliRun &run)
+{
+    run.finish();
+    QList<QStringList> rows;
+    for (const NamedList &list : namedLists())
+        rows.append({list.name, list.title});
+    run.printTable({QStringLiteral("name"), QStringLiteral("title")}, rows);
+    return ExitCode::Done;
+}
+
+int report(CliRun &run)
+{
+    const QString name = listArgument(run);
+    run.finish();
+    const SheetData sheet = listSheet(*run.ctx, name);
+    QList<QStringList> rows;
+    for (const QVariantList &values : sheet.rows) {
+        QStringList row;
+        for (const QVariant &v : values)
+            row << valueText(v);
+        rows << row;
+    }
+    run.printTable(sheet.headings, rows);
+    return ExitCode::Done;
+}
+
+int exportList(CliRun &run)
+{
+    const QString name = listArgument(run);
+    const QString path = run.positional(QStringLiteral("FILE"));
+    run.finish();
+    writeWorkbook(path, listSheet(*run.ctx, name));
+    return ExitCode::Done;
+}
+
+CliRegistration reportListReg({QStringLiteral("report list"), QString(), true, &reportList});
+CliRegistration reportReg({QStringLiteral("report"), QStringLiteral("NAME"), true, &report});
+CliRegistration exportReg({QStringLiteral("export"), QStringLiteral("NAME FILE (.xls, .xlsx or .csv)"), true, &exportList});
+
+} // namespace
