@@ -112,52 +112,44 @@ std::vector<RowValues> readStockValues(Database &db, const QString &sql, const S
     return rows;
 }
 
+// Runs one prepared statement over the rows in one transaction; the
+// statement takes `values` of a row's values and then its id.
+void updateRows(Database &db, const QString &sql, const std::vector<RowValues> &rows, int values)
+{
+    Transaction tx(db);
+    QSqlQuery q = db.prepare(sql);
+    for (const RowValues &r : rows) {
+        const double v[] = {r.a, r.b, r.c};
+        SqlParams params;
+        for (int i = 0; i < values; ++i)
+            params << v[i];
+        params << r.id;
+        Database::exec(q, params);
+    }
+    q = QSqlQuery();
+    tx.commit();
+}
+
 // The baseline: one prepared UPDATE of the rows with precomputed values, one
 // transaction. The rows are first set to other values (untimed): the engine
 // skips writing a row whose bytes do not change, which would make the
 // baseline a no-op.
 double baselineStock(Database &db, const std::vector<RowValues> &rows)
 {
-    {
-        Transaction tx(db);
-        QSqlQuery q = db.prepare(
-            QStringLiteral("update jxc_goodslist set gl_kc = -1, gl_pjjj = -1, gl_kczje = -1 where id = ?"));
-        for (const RowValues &r : rows)
-            Database::exec(q, {r.id});
-        q = QSqlQuery();
-        tx.commit();
-    }
+    updateRows(db, QStringLiteral("update jxc_goodslist set gl_kc = -1, gl_pjjj = -1, gl_kczje = -1 where id = ?"),
+               rows, 0);
     settle(db);
     return seconds([&] {
-        Transaction tx(db);
-        QSqlQuery q = db.prepare(
-            QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"));
-        for (const RowValues &r : rows)
-            Database::exec(q, {r.a, r.b, r.c, r.id});
-        q = QSqlQuery();
-        tx.commit();
+        updateRows(db, QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"),
+                   rows, 3);
     });
 }
 
 double baselineAccount(Database &db, const std::vector<RowValues> &rows)
 {
-    {
-        Transaction tx(db);
-        QSqlQuery q = db.prepare(QStringLiteral("update jxc_ysyfk set k_ljje = -1 where id = ?"));
-        for (const RowValues &r : rows)
-            Database::exec(q, {r.id});
-        q = QSqlQuery();
-        tx.commit();
-    }
+    updateRows(db, QStringLiteral("update jxc_ysyfk set k_ljje = -1 where id = ?"), rows, 0);
     settle(db);
-    return seconds([&] {
-        Transaction tx(db);
-        QSqlQuery q = db.prepare(QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"));
-        for (const RowValues &r : rows)
-            Database::exec(q, {r.a, r.id});
-        q = QSqlQuery();
-        tx.commit();
-    });
+    return seconds([&] { updateRows(db, QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"), rows, 1); });
 }
 
 QString cacheFolder(const QStringList &args)
@@ -277,7 +269,14 @@ void rebuildScenario(Database &db)
 {
     // First a check of the set as generated: it also proves the generator right.
     LedgerCheckSummary generated;
-    const double check = seconds([&] { generated = checkLedgers(db, false); });
+    int shown = 0;
+    const double check = seconds([&] {
+        generated = checkLedgers(db, false, [&](const LedgerDifference &d) {
+            if (shown++ < 5)
+                QTextStream(stderr) << "  difference: " << d.ledger << ' ' << d.code << ' ' << d.rowId << ' '
+                                    << d.column << ' ' << valueText(d.stored) << ' ' << decimalText(d.replayed) << '\n';
+        });
+    });
 
     const QString zero = QStringLiteral("update jxc_goodslist set gl_kc = 0, gl_pjjj = 0, gl_kczje = 0 where gl_kdrq <> ''");
     {

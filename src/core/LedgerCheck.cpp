@@ -118,6 +118,19 @@ struct ColumnFix
     std::vector<double> values;
 };
 
+// Calls walk(begin, end) for each run of rows with the same key.
+template <typename Entry, typename Walk>
+void forEachGroup(const std::vector<Entry> &rows, int Entry::*key, Walk walk)
+{
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j < rows.size() && rows[j].*key == rows[i].*key)
+            ++j;
+        walk(rows.data() + i, rows.data() + j);
+        i = j;
+    }
+}
+
 QString ledgerName(const QString &type)
 {
     if (type == QLatin1String("ghs"))
@@ -176,10 +189,11 @@ void Checker::walkGoods(const QString &code, const StockEntry *begin, const Stoc
     static const QString ledger = QStringLiteral("goods");
     static const QString kcColumn = QStringLiteral("gl_kc"), pjjjColumn = QStringLiteral("gl_pjjj"),
                          kczjeColumn = QStringLiteral("gl_kczje");
-    // The unrounded walks that explain the stored rows so far: the one from the
-    // opening row first, then those of replays that started later. Two walks
-    // can agree after rounding for a while and part later, so each is followed
-    // while it matches.
+    // The unrounded walks that explain the stored rows so far, oldest first:
+    // the one from the opening row, then those of replays that started later.
+    // Two walks can agree after rounding for a while and part later, so each
+    // is followed while it matches. The oldest one that still matches is the
+    // reference for a row that none explains.
     constexpr size_t maxWalks = 8;
     std::vector<StockState> walks(1), next;
     StockState prior; // the stored values of the row before, as a replay starting here reads them
@@ -198,7 +212,7 @@ void Checker::walkGoods(const QString &code, const StockEntry *begin, const Stoc
         }
         next.clear();
         const auto keep = [&](const StockState &s) {
-            if (next.size() < maxWalks && sameState(*e, s)
+            if (sameState(*e, s)
                 && std::none_of(next.begin(), next.end(), [&](const StockState &o) {
                        return o.kc == s.kc && o.pjjj == s.pjjj && o.kczje == s.kczje;
                    }))
@@ -212,6 +226,9 @@ void Checker::walkGoods(const QString &code, const StockEntry *begin, const Stoc
         restarted.apply(e->effect, e->sl, e->zje, e->dj);
         keep(restarted);
         if (!next.empty()) {
+            // Keep the oldest walk and the newest ones; the restart just made is among them.
+            if (next.size() > maxWalks)
+                next.erase(next.begin() + 1, next.end() - (maxWalks - 1));
             walks.swap(next);
             prior = {e->kc, e->pjjj, e->kczje};
             continue;
@@ -281,13 +298,9 @@ void Checker::checkStock()
     std::sort(rows.begin(), rows.end(), [](const StockEntry &a, const StockEntry &b) {
         return a.goods != b.goods ? a.goods < b.goods : a.date != b.date ? a.date < b.date : a.id < b.id;
     });
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i;
-        while (j < rows.size() && rows[j].goods == rows[i].goods)
-            ++j;
-        walkGoods(codes.text(rows[i].goods), rows.data() + i, rows.data() + j);
-        i = j;
-    }
+    forEachGroup(rows, &StockEntry::goods, [&](const StockEntry *begin, const StockEntry *end) {
+        walkGoods(codes.text(begin->goods), begin, end);
+    });
 }
 
 void Checker::walkPartner(const QString &type, const QString &code, const AccountEntry *begin,
@@ -360,15 +373,11 @@ void Checker::checkAccounts()
     std::sort(rows.begin(), rows.end(), [](const AccountEntry &a, const AccountEntry &b) {
         return a.partner != b.partner ? a.partner < b.partner : a.date != b.date ? a.date < b.date : a.id < b.id;
     });
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i;
-        while (j < rows.size() && rows[j].partner == rows[i].partner)
-            ++j;
-        const QString &key = partners.text(rows[i].partner);
+    forEachGroup(rows, &AccountEntry::partner, [&](const AccountEntry *begin, const AccountEntry *end) {
+        const QString &key = partners.text(begin->partner);
         const int tab = int(key.indexOf(QLatin1Char('\t')));
-        walkPartner(key.left(tab), key.mid(tab + 1), rows.data() + i, rows.data() + j);
-        i = j;
-    }
+        walkPartner(key.left(tab), key.mid(tab + 1), begin, end);
+    });
 }
 
 void Checker::writeRepairs()
