@@ -24,11 +24,12 @@ struct SparseSheet
 // No reader keeps more cells than this, whatever a file claims.
 constexpr qsizetype MaxSheetCells = 5'000'000;
 
-// Excel 97-2003, read by freexl from a file.
-QStringList xlsSheetNames(const QString &path);
-// `sheetName` empty: the first sheet.
-SparseSheet readXlsSheet(const QString &path, const QString &sheetName);
+// Both read the whole file held in memory; `sheetName` empty: the first sheet.
 
-// Office Open XML, read from the zip held in memory.
+// Excel 97-2003: BIFF8 in a compound file.
+QStringList xlsSheetNames(const QByteArray &file);
+SparseSheet readXlsSheet(const QByteArray &file, const QString &sheetName);
+
+// Office Open XML: a zip of XML parts.
 QStringList xlsxSheetNames(const QByteArray &zip);
 SparseSheet readXlsxSheet(const QByteArray &zip, const QString &sheetName);

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -28,12 +27,10 @@ Format formatOf(const QByteArray &head)
 // A workbook file, recognised by its first bytes.
 struct WorkbookFile
 {
-    QString path;
     Format format;
-    QByteArray zip; // the whole file, for .xlsx
+    QByteArray data;
 
-    explicit WorkbookFile(const QString &filePath)
-        : path(filePath)
+    explicit WorkbookFile(const QString &path)
     {
         QFile file(path);
         if (!QFileInfo(path).isFile())
@@ -42,17 +39,18 @@ struct WorkbookFile
             refuseRead(file.errorString());
         if (file.size() > MaxWorkbookFileSize)
             refuseRead(QStringLiteral("文件过大"));
-        format = formatOf(file.read(8));
-        if (format == Format::Xlsx) {
-            file.seek(0);
-            zip = file.readAll();
-        }
+        data = file.readAll();
+        format = formatOf(data.left(8));
+    }
+    explicit WorkbookFile(const QByteArray &bytes)
+        : format(formatOf(bytes.left(8))), data(bytes)
+    {
     }
 
-    QStringList sheetNames() const { return format == Format::Xls ? xlsSheetNames(path) : xlsxSheetNames(zip); }
+    QStringList sheetNames() const { return format == Format::Xls ? xlsSheetNames(data) : xlsxSheetNames(data); }
     SparseSheet read(const QString &sheetName) const
     {
-        return format == Format::Xls ? readXlsSheet(path, sheetName) : readXlsxSheet(zip, sheetName);
+        return format == Format::Xls ? readXlsSheet(data, sheetName) : readXlsxSheet(data, sheetName);
     }
 };
 
@@ -144,11 +142,5 @@ SheetTable readSheetNamedAfterFile(const QString &path)
 
 SheetTable readSheetFromData(const QByteArray &data, const QString &sheetName)
 {
-    if (formatOf(data.left(8)) == Format::Xlsx)
-        return toTable(readXlsxSheet(data, sheetName));
-    // freexl reads files only.
-    QTemporaryFile file;
-    if (!file.open() || file.write(data) != data.size() || !file.flush())
-        refuseRead(file.errorString());
-    return toTable(readXlsSheet(file.fileName(), sheetName));
+    return toTable(WorkbookFile(data).read(sheetName));
 }

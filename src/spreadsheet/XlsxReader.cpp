@@ -1,10 +1,10 @@
 // Reading .xlsx workbooks: the zip through minizip (from memory), the parts
 // through QXmlStreamReader.
 
+#include "CellFormats.h"
 #include "WorkbookFiles.h"
 #include "WorkbookFormats.h"
 
-#include <QDate>
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -103,7 +103,8 @@ public:
         io.zclose_file = memClose;
         io.zerror_file = memError;
         io.opaque = const_cast<QByteArray *>(&m_data);
-        m_zip = unzOpen2_64("workbook", &io);
+        m_handle.reset(unzOpen2_64("workbook", &io));
+        m_zip = m_handle.get();
         if (!m_zip)
             corrupt();
         // Part names are case-insensitive.
@@ -120,7 +121,6 @@ public:
                 corrupt();
         }
     }
-    ~ZipArchive() { unzClose(m_zip); }
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
@@ -163,6 +163,8 @@ public:
 
 private:
     QByteArray m_data;
+    // Closed also when the constructor throws.
+    std::unique_ptr<void, int (*)(unzFile)> m_handle{nullptr, unzClose};
     unzFile m_zip = nullptr;
     QHash<QString, unz64_file_pos> m_entries;
 };
@@ -276,33 +278,6 @@ QStringList readSharedStrings(const QByteArray &data)
     return strings;
 }
 
-bool isDateFormatCode(const QString &code)
-{
-    // Letters inside quotes, brackets ([Red], [$-804]) or after an escape are literal.
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*'))
-            ++i;
-        else if (c == QLatin1Char('[')) {
-            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
-            const QString inside = code.mid(i + 1, close - i - 1).toLower();
-            // Elapsed time ([h], [mm]) is a date-time format too.
-            if (!inside.isEmpty() && QStringLiteral("hms").contains(inside.at(0)))
-                return true;
-            if (close < 0)
-                break;
-            i = close;
-        } else if (QStringLiteral("yYmMdDhHsS").contains(c))
-            return true;
-    }
-    return false;
-}
-
 // Whether each cell format (s="n") shows a date.
 QList<bool> readDateStyles(const QByteArray &data)
 {
@@ -321,8 +296,7 @@ QList<bool> readDateStyles(const QByteArray &data)
                 inCellXfs = true;
             else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
-                const bool builtInDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
-                styles.append(customDate.contains(id) ? customDate.value(id) : builtInDate);
+                styles.append(customDate.contains(id) ? customDate.value(id) : isBuiltInDateFormat(id));
                 if (styles.size() > 100000)
                     corrupt();
             }
@@ -331,26 +305,6 @@ QList<bool> readDateStyles(const QByteArray &data)
     }
     checkXml(xml);
     return styles;
-}
-
-QString dateText(double serial, bool date1904)
-{
-    if (!(serial >= 0 && serial < 2958466)) // up to 9999-12-31
-        return QString::number(serial);
-    qint64 days = qint64(std::floor(serial));
-    const double fraction = serial - double(days);
-    QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-    if (!date1904 && days < 61) // before the 1900 leap day that Excel counts but never was
-        base = QDate(1899, 12, 31);
-    const QString date = base.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
-    const int seconds = int(std::lround(fraction * 86400.0));
-    if (seconds == 0)
-        return date;
-    const QString time = QStringLiteral("%1:%2:%3")
-                             .arg(seconds / 3600 % 24, 2, 10, QLatin1Char('0'))
-                             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return days == 0 && serial < 1 ? time : date + QLatin1Char(' ') + time;
 }
 
 // "AB12" → column 27, row 11 (0-based); false when the reference is malformed.

@@ -1,4 +1,5 @@
 #include "core/Errors.h"
+#include "spreadsheet/CompoundFile.h"
 #include "spreadsheet/TemplateWorkbooks.h"
 #include "spreadsheet/WorkbookReader.h"
 #include "spreadsheet/WorkbookWriter.h"
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <freexl.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -65,6 +67,83 @@ SheetData sampleSheet()
         {1, 2.0, 1e-4, qlonglong(1234567890123), QStringLiteral("𠀋 surrogate")},
     };
     return s;
+}
+
+// The cells of the first sheet as freexl, a reader independent of ours, sees them.
+QList<QStringList> freexlCells(const QString &path)
+{
+    QList<QStringList> cells;
+    const void *handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK
+        || freexl_select_active_worksheet(handle, 0) != FREEXL_OK) {
+        freexl_close(handle);
+        return cells;
+    }
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    freexl_worksheet_dimensions(handle, &rows, &columns);
+    for (unsigned int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue v;
+            freexl_get_cell_value(handle, r, c, &v);
+            if (v.type == FREEXL_CELL_INT)
+                row.append(QString::number(v.value.int_value));
+            else if (v.type == FREEXL_CELL_DOUBLE)
+                row.append(QString::number(v.value.double_value, 'g', 15));
+            else if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
+                row.append(QString::fromUtf8(v.value.text_value));
+            else
+                row.append(QString());
+        }
+        cells.append(row);
+    }
+    freexl_close(handle);
+    return cells;
+}
+
+// BIFF records for workbooks made by hand.
+QByteArray record(quint16 id, const QByteArray &body)
+{
+    QByteArray r(4, '\0');
+    qToLittleEndian(id, r.data());
+    qToLittleEndian(quint16(body.size()), r.data() + 2);
+    return r + body;
+}
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le64(double v)
+{
+    QByteArray b(8, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray utf16le(const QString &text)
+{
+    QByteArray b;
+    for (QChar c : text)
+        b += le16(c.unicode());
+    return b;
+}
+
+// A cell's row, column and format.
+QByteArray at(quint16 row, quint16 column, quint16 xf = 0)
+{
+    return le16(row) + le16(column) + le16(xf);
 }
 
 } // namespace
@@ -143,10 +222,9 @@ private slots:
                 t += pattern;
             texts.append(t);
         }
-        // Texts split over two records, in one-byte and in two-byte characters
-        // (freexl cannot read a text spread over three).
-        texts.append(QString(8100, QLatin1Char('x')));
-        texts.append(QString(4050, QChar(0x4E2D)));
+        // Texts spread over three records, in one-byte and in two-byte characters.
+        texts.append(QString(20000, QLatin1Char('x')));
+        texts.append(QString(9000, QChar(0x4E2D)));
         for (int i = 0; i < texts.size(); ++i)
             sheet.rows.append({texts[i], i});
         const QString path = file(QStringLiteral("long.") + suffix);
@@ -156,6 +234,27 @@ private slots:
         for (int i = 0; i < texts.size(); ++i) {
             QCOMPARE(t.rawText(i, 0), texts[i]);
             QCOMPARE(t.text(i, 1), QString::number(i));
+        }
+    }
+
+    // Our .xls as freexl reads it: the texts (shared strings in CONTINUE
+    // records among them) and numbers as written.
+    void freexlReadsOurXls()
+    {
+        SheetData sheet = sampleSheet();
+        for (int i = 0; i < 2000; ++i)
+            sheet.rows.append({QStringLiteral("%1 商品名称规格型号").arg(i).repeated(1 + i % 20), i * 0.5});
+        const QString path = file(QStringLiteral("freexl.xls"));
+        writeXls(path, sheet);
+        const QList<QStringList> cells = freexlCells(path);
+        QCOMPARE(cells.size(), sheet.rows.size() + 1);
+        QCOMPARE(cells[0], sheet.headings);
+        QCOMPARE(cells[1].mid(0, 4), (QStringList{QStringLiteral("10010001"), QStringLiteral("铅笔 HB"),
+                                                  QStringLiteral("12.5"), QStringLiteral("4")}));
+        QCOMPARE(cells[3][4], QStringLiteral("第一行\r\n第二行, \"引号\""));
+        for (int i = 0; i < 2000; ++i) {
+            QCOMPARE(cells[5 + i][0], sheet.rows[4 + i][0].toString());
+            QCOMPARE(cells[5 + i][1], QString::number(i * 0.5));
         }
     }
 
@@ -365,6 +464,56 @@ private slots:
         QCOMPARE(t.text(2, 1), QStringLiteral("#N/A"));
         QCOMPARE(t.text(2, 2), QStringLiteral("2024-01-02 12:00:00"));
         QCOMPARE(t.text(2, 3), QStringLiteral("公式"));
+    }
+
+    // Cells as other programs write them: RK and MULRK numbers, inline
+    // labels, formula results (a text in the STRING record), booleans,
+    // errors, a date format, and a chart's records inside the sheet.
+    void handMadeXls()
+    {
+        const QByteArray bof8 = le16(0x0600) + le16(0x0005) + QByteArray(12, '\0');
+        const QByteArray sheetBof = le16(0x0600) + le16(0x0010) + QByteArray(12, '\0');
+        const QByteArray xfBody = le16(0) + le16(0) + QByteArray(16, '\0');
+        const QByteArray dateXf = le16(0) + le16(14) + QByteArray(16, '\0');
+        QByteArray globals = record(0x0809, bof8) + record(0x00E0, xfBody) + record(0x00E0, dateXf);
+        const QByteArray name = QByteArray("\x02\x01") + utf16le(QStringLiteral("盘点"));
+        const QByteArray boundSheet = le32(0) + QByteArray(2, '\0') + name;
+        const QByteArray sst = le32(1) + le32(1) + le16(2) + QByteArray("\x00", 1) + "ab";
+        const QByteArray rest = record(0x00FC, sst) + record(0x000A, QByteArray());
+        const int sheetAt = globals.size() + 4 + boundSheet.size() + rest.size();
+        globals += record(0x0085, le32(sheetAt) + boundSheet.mid(4)) + rest;
+
+        const quint32 rkInt = (quint32(-7) << 2) | 2;              // -7
+        const quint32 rkCents = (1250u << 2) | 3;                  // 12.50
+        QByteArray sheet = record(0x0809, sheetBof);
+        sheet += record(0x0204, at(0, 0) + le16(2) + QByteArray("\x01", 1) + utf16le(QStringLiteral("编号")));
+        sheet += record(0x00FD, at(0, 1) + le32(0));
+        sheet += record(0x027E, at(1, 0) + le32(rkInt));
+        sheet += record(0x00BD, le16(1) + le16(1) + le16(0) + le32(rkCents) + le16(1) + le32(45292u * 4 | 2) + le16(2));
+        sheet += record(0x0006, at(2, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xff\xff", 8) + QByteArray(6, '\0'));
+        sheet += record(0x04BC, QByteArray(8, '\0'));
+        sheet += record(0x0207, le16(3) + QByteArray("\x00", 1) + "xyz");
+        sheet += record(0x0006, at(2, 1) + le64(3.25) + QByteArray(6, '\0'));
+        sheet += record(0x0205, at(3, 0) + QByteArray("\x01\x00", 2));
+        sheet += record(0x0205, at(3, 1) + QByteArray("\x07\x01", 2));
+        sheet += record(0x0809, le16(0x0600) + le16(0x0020) + QByteArray(12, '\0'));
+        sheet += record(0x0203, at(9, 9) + le64(1)); // inside the chart: not a cell of the sheet
+        sheet += record(0x000A, QByteArray());
+        sheet += record(0x000A, QByteArray());
+
+        const QString path = file(QStringLiteral("hand.xls"));
+        putFile(path, buildCompoundFile({{QStringLiteral("Workbook"), globals + sheet}}));
+        QCOMPARE(sheetNames(path), QStringList{QStringLiteral("盘点")});
+        const SheetTable t = readFirstSheet(path);
+        QCOMPARE(t.headings, (QStringList{QStringLiteral("编号"), QStringLiteral("ab"), QStringLiteral("F3")}));
+        QCOMPARE(t.rowCount(), 3);
+        QCOMPARE(t.text(0, 0), QStringLiteral("-7"));
+        QCOMPARE(t.text(0, 1), QStringLiteral("12.5"));
+        QCOMPARE(t.text(0, 2), QStringLiteral("2024-01-01"));
+        QCOMPARE(t.text(1, 0), QStringLiteral("xyz"));
+        QCOMPARE(t.text(1, 1), QStringLiteral("3.25"));
+        QCOMPARE(t.value(2, 0), QVariant(true));
+        QCOMPARE(t.text(2, 1), QStringLiteral("#DIV/0!"));
     }
 
     void unreadableFilesRefused_data()
