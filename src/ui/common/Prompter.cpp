@@ -1,5 +1,6 @@
 #include "Prompter.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {
@@ -25,28 +26,49 @@ std::unique_ptr<Prompter> Prompter::install(std::unique_ptr<Prompter> prompter)
     return old;
 }
 
+namespace {
+// The boxes are built by hand so that the buttons read in Chinese whatever
+// translations the platform has installed.
+int runBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    const struct { QMessageBox::StandardButton button; const char16_t *text; } names[] = {
+        {QMessageBox::Ok, u"确定"}, {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"},
+        {QMessageBox::Cancel, u"取消"}};
+    for (const auto &n : names)
+        if (QAbstractButton *b = box.button(n.button))
+            b->setText(QString::fromUtf16(n.text));
+    box.setDefaultButton(defaultButton);
+    if (buttons & QMessageBox::Cancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons & QMessageBox::No)
+        box.setEscapeButton(QMessageBox::No);
+    return box.exec();
+}
+} // namespace
+
 void MessageBoxPrompter::info(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, kInfoCaption, text);
+    runBox(parent, QMessageBox::Information, kInfoCaption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void MessageBoxPrompter::error(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, kInfoCaption, text);
+    runBox(parent, QMessageBox::Critical, kInfoCaption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 Prompter::Answer MessageBoxPrompter::askYesNo(QWidget *parent, const QString &text)
 {
-    const auto b = QMessageBox::question(parent, kQuestionCaption, text, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::Yes);
+    const int b = runBox(parent, QMessageBox::Question, kQuestionCaption, text,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return b == QMessageBox::Yes ? Yes : No;
 }
 
 Prompter::Answer MessageBoxPrompter::askYesNoCancel(QWidget *parent, const QString &text)
 {
-    const auto b = QMessageBox::question(parent, kQuestionCaption, text,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Yes);
+    const int b = runBox(parent, QMessageBox::Question, kQuestionCaption, text,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (b == QMessageBox::Yes)
         return Yes;
     return b == QMessageBox::No ? No : Cancel;

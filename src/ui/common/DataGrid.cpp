@@ -1,0 +1,473 @@
+#include "DataGrid.h"
+
+#include "GridDelegates.h"
+#include "Prompter.h"
+#include "core/DisplayFormats.h"
+#include "core/Errors.h"
+#include "core/ValueText.h"
+#include "spreadsheet/WorkbookWriter.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------------------
+
+void GridFilterModel::setFilterColumns(const QList<int> &columns)
+{
+    m_columns = columns;
+    invalidateFilter();
+}
+
+void GridFilterModel::setFilterKey(const QString &key)
+{
+    m_key = key;
+    invalidateFilter();
+}
+
+bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const QString key = m_key.trimmed();
+    if (key.isEmpty() || m_columns.isEmpty())
+        return true;
+    const QAbstractItemModel *src = sourceModel();
+    for (int column : m_columns) {
+        const QString text = src->index(sourceRow, column, sourceParent).data(Qt::DisplayRole).toString();
+        if (text.contains(key, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+// A one-line band under the table whose cells line up with the columns above,
+// the way summary footers of list grids look.
+class GridFooter : public QWidget
+{
+public:
+    explicit GridFooter(QTableView *view, QWidget *parent)
+        : QWidget(parent), m_view(view)
+    {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::AlternateBase);
+        QHeaderView *h = view->horizontalHeader();
+        auto repaint = [this] { update(); };
+        connect(h, &QHeaderView::sectionResized, this, repaint);
+        connect(h, &QHeaderView::sectionMoved, this, repaint);
+        connect(h, &QHeaderView::geometriesChanged, this, repaint);
+        connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+    }
+
+    void setTexts(const QHash<int, QString> &texts, int countColumn)
+    {
+        m_texts = texts;
+        m_countColumn = countColumn;
+        update();
+    }
+    QString text(int column) const { return m_texts.value(column); }
+
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().color(QPalette::Text));
+        const QHeaderView *h = m_view->horizontalHeader();
+        const int x0 = m_view->viewport()->geometry().x() + (m_view->geometry().x() - geometry().x());
+        for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
+            const int col = it.key();
+            if (h->isSectionHidden(col))
+                continue;
+            const int x = x0 + h->sectionViewportPosition(col);
+            const int w = h->sectionSize(col);
+            if (col == m_countColumn) {
+                // The count may run on into the next columns rather than be cut.
+                p.drawText(QRect(x + 4, 0, width() - x - 4, height()), Qt::AlignLeft | Qt::AlignVCenter, it.value());
+            } else {
+                p.drawText(QRect(x, 0, w - 4, height()), Qt::AlignRight | Qt::AlignVCenter, it.value());
+            }
+        }
+    }
+
+private:
+    QTableView *m_view;
+    QHash<int, QString> m_texts;
+    int m_countColumn = -1;
+};
+
+// ---------------------------------------------------------------------------
+
+namespace {
+// Enter on a row counts as a double click, as list users expect.
+class RowActivateFilter : public QObject
+{
+public:
+    RowActivateFilter(QTableView *view, std::function<void()> activate)
+        : QObject(view), m_activate(std::move(activate)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_activate();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_activate;
+};
+} // namespace
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent), m_countCaption(u"记录数："_s)
+{
+    m_view = new QTableView(this);
+    m_view->setObjectName(u"gridView"_s);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 10);
+    m_view->verticalHeader()->setVisible(false);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_proxy = new GridFilterModel(this);
+    m_view->setModel(m_proxy);
+
+    m_footer = new GridFooter(m_view, this);
+    m_footer->setObjectName(u"gridFooter"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit rowActivated(m_proxy->mapToSource(index).row());
+    });
+    m_view->installEventFilter(new RowActivateFilter(m_view, [this] {
+        if (currentRow() >= 0)
+            emit rowActivated(currentRow());
+    }));
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                emit currentRowChanged(current.isValid() ? m_proxy->mapToSource(current).row() : -1);
+            });
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = m_view->indexAt(pos);
+        if (!index.isValid())
+            return;
+        m_view->setCurrentIndex(index);
+        const QPoint global = m_view->viewport()->mapToGlobal(pos);
+        const int row = m_proxy->mapToSource(index).row();
+        emit contextMenuRequested(row, global);
+        if (m_menu)
+            m_menu->popup(global);
+    });
+
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { refreshFooter(); });
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { refreshFooter(); });
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { refreshFooter(); });
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { refreshFooter(); });
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { refreshFooter(); });
+
+    m_exportHandler = [](DataGrid &grid, QWidget *parentWidget) {
+        QString path = QFileDialog::getSaveFileName(parentWidget, u"导出"_s, QString(), u"(*.xls)"_s);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += u".xls"_s;
+        try {
+            grid.exportTo(path);
+        } catch (const Refusal &e) {
+            Prompter::instance().info(parentWidget, e.text());
+        } catch (const DbError &e) {
+            Prompter::instance().error(parentWidget, e.message());
+        }
+    };
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setModel(QAbstractItemModel *model)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = model;
+    m_proxy->setSourceModel(model);
+    if (model) {
+        // A query model refilled by its owner must be fetched again and its
+        // column setup re-applied (the headings may have changed).
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            fetchAll();
+            applyColumnSetup();
+        });
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { applyColumnSetup(); });
+    }
+    fetchAll();
+    applyColumnSetup();
+}
+
+void DataGrid::fetchAll()
+{
+    if (!m_source || m_fetching)
+        return;
+    m_fetching = true;
+    while (m_source->canFetchMore(QModelIndex()))
+        m_source->fetchMore(QModelIndex());
+    m_fetching = false;
+}
+
+int DataGrid::columnOf(const QString &name) const
+{
+    if (!m_source || name.isEmpty())
+        return -1;
+    const int n = m_source->columnCount();
+    for (int c = 0; c < n; ++c)
+        if (m_source->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == name)
+            return c;
+    if (auto *q = qobject_cast<QSqlQueryModel *>(m_source.data())) {
+        const int c = q->record().indexOf(name);
+        if (c >= 0)
+            return c;
+    }
+    return -1;
+}
+
+QList<int> DataGrid::columnsOf(const QStringList &names) const
+{
+    QList<int> columns;
+    for (const QString &name : names) {
+        const int c = columnOf(name);
+        if (c >= 0)
+            columns << c;
+    }
+    return columns;
+}
+
+void DataGrid::setMoneyColumns(const QStringList &names, int moneySetting)
+{
+    m_moneyNames = names;
+    m_moneySetting = moneySetting;
+    applyColumnSetup();
+}
+
+void DataGrid::setQtyColumns(const QStringList &names, int qtySetting)
+{
+    m_qtyNames = names;
+    m_qtySetting = qtySetting;
+    applyColumnSetup();
+}
+
+void DataGrid::setSumColumns(const QStringList &names)
+{
+    m_sumNames = names;
+    refreshFooter();
+}
+
+void DataGrid::setCountCaption(const QString &caption, const QString &underColumn)
+{
+    m_countCaption = caption;
+    m_countColumnName = underColumn;
+    refreshFooter();
+}
+
+void DataGrid::setHiddenColumns(const QStringList &names)
+{
+    m_hiddenNames = names;
+    applyColumnSetup();
+}
+
+void DataGrid::setFilterColumns(const QStringList &names)
+{
+    m_filterNames = names;
+    m_proxy->setFilterColumns(columnsOf(names));
+}
+
+void DataGrid::setFilterText(const QString &key)
+{
+    m_proxy->setFilterKey(key);
+    refreshFooter();
+}
+
+void DataGrid::applyColumnSetup()
+{
+    for (auto it = m_delegates.cbegin(); it != m_delegates.cend(); ++it) {
+        m_view->setItemDelegateForColumn(it.key(), nullptr);
+        it.value()->deleteLater();
+    }
+    m_delegates.clear();
+    if (!m_source) {
+        refreshFooter();
+        return;
+    }
+    const int n = m_source->columnCount();
+    for (int c = 0; c < n; ++c)
+        m_view->setColumnHidden(c, false);
+    for (int c : columnsOf(m_hiddenNames))
+        m_view->setColumnHidden(c, true);
+    auto install = [this](const QStringList &names, NumberDelegate::Kind kind, int setting) {
+        for (int c : columnsOf(names)) {
+            auto *d = new NumberDelegate(kind, setting, this);
+            m_delegates.insert(c, d);
+            m_view->setItemDelegateForColumn(c, d);
+        }
+    };
+    install(m_qtyNames, NumberDelegate::Quantity, m_qtySetting);
+    install(m_moneyNames, NumberDelegate::Money, m_moneySetting);
+    m_proxy->setFilterColumns(columnsOf(m_filterNames));
+    refreshFooter();
+}
+
+int DataGrid::rowCount() const
+{
+    return m_proxy->rowCount();
+}
+
+double DataGrid::sum(const QString &name) const
+{
+    const int column = columnOf(name);
+    if (column < 0)
+        return 0;
+    double total = 0;
+    const int rows = m_proxy->rowCount();
+    for (int r = 0; r < rows; ++r)
+        total += m_proxy->index(r, column).data(Qt::EditRole).toDouble();
+    return round4(total);
+}
+
+int DataGrid::countColumn() const
+{
+    int c = columnOf(m_countColumnName);
+    if (c >= 0 || !m_source)
+        return c;
+    const QHeaderView *h = m_view->horizontalHeader();
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (!h->isSectionHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
+QString DataGrid::sumText(int column, double value) const
+{
+    for (int c : columnsOf(m_moneyNames))
+        if (c == column)
+            return decimalsSettingApplies(m_moneySetting) ? formatNumber(value, moneySummaryFormat(m_moneySetting))
+                                                          : formatNumber(value, u"0.00"_s);
+    for (int c : columnsOf(m_qtyNames))
+        if (c == column)
+            return decimalsSettingApplies(m_qtySetting) ? formatNumber(value, qtySummaryFormat(m_qtySetting))
+                                                        : decimalText(value);
+    return decimalText(value);
+}
+
+void DataGrid::refreshFooter()
+{
+    QHash<int, QString> texts;
+    const int countCol = countColumn();
+    if (m_source) {
+        for (const QString &name : m_sumNames) {
+            const int c = columnOf(name);
+            if (c >= 0 && c != countCol)
+                texts.insert(c, sumText(c, sum(name)));
+        }
+    }
+    if (countCol >= 0 || !m_source)
+        texts.insert(countCol, m_countCaption + QString::number(rowCount()));
+    m_footer->setTexts(texts, countCol);
+}
+
+QString DataGrid::footerText(const QString &name) const
+{
+    const int c = columnOf(name);
+    return c < 0 ? QString() : m_footer->text(c);
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex index = m_view->currentIndex();
+    return index.isValid() ? m_proxy->mapToSource(index).row() : -1;
+}
+
+void DataGrid::setCurrentRow(int sourceRow)
+{
+    if (!m_source)
+        return;
+    const QModelIndex index = m_proxy->mapFromSource(m_source->index(sourceRow, 0));
+    if (index.isValid())
+        m_view->setCurrentIndex(index);
+}
+
+QVariant DataGrid::value(int sourceRow, const QString &name) const
+{
+    const int c = columnOf(name);
+    if (!m_source || c < 0)
+        return {};
+    return m_source->index(sourceRow, c).data(Qt::EditRole);
+}
+
+SheetData DataGrid::sheetData(const QString &sheetName) const
+{
+    SheetData sheet;
+    sheet.name = validSheetName(sheetName.isEmpty() ? windowTitle() : sheetName);
+    if (!m_source)
+        return sheet;
+    const QHeaderView *h = m_view->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (!h->isSectionHidden(logical)) {
+            columns << logical;
+            sheet.headings << m_source->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        }
+    }
+    const int rows = m_proxy->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        QList<QVariant> row;
+        for (int c : columns) {
+            const QVariant v = m_proxy->index(r, c).data(Qt::EditRole);
+            row << (v.isNull() ? QVariant() : v);
+        }
+        sheet.rows << row;
+    }
+    return sheet;
+}
+
+void DataGrid::exportRows(QWidget *parent)
+{
+    if (rowCount() == 0 || !m_exportHandler)
+        return;
+    m_exportHandler(*this, parent ? parent : window());
+}
+
+void DataGrid::exportTo(const QString &path) const
+{
+    writeWorkbook(path, sheetData(QFileInfo(path).completeBaseName()));
+}

@@ -1,0 +1,34 @@
+#include "GridDelegates.h"
+
+#include "core/DisplayFormats.h"
+#include "core/ValueText.h"
+
+NumberDelegate::NumberDelegate(Kind kind, int setting, QObject *parent)
+    : QStyledItemDelegate(parent), m_kind(kind), m_setting(setting)
+{
+}
+
+QString NumberDelegate::text(Kind kind, int setting, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    if (kind == Money)
+        return formatMoney(v, setting);
+    // Quantities keep their own text until the settings ask for fixed decimals.
+    return decimalsSettingApplies(setting) ? formatQty(v, setting) : decimalText(roundTo(v, 4));
+}
+
+QString NumberDelegate::displayText(const QVariant &value, const QLocale &) const
+{
+    return text(m_kind, m_setting, value);
+}
+
+void NumberDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}

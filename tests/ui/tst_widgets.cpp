@@ -1,0 +1,394 @@
+#include "TestHome.h"
+#include "core/Errors.h"
+#include "spreadsheet/WorkbookReader.h"
+#include "ui/common/ComboFill.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/DateRangeBar.h"
+#include "ui/common/GridDelegates.h"
+#include "ui/common/InputFilter.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/common/NumberEdit.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStandardItemModel *goodsModel(QObject *parent)
+{
+    auto *m = new QStandardItemModel(0, 4, parent);
+    m->setHorizontalHeaderLabels({u"商品编号"_s, u"商品名称"_s, u"数量"_s, u"总金额"_s});
+    const struct { const char16_t *code, *name; double qty, amount; } rows[] = {
+        {u"10000001", u"华硕主板", 2, 1200.5},
+        {u"10000002", u"Mouse 鼠标", 5, 75.25},
+        {u"20000001", u"键盘", 1.5, -20},
+    };
+    for (const auto &r : rows) {
+        QList<QStandardItem *> items;
+        items << new QStandardItem(QString::fromUtf16(r.code)) << new QStandardItem(QString::fromUtf16(r.name));
+        auto *q = new QStandardItem;
+        q->setData(r.qty, Qt::EditRole);
+        auto *a = new QStandardItem;
+        a->setData(r.amount, Qt::EditRole);
+        items << q << a;
+        m->appendRow(items);
+    }
+    return m;
+}
+} // namespace
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quickDates_data();
+    void quickDates();
+    void quickDateMenuSetsRangeAndSignals();
+
+    void gridFilter_data();
+    void gridFilter();
+    void gridFooterCountAndSums();
+    void gridFetchesEveryQueryRow();
+    void gridSheetDataKeepsNumbersAndShownColumns();
+
+    void numberDelegateTexts_data();
+    void numberDelegateTexts();
+    void moneyEditFormats();
+
+    void inputFilterDiscardsPunctuation();
+    void enterMovesToNextField();
+
+    void comboFillers();
+    void comboRejectsBadNamesAndNoChoice();
+};
+
+void TestWidgets::quickDates_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+
+    const QDate d(2024, 3, 15);
+    QTest::newRow("today") << d << 0 << u"今天(&T)"_s << d << d;
+    QTest::newRow("yesterday") << d << 1 << u"昨天(&U)"_s << QDate(2024, 3, 14) << QDate(2024, 3, 14);
+    QTest::newRow("day before") << d << 2 << u"前天(&V)"_s << QDate(2024, 3, 13) << QDate(2024, 3, 13);
+    QTest::newRow("seven days") << d << 3 << u"最近七天(&W)"_s << QDate(2024, 3, 8) << d;
+    QTest::newRow("last month") << d << 4 << u"最近一月(&X)"_s << QDate(2024, 2, 1) << d;
+    QTest::newRow("this month") << d << 5 << u"本月(&Y)"_s << QDate(2024, 3, 1) << d;
+    QTest::newRow("previous month, leap February") << d << 6 << u"上月(&Z)"_s << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("all time") << d << 7 << u"所有时间(&A)"_s << QDate(2010, 1, 1) << d;
+
+    const QDate jan(2025, 1, 2);
+    QTest::newRow("yesterday over a year end") << jan << 2 << u"前天(&V)"_s << QDate(2024, 12, 31) << QDate(2024, 12, 31);
+    QTest::newRow("last month over a year end") << jan << 4 << u"最近一月(&X)"_s << QDate(2024, 12, 1) << jan;
+    QTest::newRow("previous month over a year end") << jan << 6 << u"上月(&Z)"_s << QDate(2024, 12, 1) << QDate(2024, 12, 31);
+    const QDate first(2024, 5, 1);
+    QTest::newRow("this month on its first day") << first << 5 << u"本月(&Y)"_s << first << first;
+}
+
+void TestWidgets::quickDates()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    const QList<QuickDateEntry> entries = quickDateEntries(today);
+    QCOMPARE(entries.size(), 8);
+    QCOMPARE(entries.at(entry).text, text);
+    QCOMPARE(entries.at(entry).from, from);
+    QCOMPARE(entries.at(entry).to, to);
+}
+
+void TestWidgets::quickDateMenuSetsRangeAndSignals()
+{
+    DateRangeBar bar;
+    QSignalSpy chosen(&bar, &DateRangeBar::quickDateChosen);
+    QStringList texts;
+    for (QAction *a : bar.menu()->actions())
+        texts << a->text();
+    QCOMPARE(texts, (QStringList{u"今天(&T)"_s, u"昨天(&U)"_s, u"前天(&V)"_s, u"最近七天(&W)"_s, u"最近一月(&X)"_s,
+                                 u"本月(&Y)"_s, u"上月(&Z)"_s, u"所有时间(&A)"_s}));
+
+    bar.menu()->actions().at(7)->trigger();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(bar.fromText(), u"2010-01-01"_s);
+    QCOMPARE(bar.to(), QDate::currentDate());
+    QCOMPARE(bar.toBound(), QDate::currentDate().toString(u"yyyy-MM-dd"_s) + u" 23:59:59"_s);
+
+    bar.chooseQuickDate(6, QDate(2023, 3, 10));
+    QCOMPARE(chosen.size(), 2);
+    QCOMPARE(bar.fromText(), u"2023-02-01"_s);
+    QCOMPARE(bar.toText(), u"2023-02-28"_s);
+}
+
+void TestWidgets::gridFilter_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("codes");
+
+    const QStringList both{u"商品编号"_s, u"商品名称"_s};
+    QTest::newRow("empty key keeps all") << both << QString() << QStringList{u"10000001"_s, u"10000002"_s, u"20000001"_s};
+    QTest::newRow("code part") << both << u"1000000"_s << QStringList{u"10000001"_s, u"10000002"_s};
+    QTest::newRow("name part") << both << u"键"_s << QStringList{u"20000001"_s};
+    QTest::newRow("either column") << both << u"2"_s << QStringList{u"10000002"_s, u"20000001"_s};
+    QTest::newRow("case-insensitive") << both << u"mouse"_s << QStringList{u"10000002"_s};
+    QTest::newRow("only the named columns") << QStringList{u"商品名称"_s} << u"1000"_s << QStringList{};
+    QTest::newRow("no match") << both << u"显示器"_s << QStringList{};
+}
+
+void TestWidgets::gridFilter()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QString, key);
+    QFETCH(QStringList, codes);
+    DataGrid grid;
+    grid.setModel(goodsModel(&grid));
+    grid.setFilterColumns(columns);
+    grid.setFilterText(key);
+    QStringList shown;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        shown << grid.filterModel()->index(r, 0).data().toString();
+    QCOMPARE(shown, codes);
+    QCOMPARE(grid.footerText(u"商品编号"_s), u"记录数：%1"_s.arg(codes.size()));
+}
+
+void TestWidgets::gridFooterCountAndSums()
+{
+    DataGrid grid;
+    grid.setModel(goodsModel(&grid));
+    grid.setMoneyColumns({u"总金额"_s}, 2);
+    grid.setQtyColumns({u"数量"_s}, 3);
+    grid.setSumColumns({u"数量"_s, u"总金额"_s});
+    QCOMPARE(grid.footerText(u"商品编号"_s), u"记录数：3"_s);
+    QCOMPARE(grid.sum(u"总金额"_s), 1255.75);
+    QCOMPARE(grid.footerText(u"总金额"_s), u"1255.75"_s);
+    QCOMPARE(grid.footerText(u"数量"_s), u"8.500"_s);
+
+    // The footer follows the filter and the model.
+    grid.setFilterColumns({u"商品名称"_s});
+    grid.setFilterText(u"键盘"_s);
+    QCOMPARE(grid.footerText(u"商品编号"_s), u"记录数：1"_s);
+    QCOMPARE(grid.footerText(u"总金额"_s), u"-20.00"_s);
+    grid.setFilterText(QString());
+    static_cast<QStandardItemModel *>(grid.model())->removeRow(0);
+    QCOMPARE(grid.footerText(u"商品编号"_s), u"记录数：2"_s);
+
+    // Money sums follow the summary format when the setting asks for more decimals.
+    grid.setMoneyColumns({u"总金额"_s}, 4);
+    QCOMPARE(grid.footerText(u"总金额"_s), u"55.2500"_s);
+
+    // Another caption under another column (the stock alarm's footer).
+    grid.setCountCaption(u"单据合计："_s, u"商品名称"_s);
+    QCOMPARE(grid.footerText(u"商品名称"_s), u"单据合计：2"_s);
+    QCOMPARE(grid.footerText(u"商品编号"_s), QString());
+}
+
+void TestWidgets::gridFetchesEveryQueryRow()
+{
+    TestHome home;
+    Database &db = home.db();
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 600; ++i)
+            db.runSql(u"insert into jxc_log (log_time, a_name, log_note) values (?, ?, ?)"_s,
+                      {u"2024-01-01 10:00:00"_s, u"admin"_s, u"note %1"_s.arg(i)});
+        tx.commit();
+    }
+    QSqlQueryModel model;
+    model.setQuery(u"select log_time, a_name, log_note from jxc_log order by id"_s, db.connection());
+    model.setHeaderData(2, Qt::Horizontal, u"内容"_s);
+    DataGrid grid;
+    grid.setModel(&model);
+    QCOMPARE(grid.rowCount(), 600);
+    QCOMPARE(grid.footerText(u"log_time"_s), u"记录数：600"_s);
+    QCOMPARE(grid.columnOf(u"内容"_s), 2);
+    QCOMPARE(grid.columnOf(u"a_name"_s), 1);
+}
+
+void TestWidgets::gridSheetDataKeepsNumbersAndShownColumns()
+{
+    DataGrid grid;
+    grid.setModel(goodsModel(&grid));
+    grid.setHiddenColumns({u"数量"_s});
+    grid.setFilterColumns({u"商品编号"_s});
+    grid.setFilterText(u"1000"_s);
+    const SheetData sheet = grid.sheetData(u"商品"_s);
+    QCOMPARE(sheet.headings, (QStringList{u"商品编号"_s, u"商品名称"_s, u"总金额"_s}));
+    QCOMPARE(sheet.rows.size(), 2);
+    QCOMPARE(sheet.rows.at(1).at(2).typeId(), QMetaType::Double);
+    QCOMPARE(sheet.rows.at(1).at(2).toDouble(), 75.25);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"goods.xls"_s);
+    grid.exportTo(path);
+    const SheetTable read = readFirstSheet(path);
+    QCOMPARE(read.headings, sheet.headings);
+    QCOMPARE(read.rowCount(), 2);
+    QCOMPARE(read.text(0, u"商品名称"_s), u"华硕主板"_s);
+
+    // "导出" on an empty grid does nothing.
+    bool called = false;
+    grid.setExportHandler([&](DataGrid &, QWidget *) { called = true; });
+    grid.setFilterText(u"不存在"_s);
+    grid.exportRows();
+    QVERIFY(!called);
+    grid.setFilterText(QString());
+    grid.exportRows();
+    QVERIFY(called);
+}
+
+void TestWidgets::numberDelegateTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("money default") << int(NumberDelegate::Money) << 2 << QVariant(1234.5) << u"￥1,234.50"_s;
+    QTest::newRow("money negative") << int(NumberDelegate::Money) << 0 << QVariant(-3.456) << u"-￥3.46"_s;
+    QTest::newRow("money four") << int(NumberDelegate::Money) << 4 << QVariant(0.12345) << u"￥0.1235"_s;
+    QTest::newRow("money empty") << int(NumberDelegate::Money) << 2 << QVariant() << QString();
+    QTest::newRow("qty plain") << int(NumberDelegate::Quantity) << 0 << QVariant(12.5) << u"12.5"_s;
+    QTest::newRow("qty three") << int(NumberDelegate::Quantity) << 3 << QVariant(12.5) << u"12.500"_s;
+    QTest::newRow("text stays") << int(NumberDelegate::Money) << 2 << QVariant(u"合计"_s) << u"合计"_s;
+}
+
+void TestWidgets::numberDelegateTexts()
+{
+    QFETCH(int, kind);
+    QFETCH(int, setting);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(NumberDelegate::text(NumberDelegate::Kind(kind), setting, value), text);
+}
+
+void TestWidgets::moneyEditFormats()
+{
+    MoneyEdit money;
+    money.setValue(1234.567);
+    QCOMPARE(money.value(), 1234.57);
+    QCOMPARE(money.text(), u"￥1,234.57"_s);
+    applyMoneyFormat(&money, 2); // leaves the edit's own two decimals
+    QCOMPARE(money.format().decimals, 2);
+    applyMoneyFormat(&money, 4);
+    QCOMPARE(money.format().decimals, 4);
+    QCOMPARE(money.maxLength(), 12);
+    money.setValue(-0.12345);
+    QCOMPARE(money.text(), u"-￥0.1235"_s);
+
+    QtyEdit qty;
+    QCOMPARE(qty.text(), u"0.00"_s);
+    applyQtyFormat(&qty, 3);
+    qty.setValue(2.5);
+    QCOMPARE(qty.text(), u"2.500"_s);
+}
+
+void TestWidgets::inputFilterDiscardsPunctuation()
+{
+    QLineEdit edit;
+    installInputFilter(&edit);
+    QTest::keyClicks(&edit, u"a!b*c?d@e-f#g/h0"_s);
+    QCOMPARE(edit.text(), u"ab*cdefgh0"_s);
+    for (char16_t c = 33; c <= 47; ++c)
+        QCOMPARE(isDiscardedInputChar(QChar(c)), c != u'*');
+    QVERIFY(isDiscardedInputChar(u'?'));
+    QVERIFY(isDiscardedInputChar(u'@'));
+    QVERIFY(!isDiscardedInputChar(u'A'));
+    QVERIFY(!isDiscardedInputChar(u':'));
+}
+
+void TestWidgets::enterMovesToNextField()
+{
+    QDialog dialog;
+    auto *first = new QLineEdit(&dialog);
+    auto *combo = new QComboBox(&dialog);
+    combo->addItems({u"甲"_s, u"乙"_s});
+    auto *second = new QLineEdit(&dialog);
+    auto *ok = new QPushButton(u"确定"_s, &dialog);
+    ok->setDefault(true);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(combo), static_cast<QWidget *>(second),
+                       static_cast<QWidget *>(ok)})
+        layout->addWidget(w);
+    QSignalSpy clicked(ok, &QPushButton::clicked);
+    installEnterNavigation(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), combo);
+    QTest::keyClick(combo, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QCOMPARE(clicked.size(), 0);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestWidgets::comboFillers()
+{
+    TestHome home;
+    Database &db = home.db();
+    QComboBox combo;
+
+    fillComboFromTable(&combo, db, u"jxc_dw"_s, u"dw_name"_s, u"所有单位"_s, true, u"id"_s);
+    QCOMPARE(combo.count(), 4);
+    QCOMPARE(combo.itemText(0), QString());
+    QCOMPARE(combo.itemText(1), u"所有单位"_s);
+    QCOMPARE(combo.itemText(2), u"台"_s);
+
+    fillCodedCombo(&combo, db, u"jxc_ghstype"_s, u"gt_name"_s, u"所有类型"_s, u"id"_s, u"gt_sn"_s);
+    QCOMPARE(combo.count(), 4);
+    QCOMPARE(comboItemCode(&combo, 0), u"-1"_s);
+    QCOMPARE(combo.itemText(3), u"C级供货商"_s);
+    QCOMPARE(comboItemCode(&combo, 3), u"100003"_s);
+
+    fillCodedComboWhere(&combo, db, u"jxc_ghstype"_s, u"gt_name"_s, u"其它"_s, u"where gt_sn <> ?"_s,
+                        {u"100002"_s}, u"gt_sn"_s, u"gt_sn"_s);
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.itemText(1), u"C级供货商"_s);
+    QCOMPARE(combo.itemText(2), u"其它"_s);
+    QCOMPARE(comboItemCode(&combo, 2), u"-1"_s);
+    // A condition value is data, never statement text.
+    fillCodedComboWhere(&combo, db, u"jxc_ghstype"_s, u"gt_name"_s, QString(), u"where gt_name = ?"_s,
+                        {u"x' or '1'='1"_s}, u"id"_s, u"gt_sn"_s);
+    QCOMPARE(combo.count(), 0);
+
+    QVERIFY(!db.isCatalogueOpen());
+    fillCatalogueCombo(&combo, db, u"jxc_xtzt"_s, u"zt_name"_s, u"zt_sn"_s, u"zt_dbname"_s);
+    QCOMPARE(combo.count(), 1);
+    QCOMPARE(comboItemCode(&combo, 0), u"jxc.db"_s);
+    QVERIFY(!db.isCatalogueOpen());
+    QVERIFY(selectItemCode(&combo, u"jxc.db"_s));
+    QCOMPARE(currentItemCode(&combo), u"jxc.db"_s);
+}
+
+void TestWidgets::comboRejectsBadNamesAndNoChoice()
+{
+    TestHome home;
+    QComboBox combo;
+    QVERIFY_THROWS_EXCEPTION(DbError, fillComboFromTable(&combo, home.db(), u"jxc_dw; drop table jxc_dw"_s,
+                                                         u"dw_name"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError, fillCodedCombo(&combo, home.db(), u"jxc_dw"_s, u"dw_name"_s, QString(),
+                                                     u"id desc"_s, u"dw_sn"_s));
+    QVERIFY(home.db().tableExists(u"jxc_dw"_s));
+    combo.clear();
+    QVERIFY_THROWS_EXCEPTION(DbError, comboItemCode(&combo, -1));
+    QCOMPARE(currentItemCode(&combo), QString());
+}
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
