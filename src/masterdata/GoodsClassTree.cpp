@@ -59,11 +59,15 @@ QList<GoodsClass> branch(Context &ctx, const GoodsClass &top)
     return result;
 }
 
+// The goods of a class are those whose class code begins with its code; the
+// root has no code, so every goods counts as under it.
 bool hasGoodsUnder(Context &ctx, const QString &code)
 {
-    return !ctx.db.queryValue(QStringLiteral("select g_sn from jxc_goods where substr(gc_sn, 1, ?) = ? limit 1"),
-                              {code.size(), code}).isEmpty()
-           || (code.isEmpty() && !ctx.db.queryValue(QStringLiteral("select g_sn from jxc_goods limit 1")).isEmpty());
+    if (code.isEmpty())
+        return ctx.db.queryValue(QStringLiteral("select count(*) from jxc_goods")).toInt() > 0;
+    return ctx.db.queryValue(QStringLiteral("select count(*) from jxc_goods where substr(gc_sn, 1, ?) = ?"),
+                             {code.size(), code})
+               .toInt() > 0;
 }
 
 int depth(Context &ctx, const GoodsClass &c)

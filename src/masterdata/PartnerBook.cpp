@@ -47,7 +47,7 @@ void requireListed(Context &ctx, const QString &table, const QString &column, co
 
 void checkFields(Context &ctx, const PartnerTraits &t, const Cleaned &c)
 {
-    requireFits(t.table, t.column("name"), c.name, QStringLiteral("名称"));
+    requireFits(t.table, t.column("name"), c.name, t.nameLabel);
     requireFits(t.table, t.column("lxr"), c.contact, QStringLiteral("联系人"));
     requireFits(t.table, t.column("tele"), c.tele, QStringLiteral("联系电话"));
     requireFits(t.table, t.column("address"), c.address, QStringLiteral("联系地址"));

@@ -17,6 +17,7 @@ struct Traits
 {
     QString table;
     QString prefix;          // gt_ / kt_ / z_
+    QString label;
     QString nameRequired;
     QString inUse;
     // The partner tables whose column of the same name refers to an entry.
@@ -25,13 +26,14 @@ struct Traits
 
 const Traits &traits(PartnerDictionaryKind kind)
 {
-    static const Traits supplierType{QStringLiteral("jxc_ghstype"), QStringLiteral("gt_"),
+    static const Traits supplierType{QStringLiteral("jxc_ghstype"), QStringLiteral("gt_"), QStringLiteral("供货商类型"),
                                      QStringLiteral("供货商类型名称必须填写！"),
                                      QStringLiteral("该类型供货商在使用，不能删除！"), {PartnerKind::Supplier}};
-    static const Traits customerType{QStringLiteral("jxc_khtype"), QStringLiteral("kt_"),
+    static const Traits customerType{QStringLiteral("jxc_khtype"), QStringLiteral("kt_"), QStringLiteral("客户类型"),
                                      QStringLiteral("客户类型名称必须填写！"),
                                      QStringLiteral("该类型客户在使用，不能删除！"), {PartnerKind::Customer}};
-    static const Traits zone{QStringLiteral("jxc_zone"), QStringLiteral("z_"), QStringLiteral("地区名称必须填写！"),
+    static const Traits zone{QStringLiteral("jxc_zone"), QStringLiteral("z_"), QStringLiteral("所属地区"),
+                             QStringLiteral("地区名称必须填写！"),
                              QStringLiteral("该地区供货商在使用，不能删除！"),
                              {PartnerKind::Supplier, PartnerKind::Customer}};
     switch (kind) {
@@ -60,7 +62,7 @@ QString cleanedName(const Traits &t, const QString &name)
     const QString text = cleanSqlText(name.trimmed(), CleanForm::Short);
     if (text.isEmpty())
         throw Refusal(t.nameRequired);
-    requireFits(t.table, t.prefix + QLatin1String("name"), text, QStringLiteral("名称"));
+    requireFits(t.table, t.prefix + QLatin1String("name"), text, t.label);
     return text;
 }
 
@@ -88,7 +90,10 @@ QList<PartnerDictionaryEntry> entries(Context &ctx, PartnerDictionaryKind kind)
     return list;
 }
 
-QString add(Context &ctx, PartnerDictionaryKind kind, const QString &name, bool isDefault)
+namespace {
+
+// The edit panel's "确定": a new entry when code is empty, else a change.
+QString write(Context &ctx, PartnerDictionaryKind kind, QString code, const QString &name, bool isDefault)
 {
     const Traits &t = traits(kind);
     requireDictionaryRight(ctx, kind);
@@ -96,24 +101,29 @@ QString add(Context &ctx, PartnerDictionaryKind kind, const QString &name, bool 
     Transaction tx(ctx.db);
     if (isDefault)
         clearDefault(ctx, t);
-    const QString code = newSerialNo(ctx.db, t.table, t.prefix + QLatin1String("sn"));
-    ctx.db.runSql(QStringLiteral("insert into %1 (%2sn, %2name, %2default) values (?, ?, ?)").arg(t.table, t.prefix),
-                  {code, text, isDefault ? 1 : 0});
+    if (code.isEmpty()) {
+        code = newSerialNo(ctx.db, t.table, t.prefix + QLatin1String("sn"));
+        ctx.db.runSql(QStringLiteral("insert into %1 (%2sn, %2name, %2default) values (?, ?, ?)").arg(t.table, t.prefix),
+                      {code, text, isDefault ? 1 : 0});
+    } else {
+        ctx.db.runSql(QStringLiteral("update %1 set %2name = ?, %2default = ? where %2sn = ?").arg(t.table, t.prefix),
+                      {text, isDefault ? 1 : 0, code});
+    }
     tx.commit();
     return code;
 }
 
+} // namespace
+
+QString add(Context &ctx, PartnerDictionaryKind kind, const QString &name, bool isDefault)
+{
+    return write(ctx, kind, QString(), name, isDefault);
+}
+
 void change(Context &ctx, PartnerDictionaryKind kind, const QString &code, const QString &name, bool isDefault)
 {
-    const Traits &t = traits(kind);
-    requireDictionaryRight(ctx, kind);
-    const QString text = cleanedName(t, name);
-    Transaction tx(ctx.db);
-    if (isDefault)
-        clearDefault(ctx, t);
-    ctx.db.runSql(QStringLiteral("update %1 set %2name = ?, %2default = ? where %2sn = ?").arg(t.table, t.prefix),
-                  {text, isDefault ? 1 : 0, code});
-    tx.commit();
+    if (!code.isEmpty())
+        write(ctx, kind, code, name, isDefault);
 }
 
 void remove(Context &ctx, PartnerDictionaryKind kind, const QString &code)

@@ -17,6 +17,7 @@ struct PartnerTraits
     QString typeColumn;     // gt_name / kt_name
     QString ledgerType;     // k_type: "ghs" / "kh"
     QString openingPrefix;  // the opening row's number prefix and k_djlx: "YF" / "YS"
+    QString nameLabel;      // "供货商名称" / "客户名称"
     QString typeLabel;      // "供货商类型" / "客户类型"
     QString nameRequired;   // "供货商名称必须填写！" …
     QString nameExists;

@@ -44,6 +44,15 @@ class TestGoods : public QObject
                          "values ('cj', 'CJ250101010001', '2025-01-01', ?, 5, 7, 35)"_s,
                          {code});
     }
+    static QString refusalOf(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const Refusal &r) {
+            return r.text();
+        }
+        return QString();
+    }
     static QString create(TestHome &home, GoodsInput in)
     {
         return GoodsEditor::create(home.ctx(), in);
@@ -114,12 +123,7 @@ private slots:
             in.color = other.mid(6);
         if (other.startsWith(u"note="_s))
             in.note = other.mid(5);
-        try {
-            create(home, in);
-            QFAIL("not refused");
-        } catch (const Refusal &r) {
-            QCOMPARE(r.text(), refusal);
-        }
+        QCOMPARE(refusalOf([&] { create(home, in); }), refusal);
         QCOMPARE(goodsCount(home), goods);
         QCOMPARE(value(home, u"select count(*) from jxc_goodslist"_s).toInt(), ledger);
     }
@@ -237,12 +241,7 @@ private slots:
         create(home, input(7, u"A1"_s));
         GoodsInput in = input(cid, u"A1"_s, name);
         in.unit = unit;
-        try {
-            GoodsEditor::modify(home.ctx(), u"A1"_s, in);
-            QFAIL("not refused");
-        } catch (const Refusal &r) {
-            QCOMPARE(r.text(), refusal);
-        }
+        QCOMPARE(refusalOf([&] { GoodsEditor::modify(home.ctx(), u"A1"_s, in); }), refusal);
         QCOMPARE(GoodsEditor::load(home.ctx(), u"A1"_s).input.name, u"螺丝"_s);
     }
 
@@ -263,12 +262,7 @@ private slots:
         QCOMPARE(value(home, u"select count(*) from jxc_plxx"_s).toInt(), 0);
 
         addDocumentRow(home, u"C1"_s);
-        try {
-            GoodsEditor::remove(ctx, u"C1"_s);
-            QFAIL("not refused");
-        } catch (const Refusal &r) {
-            QCOMPARE(r.text(), u"该商品已发生过业务，不能删除！"_s);
-        }
+        QCOMPARE(refusalOf([&] { GoodsEditor::remove(ctx, u"C1"_s); }), u"该商品已发生过业务，不能删除！"_s);
         QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'C1'"_s).toInt(), 2);
     }
 
@@ -283,12 +277,7 @@ private slots:
         home.db().runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl, a_name) values ('-1', 'C2', 1, 'lee')"_s);
 
         for (double bad : {0.0, -1.0, 0.00001}) {
-            try {
-                GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, bad);
-                QFAIL("not refused");
-            } catch (const Refusal &r) {
-                QCOMPARE(r.text(), u"配料数量必须大于0，重新输入！"_s);
-            }
+            QCOMPARE(refusalOf([&] { GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, bad); }), u"配料数量必须大于0，重新输入！"_s);
         }
         QVERIFY_THROWS_EXCEPTION(Refusal, GoodsKit::add(ctx, GoodsKit::placeholderCode, u"NOPE"_s, 1));
         const int row = GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, 2);

@@ -110,7 +110,7 @@ private slots:
         QTest::newRow("customer without name") << C << u"name"_s << u""_s << u"客户名称必须填写！"_s;
         QTest::newRow("supplier name exists") << S << u"name"_s << u" 普通供货商 "_s << u"供货商已经存在！"_s;
         QTest::newRow("customer name exists") << C << u"name"_s << u"普通客户"_s << u"客户已经存在！"_s;
-        QTest::newRow("name too long") << S << u"name"_s << QString(129, u'名') << u"名称不能超过128个字符！"_s;
+        QTest::newRow("name too long") << S << u"name"_s << QString(129, u'名') << u"供货商名称不能超过128个字符！"_s;
         QTest::newRow("contact too long") << C << u"contact"_s << QString(33, u'x') << u"联系人不能超过32个字符！"_s;
         QTest::newRow("unknown type") << S << u"type"_s << u"A级客户"_s << u"供货商类型“A级客户”不存在！"_s;
         QTest::newRow("unknown region") << C << u"zone"_s << u"火星"_s << u"所属地区“火星”不存在！"_s;
@@ -298,6 +298,8 @@ private slots:
         TestHome home;
         Context &ctx = home.ctx();
         QCOMPARE(refusalOf([&] { PartnerDictionary::add(ctx, kind, u" "_s, false); }), required);
+        QVERIFY(refusalOf([&] { PartnerDictionary::add(ctx, kind, QString(33, u'类'), false); })
+                    .endsWith(u"不能超过32个字符！"_s));
 
         const QString first = PartnerDictionary::add(ctx, kind, u"新的'一"_s, true);
         QCOMPARE(first, u"100004"_s);
