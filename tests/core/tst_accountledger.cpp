@@ -55,12 +55,19 @@ private:
     }
 
 private slots:
-    void init()
+    // One home for all cases; each starts from an empty ledger.
+    void initTestCase()
     {
         home = std::make_unique<TestHome>();
         db = &home->db();
     }
-    void cleanup()
+    void init()
+    {
+        db->runSql(QStringLiteral("delete from jxc_ysyfk"));
+        db->runSql(QStringLiteral("update jxc_ghsxx set ghs_lwje = 0"));
+        db->runSql(QStringLiteral("update jxc_khxx set kh_lwje = 0"));
+    }
+    void cleanupTestCase()
     {
         db = nullptr;
         home.reset();

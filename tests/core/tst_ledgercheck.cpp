@@ -106,13 +106,22 @@ private:
     }
 
 private slots:
-    void init()
+    // One home for all cases; each starts from the same two ledgers.
+    void initTestCase()
     {
         home = std::make_unique<TestHome>();
         db = &home->db();
+    }
+    void init()
+    {
+        for (const char *sql : {"delete from jxc_goodslist", "delete from jxc_ysyfk",
+                                "delete from jxc_goods where g_sn <> '00000000'",
+                                "delete from jxc_ghsxx where ghs_sn <> '100001'", "update jxc_ghsxx set ghs_lwje = 0",
+                                "update jxc_khxx set kh_lwje = 0"})
+            db->runSql(QLatin1String(sql));
         buildLedgers();
     }
-    void cleanup()
+    void cleanupTestCase()
     {
         db = nullptr;
         home.reset();

@@ -102,13 +102,19 @@ private:
     } while (false)
 
 private slots:
-    void init()
+    // One home for all cases; each starts from an empty ledger.
+    void initTestCase()
     {
         home = std::make_unique<TestHome>();
         db = &home->db();
+    }
+    void init()
+    {
+        db->runSql(QStringLiteral("delete from jxc_goodslist"));
+        db->runSql(QStringLiteral("delete from jxc_goods where g_sn <> '00000000'"));
         addGoods(goods);
     }
-    void cleanup()
+    void cleanupTestCase()
     {
         db = nullptr;
         home.reset();
