@@ -41,6 +41,28 @@ bool validDate(const QString &date)
     return QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
+// A batch: every document in its own transaction, so that the ones done
+// before a failure stay done; the failures are reported, not thrown.
+template<typename Action>
+QList<PostResult> eachInItsOwnTransaction(const QStringList &numbers, Action action)
+{
+    QList<PostResult> results;
+    for (const QString &number : numbers) {
+        PostResult r;
+        r.number = number;
+        try {
+            action(number);
+            r.done = true;
+        } catch (const Refusal &e) {
+            r.message = e.text();
+        } catch (const DbError &e) {
+            r.message = e.message();
+        }
+        results << r;
+    }
+    return results;
+}
+
 struct LineRow
 {
     QString goods;
@@ -90,6 +112,9 @@ QString DocumentEngine::renumberForDate(const QString &number, const QString &da
 {
     // A date that gives no number leaves number and lines as they are.
     if (!validDate(date))
+        return number;
+    // Only an unsaved document moves; a saved one keeps its number.
+    if (readHeader(number).exists)
         return number;
     Transaction tx(m_db);
     QString next;
@@ -769,11 +794,18 @@ void DocumentEngine::postOne(const QString &number, const CheckValues *dialog)
     const double remainder = payable - paid;
     const bool settledByPaid = m_kind.hasAccount() && mode == 0;
 
-    QStringList sets;
+    // Later rules overwrite earlier ones (the dialog's discount 0, then the
+    // mode-0 discount); each column is assigned once.
+    QStringList cols;
     SqlParams vals;
     auto set = [&](const QString &c, const QVariant &v) {
-        sets << c + QStringLiteral(" = ?");
-        vals << v;
+        const int i = cols.indexOf(c);
+        if (i >= 0) {
+            vals[i] = v;
+        } else {
+            cols << c;
+            vals << v;
+        }
     };
     if (dialog) {
         set(m_kind.paidColumn, round4(paid));
@@ -793,7 +825,8 @@ void DocumentEngine::postOne(const QString &number, const CheckValues *dialog)
     if (dialog)
         set(m_kind.noteColumn, note);
     vals << number;
-    m_db.runSql(QStringLiteral("update %1 set %2 where gl_djh = ?").arg(m_kind.headerTable, sets.join(QLatin1Char(','))),
+    m_db.runSql(QStringLiteral("update %1 set %2 = ? where gl_djh = ?")
+                    .arg(m_kind.headerTable, cols.join(QStringLiteral(" = ?, "))),
                 vals);
 
     if (m_kind.hasAccount()) {
@@ -824,21 +857,7 @@ void DocumentEngine::checkDj(const QString &number)
 
 QList<PostResult> DocumentEngine::checkDj(const QStringList &numbers)
 {
-    QList<PostResult> results;
-    for (const QString &number : numbers) {
-        PostResult r;
-        r.number = number;
-        try {
-            postOne(number, nullptr);
-            r.done = true;
-        } catch (const Refusal &e) {
-            r.message = e.text();
-        } catch (const DbError &e) {
-            r.message = e.message();
-        }
-        results << r;
-    }
-    return results;
+    return eachInItsOwnTransaction(numbers, [this](const QString &n) { postOne(n, nullptr); });
 }
 
 void DocumentEngine::saveCheckedValueTab2(const QString &number, const CheckValues &values)
@@ -846,6 +865,11 @@ void DocumentEngine::saveCheckedValueTab2(const QString &number, const CheckValu
     if (!m_kind.hasPostingDialog)
         throw Refusal(QStringLiteral("单据") + number + QStringLiteral("不能按审核确认方式审核！"));
     postOne(number, &values);
+}
+
+QList<PostResult> DocumentEngine::unCheck(const QStringList &numbers)
+{
+    return eachInItsOwnTransaction(numbers, [this](const QString &n) { unCheck(n); });
 }
 
 void DocumentEngine::unpostGoods(const QString &number)

@@ -125,6 +125,8 @@ public:
     // Posting through the single-document dialog.
     void saveCheckedValueTab2(const QString &number, const CheckValues &values);
     void unCheck(const QString &number);
+    // Batch unposting of a listed view: each in its own transaction.
+    QList<PostResult> unCheck(const QStringList &numbers);
 
     // The window's permission gates: entry (either position) and the pending
     // tab with posting and unposting (the second position). Throw Refusal.

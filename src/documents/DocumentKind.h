@@ -58,6 +58,11 @@ struct DocHeader
     int status = 0;
 };
 
+using LineCheck = std::function<QStringList(Context &, const GoodsRow &, const LineValues &)>;
+
+// The plain line dialog test: a quantity of 0 is refused with `text`.
+LineCheck refuseZeroQuantity(const QString &text);
+
 struct DocumentHooks
 {
     // The goods picker's own test before the line dialog opens (zero-stock
@@ -65,7 +70,7 @@ struct DocumentHooks
     std::function<void(Context &, const GoodsRow &)> pickerCheck;
     // The line dialog's tests on confirm, in their order: throws Refusal for
     // a value it refuses, returns the questions the user must confirm.
-    std::function<QStringList(Context &, const GoodsRow &, const LineValues &)> lineChecks;
+    LineCheck lineChecks;
     // Before saving (stock counts: the date rules). Throws Refusal.
     std::function<void(Context &, const DocumentKind &, const QString &date)> beforeSave;
     // Before posting and unposting. Throws Refusal; nothing has been written yet.
@@ -155,6 +160,12 @@ struct DocumentKind
     QString logSave, logPost, logPostDialog, logUnpost;
 
     DocumentHooks hooks;
+
+    // The header columns follow one pattern per table: prefix + "status",
+    // "checker", "chkrq", "note", the date prefix + dateName; likewise the
+    // line values prefix + "dj", "sl", "zje".
+    void setHeader(const QString &table, const QString &prefix, const QString &dateName);
+    void setLines(const QString &table, const QString &prefix);
 
     bool hasAccount() const { return !accountType.isEmpty(); }
     QString partnerTable() const;

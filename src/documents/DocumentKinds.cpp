@@ -1,5 +1,7 @@
 #include "DocumentKind.h"
 
+#include "core/Errors.h"
+
 #include "production/ProductionKinds.h"
 #include "purchasing/PurchaseKinds.h"
 #include "requisitions/RequisitionKinds.h"
@@ -29,6 +31,33 @@ const KindTable &table()
 }
 
 } // namespace
+
+LineCheck refuseZeroQuantity(const QString &text)
+{
+    return [text](Context &, const GoodsRow &, const LineValues &line) {
+        if (line.quantity == 0)
+            throw Refusal(text);
+        return QStringList();
+    };
+}
+
+void DocumentKind::setHeader(const QString &table, const QString &prefix, const QString &dateName)
+{
+    headerTable = table;
+    dateColumn = prefix + dateName;
+    statusColumn = prefix + QStringLiteral("status");
+    checkerColumn = prefix + QStringLiteral("checker");
+    checkDateColumn = prefix + QStringLiteral("chkrq");
+    noteColumn = prefix + QStringLiteral("note");
+}
+
+void DocumentKind::setLines(const QString &table, const QString &prefix)
+{
+    lineTable = table;
+    priceColumn = prefix + QStringLiteral("dj");
+    quantityColumn = prefix + QStringLiteral("sl");
+    amountColumn = prefix + QStringLiteral("zje");
+}
 
 QString DocumentKind::partnerTable() const
 {

@@ -9,12 +9,7 @@ namespace {
 DocumentKind productionKind(int flag)
 {
     DocumentKind k;
-    k.headerTable = QStringLiteral("jxc_scrkd");
-    k.dateColumn = QStringLiteral("sc_rq");
-    k.statusColumn = QStringLiteral("sc_status");
-    k.checkerColumn = QStringLiteral("sc_checker");
-    k.checkDateColumn = QStringLiteral("sc_chkrq");
-    k.noteColumn = QStringLiteral("sc_note");
+    k.setHeader(QStringLiteral("jxc_scrkd"), QStringLiteral("sc_"), QStringLiteral("rq"));
     k.payableColumn = QStringLiteral("sc_yfje");
     k.paidColumn = QStringLiteral("sc_sfje");
     k.paidFollowsAmount = true;
@@ -23,10 +18,7 @@ DocumentKind productionKind(int flag)
     k.fixedHeaderValues = {{QStringLiteral("sc_flag"), flag}};
     k.partner = DocPartner::Department;
     k.partnerColumn = QStringLiteral("de_sn");
-    k.lineTable = QStringLiteral("jxc_scrksp");
-    k.priceColumn = QStringLiteral("sc_dj");
-    k.quantityColumn = QStringLiteral("sc_sl");
-    k.amountColumn = QStringLiteral("sc_zje");
+    k.setLines(QStringLiteral("jxc_scrksp"), QStringLiteral("sc_"));
     k.lineFlagColumn = QStringLiteral("sc_flag");
     k.lineFlag = flag;
     // Valued at the moving-average cost; the line keeps the cost it was entered with.
@@ -42,11 +34,7 @@ DocumentKind productionKind(int flag)
     k.counterUndoneOnUnpost = false;
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
     k.noPartnerText = QStringLiteral("请选择生产部门！");
-    k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
-        if (line.quantity == 0)
-            throw Refusal(QStringLiteral("数量不能为0！"));
-        return QStringList();
-    };
+    k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0！"));
     return k;
 }
 

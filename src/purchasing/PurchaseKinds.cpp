@@ -31,12 +31,7 @@ DocumentKind purchaseReceiptKind()
     k.code = QStringLiteral("CJ");
     k.cliName = QStringLiteral("cj");
     k.caption = QStringLiteral("采购入库");
-    k.headerTable = QStringLiteral("jxc_jhd");
-    k.dateColumn = QStringLiteral("j_jhrq");
-    k.statusColumn = QStringLiteral("j_status");
-    k.checkerColumn = QStringLiteral("j_checker");
-    k.checkDateColumn = QStringLiteral("j_chkrq");
-    k.noteColumn = QStringLiteral("j_note");
+    k.setHeader(QStringLiteral("jxc_jhd"), QStringLiteral("j_"), QStringLiteral("jhrq"));
     k.payableColumn = QStringLiteral("j_yfje");
     k.paidColumn = QStringLiteral("j_sfje");
     k.discountColumn = QStringLiteral("j_yhje");
@@ -44,10 +39,7 @@ DocumentKind purchaseReceiptKind()
     k.settlementChoice = true;
     k.fixedHeaderValues = {{QStringLiteral("j_th"), 0}};
     purchaseColumns(k);
-    k.lineTable = QStringLiteral("jxc_jhsp");
-    k.priceColumn = QStringLiteral("jh_dj");
-    k.quantityColumn = QStringLiteral("jh_sl");
-    k.amountColumn = QStringLiteral("jh_zje");
+    k.setLines(QStringLiteral("jxc_jhsp"), QStringLiteral("jh_"));
     k.entryExcludesDiscountGoods = true;
     k.ledgerFlag = QStringLiteral("cj");
     k.ledgerSign = 1;
@@ -63,11 +55,7 @@ DocumentKind purchaseReceiptKind()
     k.logPost = QStringLiteral("进货单%1通过审核，共%2种商品");
     k.logPostDialog = k.logPost;
     k.logUnpost = QStringLiteral("取消审核采购入库单：%1");
-    k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
-        if (line.quantity == 0)
-            throw Refusal(QStringLiteral("数量不能为0！"));
-        return QStringList();
-    };
+    k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0！"));
     return k;
 }
 
@@ -81,22 +69,14 @@ DocumentKind purchaseReturnKind()
     k.code = QStringLiteral("CT");
     k.cliName = QStringLiteral("ct");
     k.caption = QStringLiteral("采购退货");
-    k.headerTable = QStringLiteral("jxc_thd");
-    k.dateColumn = QStringLiteral("th_thrq");
-    k.statusColumn = QStringLiteral("th_status");
-    k.checkerColumn = QStringLiteral("th_checker");
-    k.checkDateColumn = QStringLiteral("th_chkrq");
-    k.noteColumn = QStringLiteral("th_note");
+    k.setHeader(QStringLiteral("jxc_thd"), QStringLiteral("th_"), QStringLiteral("thrq"));
     k.payableColumn = QStringLiteral("th_yfje");
     k.paidColumn = QStringLiteral("th_sfje");
     k.settlementColumn = QStringLiteral("th_jsfs");
     k.fixedHeaderValues = {{QStringLiteral("th_qk"), 0}, {QStringLiteral("th_jsfs"), 1}};
     k.amountSign = -1;
     purchaseColumns(k);
-    k.lineTable = QStringLiteral("jxc_thsp");
-    k.priceColumn = QStringLiteral("th_dj");
-    k.quantityColumn = QStringLiteral("th_sl");
-    k.amountColumn = QStringLiteral("th_zje");
+    k.setLines(QStringLiteral("jxc_thsp"), QStringLiteral("th_"));
     k.correctionResetsPaid = true;
     k.ledgerFlag = QStringLiteral("ct");
     k.ledgerSign = -1;

@@ -11,21 +11,13 @@ namespace {
 DocumentKind departmentKind(int flag)
 {
     DocumentKind k;
-    k.headerTable = QStringLiteral("jxc_bmlyd");
-    k.dateColumn = QStringLiteral("ly_rq");
-    k.statusColumn = QStringLiteral("ly_status");
-    k.checkerColumn = QStringLiteral("ly_checker");
-    k.checkDateColumn = QStringLiteral("ly_chkrq");
-    k.noteColumn = QStringLiteral("ly_note");
+    k.setHeader(QStringLiteral("jxc_bmlyd"), QStringLiteral("ly_"), QStringLiteral("rq"));
     k.payableColumn = QStringLiteral("ly_zje");
     k.cleanNote = true;
     k.amountSign = flag;
     k.partner = DocPartner::Department;
     k.partnerColumn = QStringLiteral("de_sn");
-    k.lineTable = QStringLiteral("jxc_bmlysp");
-    k.priceColumn = QStringLiteral("ly_dj");
-    k.quantityColumn = QStringLiteral("ly_sl");
-    k.amountColumn = QStringLiteral("ly_zje");
+    k.setLines(QStringLiteral("jxc_bmlysp"), QStringLiteral("ly_"));
     k.lineFlagColumn = QStringLiteral("ly_flag");
     k.lineFlag = flag;
     k.scratchRate = 0;
@@ -101,10 +93,6 @@ DocumentKind departmentReturnKind()
     k.logPost = QStringLiteral("部门退回单%1通过审核，共%2种商品");
     k.logPostDialog = k.logPost;
     k.logUnpost = QStringLiteral("取消审核部门退回单：%1");
-    k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
-        if (line.quantity == 0)
-            throw Refusal(QStringLiteral("数量不能为0，重新输入！"));
-        return QStringList();
-    };
+    k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0，重新输入！"));
     return k;
 }

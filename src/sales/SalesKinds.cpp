@@ -47,12 +47,7 @@ DocumentKind saleKind()
     k.code = QStringLiteral("XS");
     k.cliName = QStringLiteral("xs");
     k.caption = QStringLiteral("商品销售");
-    k.headerTable = QStringLiteral("jxc_lsxsd");
-    k.dateColumn = QStringLiteral("ls_xsrq");
-    k.statusColumn = QStringLiteral("ls_status");
-    k.checkerColumn = QStringLiteral("ls_checker");
-    k.checkDateColumn = QStringLiteral("ls_chkrq");
-    k.noteColumn = QStringLiteral("ls_note");
+    k.setHeader(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_"), QStringLiteral("xsrq"));
     k.payableColumn = QStringLiteral("ls_yfje");
     k.paidColumn = QStringLiteral("ls_sfje");
     k.discountColumn = QStringLiteral("ls_yhje");
@@ -60,10 +55,7 @@ DocumentKind saleKind()
     k.settlementChoice = true;
     k.fixedHeaderValues = {{QStringLiteral("ls_th"), 0}};
     customerColumns(k);
-    k.lineTable = QStringLiteral("jxc_lsxssp");
-    k.priceColumn = QStringLiteral("ls_dj");
-    k.quantityColumn = QStringLiteral("ls_sl");
-    k.amountColumn = QStringLiteral("ls_zje");
+    k.setLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_"));
     k.rateColumn = QStringLiteral("ls_dzl");
     k.rateEntered = true;
     k.copyAmountColumn = QStringLiteral("ls_zhje");
@@ -100,22 +92,14 @@ DocumentKind salesReturnKind()
     k.code = QStringLiteral("XT");
     k.cliName = QStringLiteral("xt");
     k.caption = QStringLiteral("顾客退货");
-    k.headerTable = QStringLiteral("jxc_xsthd");
-    k.dateColumn = QStringLiteral("th_xsrq");
-    k.statusColumn = QStringLiteral("th_status");
-    k.checkerColumn = QStringLiteral("th_checker");
-    k.checkDateColumn = QStringLiteral("th_chkrq");
-    k.noteColumn = QStringLiteral("th_note");
+    k.setHeader(QStringLiteral("jxc_xsthd"), QStringLiteral("th_"), QStringLiteral("xsrq"));
     k.payableColumn = QStringLiteral("th_yfje");
     k.paidColumn = QStringLiteral("th_sfje");
     k.settlementColumn = QStringLiteral("th_jsfs");
     k.fixedHeaderValues = {{QStringLiteral("th_qk"), 0}, {QStringLiteral("th_jsfs"), 1}};
     k.amountSign = -1;
     customerColumns(k);
-    k.lineTable = QStringLiteral("jxc_xsthsp");
-    k.priceColumn = QStringLiteral("th_dj");
-    k.quantityColumn = QStringLiteral("th_sl");
-    k.amountColumn = QStringLiteral("th_zje");
+    k.setLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("th_"));
     k.rateColumn = QStringLiteral("th_dzl");
     k.copyAmountColumn = QStringLiteral("th_zhje");
     k.emptyLineColumns = {QStringLiteral("t_ph")};
@@ -132,10 +116,6 @@ DocumentKind salesReturnKind()
     k.logPost = QStringLiteral("顾客退货单%1通过审核，共%2种商品");
     k.logPostDialog = k.logPost;
     k.logUnpost = QStringLiteral("取消审核顾客退货单：%1");
-    k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
-        if (line.quantity == 0)
-            throw Refusal(QStringLiteral("数量不能为0！"));
-        return QStringList();
-    };
+    k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0！"));
     return k;
 }

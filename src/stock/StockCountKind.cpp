@@ -49,12 +49,7 @@ DocumentKind stockCountKind()
     k.code = QStringLiteral("PD");
     k.cliName = QStringLiteral("pd");
     k.caption = QStringLiteral("库存盘点");
-    k.headerTable = QStringLiteral("jxc_kcpd");
-    k.dateColumn = QStringLiteral("pd_rq");
-    k.statusColumn = QStringLiteral("pd_status");
-    k.checkerColumn = QStringLiteral("pd_checker");
-    k.checkDateColumn = QStringLiteral("pd_chkrq");
-    k.noteColumn = QStringLiteral("pd_note");
+    k.setHeader(QStringLiteral("jxc_kcpd"), QStringLiteral("pd_"), QStringLiteral("rq"));
     k.hasWarehouseAndHandler = false;
     k.cleanNote = true;
     k.countTotals = true;
