@@ -103,6 +103,10 @@ int docNew(CliRun &run)
         throw UsageError{QStringLiteral("give at least one --line GOODS:QTY or --kit GOODS:SETS")};
     if (!kitText.isEmpty() && k.code != QLatin1String("XS") && k.code != QLatin1String("LY"))
         throw UsageError{QStringLiteral("--kit is only for xs and ly")};
+    if (!partner.isEmpty() && k.partner == DocPartner::None)
+        throw UsageError{QStringLiteral("a stock count has no partner")};
+    if (!paidText.isEmpty() && (k.paidColumn.isEmpty() || k.paidFollowsAmount))
+        throw UsageError{QStringLiteral("--paid is only for cj, ct, xs and xt")};
 
     Context &ctx = *run.ctx;
     DocumentEngine engine(ctx, k);

@@ -38,6 +38,8 @@ void TestDocCli::newPostUnpost()
     Context &ctx = home.ctx();
     QCOMPARE(stock(ctx, QStringLiteral("10000001")), 20.0);
     QCOMPARE(text(ctx, QStringLiteral("select k_djtxt from jxc_ysyfk")), QStringLiteral("采购进货单审核"));
+    // The ledgers agree with a full replay.
+    QCOMPARE(home.cli({QStringLiteral("check")}).exitCode, 0);
 
     const CliResult account = home.cli({QStringLiteral("account"), QStringLiteral("supplier"), QStringLiteral("100001")});
     QCOMPARE(account.exitCode, 0);
@@ -47,6 +49,7 @@ void TestDocCli::newPostUnpost()
     QCOMPARE(stock(ctx, QStringLiteral("10000001")), 10.0);
     const CliResult ledger = home.cli({QStringLiteral("ledger"), QStringLiteral("10000001")});
     QVERIFY(!ledger.out.contains(n));
+    QCOMPARE(home.cli({QStringLiteral("check")}).exitCode, 0);
     QCOMPARE(home.cli({QStringLiteral("doc"), QStringLiteral("delete"), n}).exitCode, 0);
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_jhsp")), 0.0);
 }
@@ -102,6 +105,8 @@ void TestDocCli::usageAndRefusals_data()
                                    << QStringLiteral("数量不能为0！");
     QTest::newRow("unknown supplier") << QStringList{"doc", "new", "cj", "--partner", "999999", "--line", "10000001:1"}
                                       << 1 << QStringLiteral("请选择供货商！");
+    QTest::newRow("paid on a requisition") << QStringList{"doc", "new", "ly", "--paid", "3", "--line", "10000001:1"}
+                                           << 2 << QString();
     QTest::newRow("post unknown") << QStringList{"doc", "post", "CJ240101010001"} << 1 << QString();
 }
 
