@@ -30,6 +30,8 @@ private slots:
     void saveRefusals();
     void pendingCorrections_data();
     void pendingCorrections();
+    void modifyingAfterPriceChange_data();
+    void modifyingAfterPriceChange();
     void deletingLines();
     void renumberingMovesLines();
     void entryAmountsLeaveOutDiscountGoods();
@@ -378,6 +380,36 @@ void TestEntry::pendingCorrections()
     DocumentEngine(ctx, k).modifyLine(id, {QStringLiteral("10000001"), 3, std::nullopt, std::nullopt}, true);
     QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.payableColumn, k.headerTable)), payable);
     QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.paidColumn, k.headerTable)), paid);
+}
+
+// The goods' cost and reference price change between entry and correction.
+void TestEntry::modifyingAfterPriceChange_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("price");
+
+    QTest::newRow("production keeps the line's cost") << "SC" << 10.0;
+    QTest::newRow("requisition re-prices at g_jj") << "LY" << 20.0;
+    QTest::newRow("purchase keeps the line's price") << "CJ" << 10.0;
+}
+
+void TestEntry::modifyingAfterPriceChange()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, price);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 10, 10, 10, 10);
+    const DocumentKind &k = *findDocumentKind(kind);
+    const QString n = newDocument(ctx, k, {{QStringLiteral("10000001"), 1, 10.0}});
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_pjjj = 20, g_jj = 20"));
+    const qint64 id = num(ctx, QStringLiteral("select id from %1").arg(k.lineTable));
+    DocumentEngine(ctx, k).modifyLine(id, {QStringLiteral("10000001"), 3, std::nullopt, std::nullopt}, true);
+    QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.priceColumn, k.lineTable)), price);
+    QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.amountColumn, k.lineTable)), 3 * price);
+    QCOMPARE(std::abs(num(ctx, QStringLiteral("select %1 from %2").arg(k.payableColumn, k.headerTable))), 3 * price);
+    Q_UNUSED(n);
 }
 
 void TestEntry::deletingLines()
