@@ -1,0 +1,128 @@
+#include "TF_Admin_Edit.h"
+
+#include "core/Context.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/settings/GuardedAction.h"
+#include "users/Roles.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+OperatorDialog::OperatorDialog(Context &ctx, const QString &caption, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_name(new QLineEdit), m_role(new QComboBox), m_password(new QLineEdit),
+      m_confirm(new QLineEdit)
+{
+    setWindowTitle(caption);
+    m_name->setObjectName(u"edt_Name"_s);
+    m_name->setMaxLength(16);
+    m_role->setObjectName(u"cmb_Role"_s);
+    m_password->setObjectName(u"edt_Password"_s);
+    m_confirm->setObjectName(u"edt_Confirm"_s);
+    for (QLineEdit *e : {m_password, m_confirm}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(16);
+    }
+
+    auto *group = new QGroupBox(u"操作员信息"_s);
+    auto *form = new QFormLayout(group);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setVerticalSpacing(10);
+    form->setContentsMargins(16, 16, 16, 12);
+    form->addRow(u"用户名称："_s, m_name);
+    form->addRow(u"所属角色："_s, m_role);
+    form->addRow(u"用户密码："_s, m_password);
+    form->addRow(u"验证密码："_s, m_confirm);
+
+    auto *ok = new QPushButton(u"确定(F5)"_s);
+    auto *cancel = new QPushButton(u"取消(Esc)"_s);
+    ok->setObjectName(u"btn_Ok"_s);
+    cancel->setObjectName(u"btn_Cancel"_s);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &OperatorDialog::save);
+    connect(cancel, &QPushButton::clicked, this, &OperatorDialog::reject);
+    bindKey(this, Qt::Key_F5, [this] { save(); });
+    installEnterNavigation(this);
+    setMinimumWidth(360);
+}
+
+void OperatorDialog::showEvent(QShowEvent *event)
+{
+    m_password->clear();
+    m_confirm->clear();
+    runGuarded(this, [this] { fill(); });
+    m_name->setFocus();
+    m_name->selectAll();
+    QDialog::showEvent(event);
+}
+
+void OperatorDialog::fillRoles(const QString &selectedRole)
+{
+    m_role->clear();
+    for (const RoleRow &role : listRoles(m_ctx))
+        m_role->addItem(role.name, role.code);
+    const int at = m_role->findData(selectedRole);
+    m_role->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+void OperatorDialog::setValues(const QString &name, const QString &roleCode, double zreoje)
+{
+    m_name->setText(name);
+    fillRoles(roleCode);
+    m_zreoje = zreoje;
+}
+
+void OperatorDialog::save()
+{
+    const OperatorInput input{m_name->text(), m_role->currentData().toString(), m_password->text(),
+                              m_confirm->text(), m_zreoje};
+    if (runGuarded(this, [&] { store(input); }))
+        accept();
+}
+
+TF_Admin_Add::TF_Admin_Add(Context &ctx, QWidget *parent) : OperatorDialog(ctx, u"增加操作员"_s, parent)
+{
+    setObjectName(u"TF_Admin_Add"_s);
+}
+
+void TF_Admin_Add::fill()
+{
+    m_added.clear();
+    setValues(QString(), QString(), 0);
+}
+
+void TF_Admin_Add::store(const OperatorInput &input)
+{
+    m_added = addOperator(m_ctx, input);
+}
+
+TF_Admin_Modi::TF_Admin_Modi(Context &ctx, QWidget *parent) : OperatorDialog(ctx, u"修改操作员"_s, parent)
+{
+    setObjectName(u"TF_Admin_Modi"_s);
+}
+
+void TF_Admin_Modi::fill()
+{
+    setValues(m_row.name, m_row.roleCode, m_row.zreoje);
+}
+
+void TF_Admin_Modi::store(const OperatorInput &input)
+{
+    modifyOperator(m_ctx, m_row.code, input);
+}

@@ -1,0 +1,411 @@
+#include "TestHome.h"
+
+#include "core/SystemParameters.h"
+#include "maintenance/TipsStore.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/Prompter.h"
+#include "ui/settings/TF_Xtcs.h"
+#include "ui/shell/TF_Mryt.h"
+#include "ui/users/TF_Admin.h"
+#include "ui/users/TF_Admin_Edit.h"
+#include "ui/users/TF_PwdModi.h"
+#include "ui/users/TF_Role.h"
+#include "ui/users/TF_Role_Edit.h"
+#include "ui/users/TF_Xtsd.h"
+#include "users/Passwords.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename T>
+T *child(QWidget *parent, const QString &name)
+{
+    T *w = parent->findChild<T *>(name);
+    if (!w)
+        qFatal("no widget %s", qPrintable(name));
+    return w;
+}
+
+// Shown and active, so that the window's function keys reach it.
+void open(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+void click(QWidget *parent, const QString &button)
+{
+    QTest::mouseClick(child<QPushButton>(parent, button), Qt::LeftButton);
+}
+
+// Acts on the modal dialog that `open` brings up, then lets `open` return.
+template<typename Dialog>
+void onModal(const std::function<void()> &open, const std::function<void(Dialog *)> &act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "the expected dialog did not open");
+        act(dialog);
+        acted = true;
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    open();
+    QVERIFY(acted);
+}
+
+QString roleString(TestHome &home, const QString &name, const QString &column)
+{
+    return home.db().queryValue(u"select %1 from jxc_role where r_name = ?"_s.arg(column), {name});
+}
+
+// The check states of the tree, group by group, as "1"/"0" strings.
+QStringList treeChecks(QTreeWidget *tree)
+{
+    QStringList out;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g) {
+        QString s;
+        const QTreeWidgetItem *top = tree->topLevelItem(g);
+        for (int i = 0; i < top->childCount(); ++i)
+            s += top->child(i)->checkState(0) == Qt::Checked ? u'1' : u'0';
+        out << s;
+    }
+    return out;
+}
+
+void addTip(TestHome &home, const QString &text, const QString &state, const QString &day)
+{
+    home.db().runSql(u"insert into jxc_mryt (mr_ts, mr_state, mr_rq) values (?, ?, ?)"_s, {text, state, day});
+}
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+    ScriptedPrompter *m_prompter = nullptr;
+
+private slots:
+    void init()
+    {
+        auto scripted = std::make_unique<ScriptedPrompter>();
+        m_prompter = scripted.get();
+        Prompter::install(std::move(scripted));
+    }
+
+    // ---- TF_Role: the check tree survives a save and a reopening ----------
+    void roleTreeRoundTrip_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("some items and one whole group")
+            << false
+            << QStringList{u"01000000001"_s, u"00000000000"_s, u"1111"_s, u"0000000"_s, u"0000000"_s, u"0000000000001"_s};
+        QTest::newRow("全选")
+            << true
+            << QStringList{u"11111111111"_s, u"11111111111"_s, u"1111"_s, u"1111111"_s, u"1111111"_s, u"1111111111111"_s};
+    }
+    void roleTreeRoundTrip()
+    {
+        QFETCH(bool, all);
+        QFETCH(QStringList, expected);
+        TestHome home;
+        TF_Role window(home.ctx());
+        open(window);
+
+        onModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
+            child<QLineEdit>(d, u"edt_Name"_s)->setText(u"仓管员"_s);
+            QTreeWidget *tree = d->tree();
+            QCOMPARE(treeChecks(tree).join(QString()).count(u'1'), 0);
+            if (all) {
+                child<QCheckBox>(d, u"chk_All"_s)->setChecked(true);
+            } else {
+                tree->topLevelItem(0)->child(1)->setCheckState(0, Qt::Checked);  // 采购入库审核
+                tree->topLevelItem(0)->child(10)->setCheckState(0, Qt::Checked); // 商品库存查询
+                tree->topLevelItem(2)->setCheckState(0, Qt::Checked);            // 库存管理, the whole group
+                tree->topLevelItem(5)->child(12)->setCheckState(0, Qt::Checked); // 显示商品成本价
+            }
+            click(d, u"btn_Ok"_s);
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(m_prompter->shown.isEmpty());
+        const QStringList columns{u"cggl"_s, u"xsgl"_s, u"kcgl"_s, u"tjgl"_s, u"wlzk"_s, u"qtcz"_s};
+        for (int i = 0; i < columns.size(); ++i)
+            QCOMPARE(roleString(home, u"仓管员"_s, columns[i]), expected[i]);
+        QCOMPARE(roleString(home, u"仓管员"_s, u"rcgl"_s), QString());
+
+        // The new role is the current row; reopening it shows the same checks.
+        QCOMPARE(window.grid()->value(window.grid()->currentRow(), u"角色名称"_s).toString(), u"仓管员"_s);
+        onModal<TF_Role_Modi>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Role_Modi *d) {
+            QCOMPARE(child<QLineEdit>(d, u"edt_Name"_s)->text(), u"仓管员"_s);
+            QCOMPARE(treeChecks(d->tree()), expected);
+        });
+    }
+
+    void roleRefusals()
+    {
+        TestHome home;
+        TF_Role window(home.ctx());
+        open(window);
+        window.grid()->setCurrentRow(0); // 系统管理员
+        click(&window, u"btn_Modi"_s);
+        QCOMPARE(m_prompter->shown, QStringList{u"系统管理员不能修改！"_s});
+        onModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
+            child<QLineEdit>(d, u"edt_Name"_s)->setText(u"  "_s);
+            click(d, u"btn_Ok"_s);
+            QVERIFY(d->isVisible());
+        });
+        QCOMPARE(m_prompter->shown.last(), u"角色名称必须填写！"_s);
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_role"_s), u"1"_s);
+    }
+
+    // ---- TF_Admin: add through the dialog, copy and paste -----------------
+    void operatorAddAndPaste()
+    {
+        TestHome home;
+        TF_Admin window(home.ctx());
+        open(window);
+        onModal<TF_Admin_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Admin_Add *d) {
+            child<QLineEdit>(d, u"edt_Name"_s)->setText(u"张三"_s);
+            child<QLineEdit>(d, u"edt_Password"_s)->setText(u"abc"_s);
+            child<QLineEdit>(d, u"edt_Confirm"_s)->setText(u"abd"_s);
+            click(d, u"btn_Ok"_s);
+            QCOMPARE(m_prompter->shown.value(0), u"两次密码输入不一致！"_s);
+            child<QLineEdit>(d, u"edt_Confirm"_s)->setText(u"abc"_s);
+            click(d, u"btn_Ok"_s);
+            QVERIFY(!d->isVisible());
+        });
+        QCOMPARE(window.grid()->rowCount(), 2);
+        QCOMPARE(window.grid()->value(window.grid()->currentRow(), u"用户名称"_s).toString(), u"张三"_s);
+        QVERIFY(Passwords::matches(u"abc"_s, home.db().queryValue(u"select a_pwd from jxc_admin where a_name = '张三'"_s)));
+
+        window.copyCurrent();
+        window.paste();
+        window.paste();
+        const QStringList names = [&] {
+            QStringList n;
+            QSqlQuery q = home.db().openSelect(u"select a_name from jxc_admin where a_name like '复制 %' order by id"_s);
+            while (q.next())
+                n << q.value(0).toString();
+            return n;
+        }();
+        QCOMPARE(names.size(), 2);
+        QVERIFY(names[0] != names[1]);
+        QCOMPARE(window.grid()->rowCount(), 4);
+
+        child<QLineEdit>(&window, u"edt_Search"_s)->setText(u"复制"_s);
+        open(window); // active again after the modal dialog
+        QTest::keyClick(&window, Qt::Key_F2);
+        QCOMPARE(window.grid()->rowCount(), 2);
+    }
+
+    // ---- TF_PwdModi ---------------------------------------------------------
+    void passwordChange_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("fresh");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("stored"); // the password the new hash answers to
+        QTest::newRow("wrong current") << u"nope"_s << u"n1"_s << u"n1"_s << u"当前密码错误，不能修改密码！"_s << false << QString();
+        QTest::newRow("entries differ") << u""_s << u"n1"_s << u"n2"_s << u"新密码和验证密码不一致，不能修改密码！"_s
+                                        << false << QString();
+        QTest::newRow("changed") << u""_s << u"n1"_s << u"n1"_s << u"密码修改成功！"_s << true << u"n1"_s;
+        // The new-password edits drop typed punctuation such as the full stop …
+        QTest::newRow("typed full stop dropped") << u""_s << u"a.b"_s << u"a.b"_s << u"密码修改成功！"_s << true
+                                                 << u"ab"_s;
+        // … while an empty new password is allowed.
+        QTest::newRow("empty") << u""_s << u""_s << u""_s << u"密码修改成功！"_s << true << u""_s;
+    }
+    void passwordChange()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, fresh);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(bool, changed);
+        TestHome home;
+        home.db().runSql(u"update jxc_admin set a_pwd = '' where a_name = 'admin'"_s);
+        const QString before = home.db().queryValue(u"select a_pwd from jxc_admin where a_name = 'admin'"_s);
+        TF_PwdModi window(home.ctx());
+        open(window);
+        QCOMPARE(child<QLabel>(&window, u"lbl_Operator"_s)->text(), u"admin"_s);
+        child<QLineEdit>(&window, u"edt_Current"_s)->setText(current);
+        // Typed, so that the new-password edits' input filter applies as for a user.
+        QTest::keyClicks(child<QLineEdit>(&window, u"edt_New"_s), fresh);
+        QTest::keyClicks(child<QLineEdit>(&window, u"edt_Confirm"_s), confirm);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(m_prompter->shown, QStringList{message});
+        const QString after = home.db().queryValue(u"select a_pwd from jxc_admin where a_name = 'admin'"_s);
+        QCOMPARE(window.isVisible(), !changed);
+        if (!changed) {
+            QCOMPARE(after, before);
+            return;
+        }
+        QFETCH(QString, stored);
+        QVERIFY(Passwords::isHashed(after));
+        QVERIFY(Passwords::matches(stored, after));
+        QVERIFY(!Passwords::matches(stored + u"x"_s, after));
+    }
+
+    void pastedFullStopUnlocks()
+    {
+        TestHome home;
+        TF_PwdModi change(home.ctx());
+        open(change);
+        child<QLineEdit>(&change, u"edt_Current"_s)->setText(QString());
+        child<QLineEdit>(&change, u"edt_New"_s)->setText(u"a.b"_s); // pasted text is not filtered
+        child<QLineEdit>(&change, u"edt_Confirm"_s)->setText(u"a.b"_s);
+        click(&change, u"btn_Ok"_s);
+        QCOMPARE(m_prompter->shown, QStringList{u"密码修改成功！"_s});
+
+        TF_Xtsd lock(home.ctx());
+        open(lock);
+        child<QLineEdit>(&lock, u"edt_Password"_s)->setText(u"a.b"_s);
+        click(&lock, u"btn_Unlock"_s);
+        QVERIFY(!lock.isVisible());
+        QCOMPARE(m_prompter->shown.size(), 1);
+    }
+
+    // ---- TF_Xtcs -----------------------------------------------------------
+    void settingsSaveAndRefusal()
+    {
+        TestHome home;
+        TF_Xtcs window(home.ctx());
+        open(window);
+        const XtcsValues before = readSystemSettings(home.db());
+        QCOMPARE(child<QLineEdit>(&window, u"edt_Name"_s)->text(), before.companyName);
+
+        child<QLineEdit>(&window, u"edt_Jc"_s)->setText(u"   "_s);
+        child<QLineEdit>(&window, u"edt_Tele"_s)->setText(u"0571-88886666"_s);
+        click(&window, u"btn_Ok"_s);
+        QCOMPARE(m_prompter->shown, QStringList{u"公司信息必须填写！"_s});
+        QVERIFY(window.isVisible());
+        QCOMPARE(readSystemSettings(home.db()).companyTele, before.companyTele);
+
+        child<QLineEdit>(&window, u"edt_Name"_s)->setText(u"杭州明达贸易有限公司"_s);
+        child<QLineEdit>(&window, u"edt_Jc"_s)->setText(u" 明达贸易 "_s);
+        child<QSpinBox>(&window, u"edt_Xsws"_s)->setValue(3);
+        child<QCheckBox>(&window, u"chk_Mryt"_s)->setChecked(false);
+        child<QCheckBox>(&window, u"chk_Kc"_s)->setChecked(!before.allowZeroStock);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QVERIFY(!window.isVisible());
+        const XtcsValues after = readSystemSettings(home.db());
+        QCOMPARE(after.companyName, u"杭州明达贸易有限公司"_s);
+        QCOMPARE(after.companyShortName, u"明达贸易"_s);
+        QCOMPARE(after.companyTele, u"0571-88886666"_s);
+        QCOMPARE(after.moneyDecimals, 3);
+        QCOMPARE(after.showDailyTip, false);
+        QCOMPARE(after.allowZeroStock, !before.allowZeroStock);
+        QCOMPARE(home.ctx().settings.companyShortName, u"明达贸易"_s);
+        QCOMPARE(home.ctx().settings.moneyDecimals, 3);
+
+        // Reopening shows the first tab and what was stored.
+        open(window);
+        QCOMPARE(child<QLineEdit>(&window, u"edt_Jc"_s)->text(), u"明达贸易"_s);
+        QCOMPARE(child<QSpinBox>(&window, u"edt_Xsws"_s)->value(), 3);
+    }
+
+    // ---- TF_Xtsd -----------------------------------------------------------
+    void screenLock()
+    {
+        TestHome home;
+        home.db().runSql(u"update jxc_admin set a_pwd = ? where a_name = 'admin'"_s, {Passwords::hash(u"s.1"_s)});
+        TF_Xtsd window(home.ctx());
+        open(window);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        window.close();
+        QVERIFY(window.isVisible());
+
+        auto *password = child<QLineEdit>(&window, u"edt_Password"_s);
+        password->setText(u"wrong"_s);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(m_prompter->shown, QStringList{u"用户密码错误，请重新输入！"_s});
+        QVERIFY(password->text().isEmpty());
+        QVERIFY(window.isVisible());
+
+        password->setText(u"s.1"_s);
+        click(&window, u"btn_Unlock"_s);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    // ---- daily tips ----------------------------------------------------------
+    void tipSelection_data()
+    {
+        // Each tip: "state|day"; the opening rule looks at the two with the
+        // lowest state, then the lowest id.
+        QTest::addColumn<QStringList>("tips");
+        QTest::addColumn<int>("expected"); // 1-based position of the tip shown
+        QTest::newRow("first without a day") << QStringList{u"0|"_s, u"0|2024-05-01"_s, u"0|2024-05-01"_s} << 1;
+        QTest::newRow("first shown today") << QStringList{u"0|2024-05-06"_s, u"0|2024-05-01"_s} << 1;
+        QTest::newRow("first from another day") << QStringList{u"0|2024-05-01"_s, u"0|2024-05-01"_s, u"0|"_s} << 2;
+        QTest::newRow("last shown sorts after the others")
+            << QStringList{u"1|2024-05-05"_s, u"0|2024-05-01"_s, u"0|2024-05-01"_s} << 3;
+        QTest::newRow("only one tip") << QStringList{u"0|2024-05-01"_s} << 1;
+    }
+    void tipSelection()
+    {
+        QFETCH(QStringList, tips);
+        QFETCH(int, expected);
+        TestHome home;
+        home.db().runSql(u"delete from jxc_mryt"_s);
+        for (int i = 0; i < tips.size(); ++i) {
+            const QStringList parts = tips[i].split(u'|');
+            addTip(home, u"tip %1"_s.arg(i + 1), parts[0], parts[1]);
+        }
+        const DailyTip tip = openingTip(home.db(), QDate(2024, 5, 6));
+        QCOMPARE(tip.text, u"tip %1"_s.arg(expected));
+    }
+
+    void tipWindow()
+    {
+        TestHome home;
+        home.db().runSql(u"delete from jxc_mryt"_s);
+        for (int i = 1; i <= 3; ++i)
+            addTip(home, u"tip %1"_s.arg(i), u"0"_s, QString());
+        home.ctx().settings.params.insert(u"cs_mryt"_s, u"True"_s);
+        TF_Mryt window(home.ctx());
+        open(window);
+        const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+        auto shown = [&] {
+            return home.db().queryValue(u"select mr_ts from jxc_mryt where mr_state = '1' and mr_rq = ?"_s, {today});
+        };
+        QCOMPARE(shown(), u"tip 1"_s);
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_mryt where mr_state = '1'"_s), u"1"_s);
+        click(&window, u"btn_Previous"_s); // wraps to the last
+        QCOMPARE(shown(), u"tip 3"_s);
+        click(&window, u"btn_Next"_s); // wraps to the first
+        QCOMPARE(shown(), u"tip 1"_s);
+        click(&window, u"btn_Next"_s);
+        QCOMPARE(shown(), u"tip 2"_s);
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_mryt where mr_state = '1'"_s), u"1"_s);
+
+        QVERIFY(child<QCheckBox>(&window, u"chk_Show"_s)->isChecked());
+        child<QCheckBox>(&window, u"chk_Show"_s)->setChecked(false);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(readSystemSettings(home.db()).showDailyTip, false);
+        QVERIFY(!home.ctx().settings.paramOn(u"cs_mryt"_s));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
