@@ -1,11 +1,79 @@
-#include <QApplication>
-#include <QTextStream>
+#include "core/Context.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Home.h"
+#include "ui/common/Prompter.h"
+#include "ui/shell/TF_Loading.h"
+#include "ui/shell/TF_MainForm.h"
 
-// The desktop program. Until the windows exist it only reports that it started.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLockFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void useCjkFont(QApplication &app)
+{
+    for (const QString &family : {u"Noto Sans CJK SC"_s, u"Noto Sans SC"_s, u"WenQuanYi Micro Hei"_s}) {
+        if (QFontDatabase::hasFamily(family)) {
+            QFont f(family);
+            f.setPointSizeF(app.font().pointSizeF() > 0 ? app.font().pointSizeF() : 10);
+            app.setFont(f);
+            return;
+        }
+    }
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pelora"));
-    QTextStream(stdout) << "Pelora: the desktop windows are not built yet; use pelora-cli.\n";
-    return 0;
+    QApplication::setApplicationName(u"Pelora"_s);
+    // The program ends through the main window's exit question only.
+    QApplication::setQuitOnLastWindowClosed(false);
+    useCjkFont(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Pelora 通用进销存"_s);
+    parser.addHelpOption();
+    const QCommandLineOption homeOption(u"home"_s, u"home folder"_s, u"DIR"_s);
+    parser.addOption(homeOption);
+    parser.process(app);
+    const QString home = resolveHome(parser.value(homeOption));
+
+    try {
+        if (!isHomeInstalled(home))
+            installHome(home);
+    } catch (const DbError &e) {
+        Prompter::instance().error(nullptr, e.message());
+        return 3;
+    }
+
+    // One copy per home folder; a second start ends silently. A lock left by
+    // a crashed copy is taken over (its process no longer exists).
+    QLockFile instance(home + u"/pelora.lock"_s);
+    instance.setStaleLockTime(0);
+    if (!instance.tryLock(0))
+        return 0;
+
+    {
+        TF_Loading loading;
+        loading.exec();
+    }
+
+    Database db(home);
+    Context ctx(db);
+    TF_MainForm mainForm(ctx);
+    QObject::connect(&mainForm, &TF_MainForm::exitConfirmed, &app, &QApplication::quit);
+    try {
+        db.openDatabase(u"jxc.db"_s);
+    } catch (const DbError &e) {
+        Prompter::instance().error(nullptr, e.message());
+    }
+    if (!mainForm.start())
+        return 0;
+    return app.exec();
 }

@@ -1,0 +1,550 @@
+#include "TF_MainForm.h"
+
+#include "TF_Login.h"
+#include "TF_MainFormArt.h"
+#include "TF_MainFormMenu.h"
+#include "core/Comm.h"
+#include "core/Context.h"
+#include "core/Errors.h"
+#include "core/InstallSettings.h"
+#include "core/Schema.h"
+#include "core/SystemParameters.h"
+#include "maintenance/Backup.h"
+#include "ui/common/Prompter.h"
+#include "users/Rights.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNotOpenText = u"该功能尚未开放"_s;
+const QString kExitQuestion = u"是否要退出系统？"_s;
+const QString kExitLog = u"退出系统"_s;
+const QString kExpertText = u"管理软件  Pelora是专家"_s;
+
+// The central area: the "bg" picture tiled over the whole window.
+class Backdrop : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        static const QPixmap tile = mainBackgroundTile();
+        QPainter p(this);
+        p.drawTiledPixmap(rect(), tile);
+    }
+};
+
+// The band across the top with the program's name and the top buttons.
+class HeaderBand : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, QColor(0x1b, 0x4f, 0x8f));
+        g.setColorAt(1, QColor(0x36, 0x86, 0xd0));
+        p.fillRect(rect(), g);
+    }
+};
+
+// A status-bar pane or label that opens an address when clicked.
+class LinkLabel : public QLabel
+{
+public:
+    LinkLabel(const QString &text, std::function<void()> onClick, QWidget *parent)
+        : QLabel(text, parent), m_onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+QToolButton *flatButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+TF_MainForm::TF_MainForm(Context &ctx, QWidget *parent)
+    : QMainWindow(parent), m_ctx(ctx)
+{
+    setObjectName(u"TF_MainForm"_s);
+    registerAllWindows(m_registry);
+    m_runModal = [](QDialog *w) { w->exec(); };
+    m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_web = InstallSettings::load(ctx.db.homeDir()).publisherWeb;
+
+    m_startupTimer.setSingleShot(true);
+    connect(&m_startupTimer, &QTimer::timeout, this, &TF_MainForm::onStartupTick);
+    connect(&m_backupTimer, &QTimer::timeout, this, &TF_MainForm::backupNow);
+    m_clock.setInterval(1000);
+    auto tick = [this] { m_paneClock->setText(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)); };
+    connect(&m_clock, &QTimer::timeout, this, tick);
+
+    buildUi();
+    setWindowTitle(caption());
+    resize(1024, 700);
+    m_clock.start();
+    tick();
+}
+
+TF_MainForm::~TF_MainForm() = default;
+
+// --- layout ---------------------------------------------------------------
+
+void TF_MainForm::buildUi()
+{
+    auto *central = new Backdrop(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildGroups(), 1);
+
+    auto *foot = new QHBoxLayout;
+    foot->setContentsMargins(16, 4, 16, 6);
+    auto *expertLeft = new LinkLabel(kExpertText, [this] { m_openUrl(QUrl(m_web)); }, central);
+    expertLeft->setObjectName(u"lblExpertBottom"_s);
+    expertLeft->setStyleSheet(u"color:#1b4f8f;"_s);
+    foot->addWidget(expertLeft);
+    foot->addStretch(1);
+    layout->addLayout(foot);
+    setCentralWidget(central);
+    buildStatusBar();
+}
+
+QWidget *TF_MainForm::buildHeader()
+{
+    auto *band = new HeaderBand(this);
+    band->setMinimumHeight(64);
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(18, 8, 14, 8);
+
+    auto *title = new QLabel(u"Pelora 通用进销存管理系统"_s, band);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    f.setBold(true);
+    title->setFont(f);
+    title->setStyleSheet(u"color:white;"_s);
+    row->addWidget(title);
+    row->addStretch(1);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(2);
+    auto *expert = new LinkLabel(kExpertText, [this] { m_openUrl(QUrl(m_web)); }, band);
+    expert->setObjectName(u"lblExpertTop"_s);
+    expert->setStyleSheet(u"color:#dbe9ff;"_s);
+    expert->setAlignment(Qt::AlignRight);
+    right->addWidget(expert);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    const struct { const char16_t *name, *text; std::function<void()> action; } tops[] = {
+        {u"btn_Bqjl", u"便签记录", [this] { openWindow(u"TF_Bqjl"_s); }},
+        {u"btn_Login", u"切换操作员", [this] { changeOperator(); }},
+        {u"btn_ModiPwd", u"修改密码", [this] { openWindow(u"TF_PwdModi"_s); }},
+        {u"btn_Rjbz", u"软件帮助", [this] { openWindow(u"TF_Rjbz"_s); }},
+        {u"btn_Tcxt", u"退出系统", [this] { close(); }},
+    };
+    for (const auto &t : tops) {
+        QToolButton *b = flatButton(QString::fromUtf16(t.name), QString::fromUtf16(t.text), band);
+        b->setStyleSheet(u"QToolButton{color:white;padding:3px 8px;border-radius:3px;}"
+                         u"QToolButton:hover{background:rgba(255,255,255,40);}"_s);
+        connect(b, &QToolButton::clicked, this, t.action);
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
+    row->addLayout(right);
+    return band;
+}
+
+QWidget *TF_MainForm::buildGroups()
+{
+    auto *area = new QWidget(this);
+    auto *row = new QHBoxLayout(area);
+    row->setContentsMargins(12, 12, 12, 4);
+    row->setSpacing(12);
+
+    auto *left = new QFrame(area);
+    left->setObjectName(u"groupBar"_s);
+    left->setStyleSheet(u"#groupBar{background:rgba(255,255,255,200);border:1px solid #c9d6e6;border-radius:6px;}"_s);
+    auto *leftCol = new QVBoxLayout(left);
+    leftCol->setContentsMargins(6, 8, 6, 8);
+    leftCol->setSpacing(6);
+    auto *exclusive = new QButtonGroup(this);
+    for (int g = 1; g <= 6; ++g) {
+        QToolButton *b = flatButton(u"menu%1_btn"_s.arg(g), mainMenuGroupNames().at(g - 1), left);
+        b->setIcon(groupIcon(g));
+        b->setIconSize(QSize(40, 40));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setCheckable(true);
+        b->setMinimumWidth(96);
+        b->setStyleSheet(u"QToolButton{padding:4px;border-radius:5px;}"
+                         u"QToolButton:checked{background:#d6e6f8;border:1px solid #8fb3dc;}"_s);
+        exclusive->addButton(b, g);
+        connect(b, &QToolButton::clicked, this, [this, g] { showGroup(g); });
+        leftCol->addWidget(b);
+        m_groupButtons << b;
+    }
+    leftCol->addStretch(1);
+    row->addWidget(left);
+
+    m_groups = new QStackedWidget(area);
+    for (int g = 1; g <= 6; ++g)
+        m_groups->addWidget(buildGroupPage(g));
+    row->addWidget(m_groups, 1);
+    showGroup(1);
+    return area;
+}
+
+QWidget *TF_MainForm::buildGroupPage(int group)
+{
+    auto *page = new QFrame(this);
+    page->setObjectName(u"groupPage%1"_s.arg(group));
+    page->setStyleSheet(u"#groupPage%1{background:rgba(255,255,255,215);border:1px solid #c9d6e6;border-radius:6px;}"_s
+                            .arg(group));
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(20, 16, 12, 16);
+
+    auto *body = new QVBoxLayout;
+    auto *title = new QLabel(mainMenuGroupNames().at(group - 1), page);
+    QFont tf = title->font();
+    tf.setPointSizeF(tf.pointSizeF() * 1.3);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setStyleSheet(u"color:%1;"_s.arg(groupColor(group).name()));
+    body->addWidget(title);
+    body->addSpacing(8);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(14);
+    int n = 0;
+    for (const MainMenuEntry &e : mainMenuEntries()) {
+        if (e.group != group || e.button == u"btn_Menu6_Right5"_s)
+            continue;
+        QToolButton *b = flatButton(e.button, e.caption, page);
+        b->setIcon(tileIcon(e.caption, group));
+        b->setIconSize(QSize(56, 56));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumWidth(118);
+        b->setStyleSheet(u"QToolButton{padding:6px;border-radius:6px;}"
+                         u"QToolButton:hover{background:#e8f0fa;}"_s);
+        const QString name = e.button;
+        connect(b, &QToolButton::clicked, this, [this, name] { runMenuButton(name); });
+        grid->addWidget(b, n / 4, n % 4);
+        ++n;
+    }
+    body->addLayout(grid);
+    body->addStretch(1);
+    row->addLayout(body, 1);
+
+    // Shortcuts on the right edge.
+    auto *side = new QVBoxLayout;
+    side->setSpacing(4);
+    auto *sideTitle = new QLabel(u"常用功能"_s, page);
+    sideTitle->setStyleSheet(u"color:#60738a;"_s);
+    side->addWidget(sideTitle);
+    auto addShortcut = [&](const QString &button, const QString &actsAs) {
+        const MainMenuEntry *target = mainMenuEntry(actsAs);
+        QToolButton *b = flatButton(button, target->caption, page);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(110);
+        b->setStyleSheet(u"QToolButton{padding:5px 10px;border:1px solid #c9d6e6;border-radius:4px;background:white;}"
+                         u"QToolButton:hover{background:#e8f0fa;}"_s);
+        connect(b, &QToolButton::clicked, this, [this, actsAs] { runMenuButton(actsAs); });
+        side->addWidget(b);
+    };
+    for (const MainMenuShortcut &s : mainMenuShortcuts())
+        if (s.group == group)
+            addShortcut(s.button, s.actsAs);
+    if (group == 6)
+        addShortcut(u"btn_Menu6_Right5"_s, u"btn_Menu6_Right5"_s);
+    side->addStretch(1);
+    row->addLayout(side);
+    return page;
+}
+
+void TF_MainForm::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    auto pane = [&](const QString &name, const QString &text, QLabel *label = nullptr) {
+        if (!label)
+            label = new QLabel(text, bar);
+        label->setObjectName(name);
+        label->setContentsMargins(6, 0, 6, 0);
+        bar->addWidget(label);
+        return label;
+    };
+    m_paneZt = pane(u"paneZt"_s, u"Pelora软件"_s);
+    m_paneOperator = pane(u"paneOperator"_s, u"操作员："_s);
+    m_paneClock = pane(u"paneClock"_s, QString());
+    pane(u"paneLock"_s, u"按F2键锁定屏幕"_s);
+    m_paneHelp = pane(u"paneHelp"_s, QString(), new LinkLabel(QString(), [this] { m_openUrl(QUrl(m_web)); }, bar));
+    updateStatusPanes();
+}
+
+void TF_MainForm::updateStatusPanes()
+{
+    if (m_ctx.session.loggedIn()) {
+        m_paneOperator->setText(u"操作员："_s + m_ctx.session.operatorName);
+        m_paneZt->setText(u"当前帐套:"_s + m_ctx.session.accountSetName);
+    }
+    m_paneHelp->setText(u"按F1键查看帮助文档  "_s + m_web + u"        专注完美 近乎苛求"_s);
+}
+
+QString TF_MainForm::caption() const
+{
+    return u"Pelora通用进销存管理系统 ["_s + m_ctx.settings.companyShortName + u"] 2013V1"_s;
+}
+
+int TF_MainForm::currentGroup() const
+{
+    return m_groups->currentIndex() + 1;
+}
+
+void TF_MainForm::showGroup(int group)
+{
+    if (group < 1 || group > 6)
+        return;
+    m_groups->setCurrentIndex(group - 1);
+    m_groupButtons.at(group - 1)->setChecked(true);
+}
+
+// --- start, login, activation --------------------------------------------
+
+TF_Login *TF_MainForm::loginWindow()
+{
+    if (!m_login) {
+        m_login = new TF_Login(m_ctx, this);
+        connect(m_login, &TF_Login::loggedIn, this, &TF_MainForm::onLoggedIn);
+    }
+    return m_login;
+}
+
+bool TF_MainForm::start()
+{
+    if (m_applySkin) {
+        try {
+            m_applySkin(m_ctx);
+        } catch (const DbError &e) {
+            Prompter::instance().error(nullptr, e.message());
+        }
+    }
+    TF_Login *login = loginWindow();
+    login->setOpenerTag(QString());
+    m_runModal(login);
+    if (!login->loginDone())
+        return false;
+    show();
+    activate();
+    return true;
+}
+
+void TF_MainForm::onLoggedIn()
+{
+    updateStatusPanes();
+    m_startupTimer.start(200);
+}
+
+void TF_MainForm::changeOperator()
+{
+    TF_Login *login = loginWindow();
+    login->setOpenerTag(u"hb"_s);
+    m_runModal(login);
+    login->setOpenerTag(QString());
+}
+
+void TF_MainForm::onStartupTick()
+{
+    m_startupTimer.stop();
+    if (m_ctx.settings.paramOn(u"cs_mryt"_s) && m_registry.has(u"TF_Mryt"_s))
+        openWindow(u"TF_Mryt"_s);
+    if (m_ctx.settings.paramOn(u"cs_tx"_s) && m_registry.has(u"TF_Kcbj"_s))
+        openWindow(u"TF_Kcbj"_s);
+}
+
+bool TF_MainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_ctx.session.loggedIn() && !m_exiting)
+        activate();
+    return QMainWindow::event(event);
+}
+
+void TF_MainForm::activate()
+{
+    if (m_activating)
+        return;
+    m_activating = true;
+    try {
+        loadSystemParameters(m_ctx);
+        // The stock summary's scratch table is rebuilt when someone dropped it.
+        if (!m_ctx.db.tableExists(u"jxc_jxchz"_s))
+            createTable(m_ctx.db, u"jxc_jxchz"_s);
+    } catch (const DbError &e) {
+        // An account set that is closed for maintenance: the settings stay as they were.
+        qWarning("activation: %s", qPrintable(e.message()));
+    }
+    setWindowTitle(caption());
+    updateStatusPanes();
+
+    const Settings &s = m_ctx.settings;
+    if (s.backupAuto == u"1"_s && s.backupHours >= 1) {
+        const int interval = s.backupHours * 3600000;
+        // The same setting again leaves a running count alone.
+        if (!m_backupTimer.isActive() || m_backupTimer.interval() != interval)
+            m_backupTimer.start(interval);
+    } else {
+        m_backupTimer.stop();
+    }
+    if (!isVisible())
+        show();
+    m_activating = false;
+}
+
+// --- opening windows ------------------------------------------------------
+
+bool TF_MainForm::openWindow(const QString &name, const QString &caption)
+{
+    if (!m_registry.has(name)) {
+        Prompter::instance().info(this, kNotOpenText);
+        return false;
+    }
+    QDialog *w = nullptr;
+    try {
+        w = m_registry.window(name, m_ctx, this);
+    } catch (const Refusal &e) {
+        Prompter::instance().info(this, e.text());
+        return false;
+    } catch (const DbError &e) {
+        Prompter::instance().error(this, e.message());
+        return false;
+    }
+    if (!w)
+        return false;
+    if (!caption.isEmpty())
+        w->setWindowTitle(caption);
+    m_runModal(w);
+    return true;
+}
+
+bool TF_MainForm::hasRight(const MainMenuEntry &entry)
+{
+    if (entry.column.isEmpty())
+        return true;
+    for (int p : entry.positions)
+        if (getRoleRights(m_ctx, entry.column, p))
+            return true;
+    Prompter::instance().info(this, noRightText(entry.refusal));
+    return false;
+}
+
+void TF_MainForm::runMenuButton(const QString &button)
+{
+    const MainMenuEntry *entry = mainMenuEntry(button);
+    if (!entry)
+        return;
+    try {
+        if (!hasRight(*entry))
+            return;
+        if (entry->stockQuery) {
+            // The group's own position, then exactly what group 3's stock query does.
+            runMenuButton(u"img_Menu3_Cangku"_s);
+            return;
+        }
+    } catch (const DbError &e) {
+        Prompter::instance().error(this, e.message());
+        return;
+    }
+    openWindow(entry->window, entry->setsCaption ? entry->caption : QString());
+}
+
+// --- keys, backup, exit -----------------------------------------------------
+
+void TF_MainForm::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F1:
+        m_openUrl(QUrl::fromLocalFile(m_ctx.db.homeDir() + u"/readme.htm"_s));
+        return;
+    case Qt::Key_F2:
+        openWindow(u"TF_Xtsd"_s);
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void TF_MainForm::backupNow()
+{
+    try {
+        backupDatabase(m_ctx);
+    } catch (const DbError &e) {
+        // Automatic backups never interrupt the work with a message.
+        qWarning("backup: %s", qPrintable(e.message()));
+    }
+}
+
+void TF_MainForm::closeEvent(QCloseEvent *event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    if (Prompter::instance().askYesNo(this, kExitQuestion) != Prompter::Yes) {
+        event->ignore();
+        return;
+    }
+    try {
+        writeLog(m_ctx, kExitLog);
+    } catch (const DbError &e) {
+        qWarning("exit log: %s", qPrintable(e.message()));
+    }
+    if (m_ctx.settings.backupOnExit == u"1"_s)
+        backupNow();
+    m_exiting = true;
+    m_startupTimer.stop();
+    m_backupTimer.stop();
+    event->accept();
+    emit exitConfirmed();
+}
