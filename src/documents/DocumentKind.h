@@ -166,6 +166,12 @@ struct DocumentKind
     // line values prefix + "dj", "sl", "zje".
     void setHeader(const QString &table, const QString &prefix, const QString &dateName);
     void setLines(const QString &table, const QString &prefix);
+    // Prefix (also the CLI name, in lower case), caption and permission gate.
+    void setIdentity(const QString &prefix, const QString &windowCaption, const QString &column, int entry,
+                     int pending, const QString &refusal);
+    // The log templates; the posting dialog logs like batch posting unless given.
+    void setLogTexts(const QString &save, const QString &post, const QString &unpost,
+                     const QString &postDialog = QString());
 
     bool hasAccount() const { return !accountType.isEmpty(); }
     QString partnerTable() const;

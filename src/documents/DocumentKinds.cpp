@@ -59,6 +59,27 @@ void DocumentKind::setLines(const QString &table, const QString &prefix)
     amountColumn = prefix + QStringLiteral("zje");
 }
 
+void DocumentKind::setIdentity(const QString &prefix, const QString &windowCaption, const QString &column,
+                               int entry, int pending, const QString &refusal)
+{
+    code = prefix;
+    cliName = prefix.toLower();
+    caption = windowCaption;
+    rightColumn = column;
+    entryRight = entry;
+    pendingRight = pending;
+    rightText = refusal;
+}
+
+void DocumentKind::setLogTexts(const QString &save, const QString &post, const QString &unpost,
+                               const QString &postDialog)
+{
+    logSave = save;
+    logPost = post;
+    logPostDialog = postDialog.isEmpty() ? post : postDialog;
+    logUnpost = unpost;
+}
+
 QString DocumentKind::partnerTable() const
 {
     switch (partner) {

@@ -43,36 +43,22 @@ DocumentKind productionKind(int flag)
 DocumentKind productionReceiptKind()
 {
     DocumentKind k = productionKind(1);
-    k.rightColumn = QStringLiteral("cggl");
-    k.entryRight = 5;
-    k.pendingRight = 6;
-    k.rightText = QStringLiteral("生产入库！");
-    k.code = QStringLiteral("SC");
-    k.cliName = QStringLiteral("sc");
-    k.caption = QStringLiteral("生产入库");
+    k.setIdentity(QStringLiteral("SC"), QStringLiteral("生产入库"), QStringLiteral("cggl"), 5, 6,
+                  QStringLiteral("生产入库！"));
     k.ledgerFlag = QStringLiteral("sc");
-    k.logSave = QStringLiteral("增加未审核生产入库单%1，共%2种商品");
-    k.logPost = QStringLiteral("生产入库单%1通过审核，共%2种商品");
-    k.logPostDialog = k.logPost;
-    k.logUnpost = QStringLiteral("取消审核生产入库单：%1");
+    k.setLogTexts(QStringLiteral("增加未审核生产入库单%1，共%2种商品"), QStringLiteral("生产入库单%1通过审核，共%2种商品"),
+                  QStringLiteral("取消审核生产入库单：%1"));
     return k;
 }
 
 DocumentKind reworkReturnKind()
 {
     DocumentKind k = productionKind(-1);
-    k.rightColumn = QStringLiteral("cggl");
-    k.entryRight = 7;
-    k.pendingRight = 8;
-    k.rightText = QStringLiteral("次品返工！");
-    k.code = QStringLiteral("ST");
-    k.cliName = QStringLiteral("st");
-    k.caption = QStringLiteral("次品返工");
+    k.setIdentity(QStringLiteral("ST"), QStringLiteral("次品返工"), QStringLiteral("cggl"), 7, 8,
+                  QStringLiteral("次品返工！"));
     k.ledgerFlag = QStringLiteral("st");
-    k.logSave = QStringLiteral("增加次品返工商品%1，共%2种商品");
     // Rework returns log their posting with the receipt's text.
-    k.logPost = QStringLiteral("生产入库单%1通过审核，共%2种商品");
-    k.logPostDialog = k.logPost;
-    k.logUnpost = QStringLiteral("取消审核次品返工单：%1");
+    k.setLogTexts(QStringLiteral("增加次品返工商品%1，共%2种商品"), QStringLiteral("生产入库单%1通过审核，共%2种商品"),
+                  QStringLiteral("取消审核次品返工单：%1"));
     return k;
 }

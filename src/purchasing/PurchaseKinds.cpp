@@ -24,13 +24,8 @@ void purchaseColumns(DocumentKind &k)
 DocumentKind purchaseReceiptKind()
 {
     DocumentKind k;
-    k.rightColumn = QStringLiteral("cggl");
-    k.entryRight = 1;
-    k.pendingRight = 2;
-    k.rightText = QStringLiteral("采购入库！");
-    k.code = QStringLiteral("CJ");
-    k.cliName = QStringLiteral("cj");
-    k.caption = QStringLiteral("采购入库");
+    k.setIdentity(QStringLiteral("CJ"), QStringLiteral("采购入库"), QStringLiteral("cggl"), 1, 2,
+                  QStringLiteral("采购入库！"));
     k.setHeader(QStringLiteral("jxc_jhd"), QStringLiteral("j_"), QStringLiteral("jhrq"));
     k.payableColumn = QStringLiteral("j_yfje");
     k.paidColumn = QStringLiteral("j_sfje");
@@ -51,10 +46,8 @@ DocumentKind purchaseReceiptKind()
     k.dialogNoteLimit = 100;
     k.dialogHandlerFromHeader = true;
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
-    k.logSave = QStringLiteral("增加未审核进货单%1，共%2种商品");
-    k.logPost = QStringLiteral("进货单%1通过审核，共%2种商品");
-    k.logPostDialog = k.logPost;
-    k.logUnpost = QStringLiteral("取消审核采购入库单：%1");
+    k.setLogTexts(QStringLiteral("增加未审核进货单%1，共%2种商品"), QStringLiteral("进货单%1通过审核，共%2种商品"),
+                  QStringLiteral("取消审核采购入库单：%1"));
     k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0！"));
     return k;
 }
@@ -62,13 +55,8 @@ DocumentKind purchaseReceiptKind()
 DocumentKind purchaseReturnKind()
 {
     DocumentKind k;
-    k.rightColumn = QStringLiteral("cggl");
-    k.entryRight = 3;
-    k.pendingRight = 4;
-    k.rightText = QStringLiteral("采购退货！");
-    k.code = QStringLiteral("CT");
-    k.cliName = QStringLiteral("ct");
-    k.caption = QStringLiteral("采购退货");
+    k.setIdentity(QStringLiteral("CT"), QStringLiteral("采购退货"), QStringLiteral("cggl"), 3, 4,
+                  QStringLiteral("采购退货！"));
     k.setHeader(QStringLiteral("jxc_thd"), QStringLiteral("th_"), QStringLiteral("thrq"));
     k.payableColumn = QStringLiteral("th_yfje");
     k.paidColumn = QStringLiteral("th_sfje");
@@ -83,10 +71,8 @@ DocumentKind purchaseReturnKind()
     k.stockDirection = -1;
     k.accountDjtxt = QStringLiteral("采购退货单");
     k.noLinesText = QStringLiteral("没有可保存的商品！");
-    k.logSave = QStringLiteral("增加未审核退货单%1，共%2种商品");
-    k.logPost = QStringLiteral("采购退货单%1通过审核，共%2种商品");
-    k.logPostDialog = k.logPost;
-    k.logUnpost = QStringLiteral("取消审核采购退货单：%1");
+    k.setLogTexts(QStringLiteral("增加未审核退货单%1，共%2种商品"), QStringLiteral("采购退货单%1通过审核，共%2种商品"),
+                  QStringLiteral("取消审核采购退货单：%1"));
     // The return's line dialog accepts any quantity; the picker keeps goods
     // without stock out unless the settings allow returning them.
     k.hooks.pickerCheck = [](Context &ctx, const GoodsRow &goods) {

@@ -55,18 +55,11 @@ void requisitionStockTest(Context &ctx, const DocumentKind &, const DocHeader &h
 DocumentKind requisitionKind()
 {
     DocumentKind k = departmentKind(1);
-    k.rightColumn = QStringLiteral("xsgl");
-    k.entryRight = 5;
-    k.pendingRight = 6;
-    k.rightText = QStringLiteral("部门领用！");
-    k.code = QStringLiteral("LY");
-    k.cliName = QStringLiteral("ly");
-    k.caption = QStringLiteral("部门领用");
+    k.setIdentity(QStringLiteral("LY"), QStringLiteral("部门领用"), QStringLiteral("xsgl"), 5, 6,
+                  QStringLiteral("部门领用！"));
     k.ledgerFlag = QStringLiteral("ly");
-    k.logSave = QStringLiteral("增加未审核部门领用单%1，共%2种商品");
-    k.logPost = QStringLiteral("部门领用单%1通过审核，共%2种商品");
-    k.logPostDialog = k.logPost;
-    k.logUnpost = QStringLiteral("取消审核部门领用单：%1");
+    k.setLogTexts(QStringLiteral("增加未审核部门领用单%1，共%2种商品"), QStringLiteral("部门领用单%1通过审核，共%2种商品"),
+                  QStringLiteral("取消审核部门领用单：%1"));
     k.hooks.lineChecks = [](Context &, const GoodsRow &goods, const LineValues &line) {
         if (line.quantity > goods.kc)
             throw Refusal(QStringLiteral("领用数量不能大于库存数量，重新输入！"));
@@ -81,18 +74,11 @@ DocumentKind requisitionKind()
 DocumentKind departmentReturnKind()
 {
     DocumentKind k = departmentKind(-1);
-    k.rightColumn = QStringLiteral("xsgl");
-    k.entryRight = 7;
-    k.pendingRight = 8;
-    k.rightText = QStringLiteral("部门退回！");
-    k.code = QStringLiteral("LT");
-    k.cliName = QStringLiteral("lt");
-    k.caption = QStringLiteral("部门退回");
+    k.setIdentity(QStringLiteral("LT"), QStringLiteral("部门退回"), QStringLiteral("xsgl"), 7, 8,
+                  QStringLiteral("部门退回！"));
     k.ledgerFlag = QStringLiteral("lt");
-    k.logSave = QStringLiteral("增加未审核部门退回单%1，共%2种商品");
-    k.logPost = QStringLiteral("部门退回单%1通过审核，共%2种商品");
-    k.logPostDialog = k.logPost;
-    k.logUnpost = QStringLiteral("取消审核部门退回单：%1");
+    k.setLogTexts(QStringLiteral("增加未审核部门退回单%1，共%2种商品"), QStringLiteral("部门退回单%1通过审核，共%2种商品"),
+                  QStringLiteral("取消审核部门退回单：%1"));
     k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0，重新输入！"));
     return k;
 }

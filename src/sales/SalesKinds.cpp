@@ -40,13 +40,8 @@ QStringList saleLineChecks(Context &, const GoodsRow &goods, const LineValues &l
 DocumentKind saleKind()
 {
     DocumentKind k;
-    k.rightColumn = QStringLiteral("xsgl");
-    k.entryRight = 1;
-    k.pendingRight = 2;
-    k.rightText = QStringLiteral("商品销售！");
-    k.code = QStringLiteral("XS");
-    k.cliName = QStringLiteral("xs");
-    k.caption = QStringLiteral("商品销售");
+    k.setIdentity(QStringLiteral("XS"), QStringLiteral("商品销售"), QStringLiteral("xsgl"), 1, 2,
+                  QStringLiteral("商品销售！"));
     k.setHeader(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_"), QStringLiteral("xsrq"));
     k.payableColumn = QStringLiteral("ls_yfje");
     k.paidColumn = QStringLiteral("ls_sfje");
@@ -70,10 +65,9 @@ DocumentKind saleKind()
     k.accountDjtxtDialog = QStringLiteral("商品销售单审核");
     k.hasPostingDialog = true;
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
-    k.logSave = QStringLiteral("增加未审核销售单%1，共%2种商品");
-    k.logPost = QStringLiteral("审核销售单%1，共%2种商品");
-    k.logPostDialog = QStringLiteral("销售单%1通过审核，共%2种商品");
-    k.logUnpost = QStringLiteral("取消审核商品销售单：%1");
+    k.setLogTexts(QStringLiteral("增加未审核销售单%1，共%2种商品"), QStringLiteral("审核销售单%1，共%2种商品"),
+                  QStringLiteral("取消审核商品销售单：%1"),
+                  QStringLiteral("销售单%1通过审核，共%2种商品"));
     k.hooks.pickerCheck = [](Context &ctx, const GoodsRow &goods) {
         if (!zeroStockAllowed(ctx, goods.kc))
             throw Refusal(QStringLiteral("库存为零不能销售！"));
@@ -85,13 +79,8 @@ DocumentKind saleKind()
 DocumentKind salesReturnKind()
 {
     DocumentKind k;
-    k.rightColumn = QStringLiteral("xsgl");
-    k.entryRight = 3;
-    k.pendingRight = 4;
-    k.rightText = QStringLiteral("顾客退货！");
-    k.code = QStringLiteral("XT");
-    k.cliName = QStringLiteral("xt");
-    k.caption = QStringLiteral("顾客退货");
+    k.setIdentity(QStringLiteral("XT"), QStringLiteral("顾客退货"), QStringLiteral("xsgl"), 3, 4,
+                  QStringLiteral("顾客退货！"));
     k.setHeader(QStringLiteral("jxc_xsthd"), QStringLiteral("th_"), QStringLiteral("xsrq"));
     k.payableColumn = QStringLiteral("th_yfje");
     k.paidColumn = QStringLiteral("th_sfje");
@@ -112,10 +101,8 @@ DocumentKind salesReturnKind()
     k.profitExpression = QStringLiteral("l.th_sl * coalesce(g.g_pjjj, 0) - l.th_zje");
     k.accountDjtxt = QStringLiteral("顾客退货单");
     k.noLinesText = QStringLiteral("单据中没有发生业务，不能保存！");
-    k.logSave = QStringLiteral("增加未审核顾客退货单%1，共%2种商品");
-    k.logPost = QStringLiteral("顾客退货单%1通过审核，共%2种商品");
-    k.logPostDialog = k.logPost;
-    k.logUnpost = QStringLiteral("取消审核顾客退货单：%1");
+    k.setLogTexts(QStringLiteral("增加未审核顾客退货单%1，共%2种商品"), QStringLiteral("顾客退货单%1通过审核，共%2种商品"),
+                  QStringLiteral("取消审核顾客退货单：%1"));
     k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0！"));
     return k;
 }

@@ -42,13 +42,8 @@ void countUnpostRule(Context &ctx, const DocumentKind &, const DocHeader &h)
 DocumentKind stockCountKind()
 {
     DocumentKind k;
-    k.rightColumn = QStringLiteral("kcgl");
-    k.entryRight = 1;
-    k.pendingRight = 2;
-    k.rightText = QStringLiteral("库存盘点录入！");
-    k.code = QStringLiteral("PD");
-    k.cliName = QStringLiteral("pd");
-    k.caption = QStringLiteral("库存盘点");
+    k.setIdentity(QStringLiteral("PD"), QStringLiteral("库存盘点"), QStringLiteral("kcgl"), 1, 2,
+                  QStringLiteral("库存盘点录入！"));
     k.setHeader(QStringLiteral("jxc_kcpd"), QStringLiteral("pd_"), QStringLiteral("rq"));
     k.hasWarehouseAndHandler = false;
     k.cleanNote = true;
@@ -64,10 +59,8 @@ DocumentKind stockCountKind()
     k.ledgerFlag = QStringLiteral("pd");
     k.countSetsStock = true;
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
-    k.logSave = QStringLiteral("增加库存盘点单%1，共%2种商品");
-    k.logPost = QStringLiteral("库存盘点单通过%1审核，共%2个商品");
-    k.logPostDialog = k.logPost;
-    k.logUnpost = QStringLiteral("取消审核库存盘点单：%1");
+    k.setLogTexts(QStringLiteral("增加库存盘点单%1，共%2种商品"), QStringLiteral("库存盘点单通过%1审核，共%2个商品"),
+                  QStringLiteral("取消审核库存盘点单：%1"));
     k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
         if (line.quantity < 0)
             throw Refusal(QStringLiteral("数量不能为负数！"));
