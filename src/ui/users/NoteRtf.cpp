@@ -451,8 +451,9 @@ private:
         f.setFontItalic(m_state.italic);
         f.setFontUnderline(m_state.underline);
         f.setFontStrikeOut(m_state.strike);
-        if (m_state.colour > 0 && m_state.colour <= m_colours.size() && m_colours.at(m_state.colour - 1).isValid())
-            f.setForeground(m_colours.at(m_state.colour - 1));
+        // Entry 0 of the colour table is usually empty: the automatic colour.
+        if (m_state.colour >= 0 && m_state.colour < m_colours.size() && m_colours.at(m_state.colour).isValid())
+            f.setForeground(m_colours.at(m_state.colour));
         return f;
     }
 

@@ -236,7 +236,11 @@ void TF_Bqjl::find()
     const QString word = m_search->text().trimmed();
     if (word.isEmpty())
         return;
-    const QTextCursor found = m_editor->document()->find(word, 0, QTextDocument::FindWholeWords);
+    QTextCursor found = m_editor->document()->find(word, 0, QTextDocument::FindWholeWords);
+    // Chinese text has no spaces between words: a word inside a sentence is
+    // only found as part of it.
+    if (found.isNull())
+        found = m_editor->document()->find(word, 0);
     if (!found.isNull()) {
         m_editor->setTextCursor(found);
         m_editor->setFocus();
