@@ -4,6 +4,7 @@
 #include "core/Home.h"
 #include "ui/common/Prompter.h"
 #include "ui/shell/TF_Loading.h"
+#include "ui/shell/Skins.h"
 #include "ui/shell/TF_MainForm.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     Database db(home);
     Context ctx(db);
     TF_MainForm mainForm(ctx);
+    mainForm.setSkinApplier(applyStoredSkin);
     QObject::connect(&mainForm, &TF_MainForm::exitConfirmed, &app, &QApplication::quit);
     try {
         db.openDatabase(u"jxc.db"_s);

@@ -1,3 +1,4 @@
+#include "ScriptedPrompterGuard.h"
 #include "TestHome.h"
 #include "core/Database.h"
 #include "ui/common/Prompter.h"
@@ -42,19 +43,17 @@ private:
     }
 
     ScriptedPrompter *m_prompter = nullptr;
-    std::unique_ptr<Prompter> m_previous;
+    ScriptedPrompterGuard m_prompterGuard;
 };
 
 void TestLogin::init()
 {
-    auto p = std::make_unique<ScriptedPrompter>();
-    m_prompter = p.get();
-    m_previous = Prompter::install(std::move(p));
+    m_prompter = m_prompterGuard.install();
 }
 
 void TestLogin::cleanup()
 {
-    Prompter::install(std::move(m_previous));
+    m_prompterGuard.restore();
 }
 
 void TestLogin::successLogsInAndWritesLog()

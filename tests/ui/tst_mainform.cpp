@@ -1,3 +1,4 @@
+#include "ScriptedPrompterGuard.h"
 #include "TestHome.h"
 #include "core/Comm.h"
 #include "core/Errors.h"
@@ -40,6 +41,7 @@ struct Fixture
 
     explicit Fixture(const QStringList &registered = {})
     {
+        form.registry().clear();
         for (const QString &name : registered) {
             form.registry().add(name, [name](Context &, QWidget *parent) {
                 auto *d = new QDialog(parent);
@@ -94,6 +96,7 @@ private slots:
     void statementCaptionsAndShortcuts();
     void unbuiltWindowIsNotOpened();
     void groupsSwitch();
+    void builtWindowsOpenFromTheirButtons();
 
     void exitQuestionNo();
     void exitQuestionYesLogsAndBacksUp();
@@ -111,19 +114,17 @@ private slots:
 
 private:
     ScriptedPrompter *m_prompter = nullptr;
-    std::unique_ptr<Prompter> m_previous;
+    ScriptedPrompterGuard m_prompterGuard;
 };
 
 void TestMainForm::init()
 {
-    auto p = std::make_unique<ScriptedPrompter>();
-    m_prompter = p.get();
-    m_previous = Prompter::install(std::move(p));
+    m_prompter = m_prompterGuard.install();
 }
 
 void TestMainForm::cleanup()
 {
-    Prompter::install(std::move(m_previous));
+    m_prompterGuard.restore();
 }
 
 void TestMainForm::permissions_data()
@@ -233,6 +234,21 @@ void TestMainForm::groupsSwitch()
     QCOMPARE(f.form.currentGroup(), 5);
     QVERIFY(f.form.findChild<QAbstractButton *>(u"menu5_btn"_s)->isChecked());
     QVERIFY(!f.form.findChild<QAbstractButton *>(u"menu1_btn"_s)->isChecked());
+}
+
+void TestMainForm::builtWindowsOpenFromTheirButtons()
+{
+    TestHome home;
+    TF_MainForm form(home.ctx());
+    QStringList opened;
+    form.setModalRunner([&](QDialog *d) { opened << QString::fromLatin1(d->metaObject()->className()); });
+    for (const char *button : {"btn_Menu6_Btn5", "btn_Menu6_Btn6", "btn_Menu6_Btn7", "btn_Menu6_Right5", "btn_Bqjl",
+                               "btn_ModiPwd", "btn_Rjbz"})
+        form.findChild<QAbstractButton *>(QLatin1String(button))->click();
+    QTest::keyClick(&form, Qt::Key_F2);
+    QCOMPARE(opened, (QStringList{u"TF_Xtcs"_s, u"TF_Admin"_s, u"TF_Role"_s, u"TF_Skin"_s, u"TF_Bqjl"_s,
+                                  u"TF_PwdModi"_s, u"TF_Rjbz"_s, u"TF_Xtsd"_s}));
+    QVERIFY(m_prompter->shown.isEmpty());
 }
 
 void TestMainForm::exitQuestionNo()

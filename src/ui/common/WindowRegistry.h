@@ -20,6 +20,8 @@ public:
 
     void add(const QString &name, Factory factory) { m_factories.insert(name, std::move(factory)); }
     bool has(const QString &name) const { return m_factories.contains(name); }
+    // Forgets every factory (windows already created stay); tests register their own.
+    void clear() { m_factories.clear(); }
     // The window, created on first use and reused afterwards; nullptr when not registered.
     QDialog *window(const QString &name, Context &ctx, QWidget *parent);
 

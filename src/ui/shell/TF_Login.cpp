@@ -1,5 +1,7 @@
 #include "TF_Login.h"
 
+#include "TF_MainFormArt.h"
+
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "ui/common/Prompter.h"
@@ -11,48 +13,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The banner across the top of the window, drawn rather than shipped.
-class LoginBanner : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    QSize sizeHint() const override { return {420, 86}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(0x1f, 0x5f, 0xa8));
-        g.setColorAt(1, QColor(0x3b, 0x8e, 0xd8));
-        p.fillRect(rect(), g);
-        p.setPen(QColor(255, 255, 255, 40));
-        for (int i = 0; i < 4; ++i)
-            p.drawEllipse(QPoint(width() - 40, height() / 2), 30 + i * 18, 30 + i * 18);
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 1.6);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(rect().adjusted(20, 8, -20, -height() / 2 + 4), Qt::AlignLeft | Qt::AlignBottom,
-                   u"Pelora 通用进销存"_s);
-        QFont small = font();
-        p.setFont(small);
-        p.setPen(QColor(230, 240, 255));
-        p.drawText(rect().adjusted(22, height() / 2 + 6, -20, -8), Qt::AlignLeft | Qt::AlignTop,
-                   u"操作员登录"_s);
-    }
-};
-} // namespace
 
 TF_Login::TF_Login(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
@@ -102,7 +68,7 @@ TF_Login::TF_Login(Context &ctx, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new LoginBanner(this));
+    layout->addWidget(new BrandBanner(u"Pelora 通用进销存"_s, u"操作员登录"_s, QSize(420, 86), this));
     layout->addLayout(body);
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 

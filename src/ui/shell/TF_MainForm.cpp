@@ -52,23 +52,6 @@ protected:
     }
 };
 
-// The band across the top with the program's name and the top buttons.
-class HeaderBand : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, QColor(0x1b, 0x4f, 0x8f));
-        g.setColorAt(1, QColor(0x36, 0x86, 0xd0));
-        p.fillRect(rect(), g);
-    }
-};
-
 // A status-bar pane or label that opens an address when clicked.
 class LinkLabel : public QLabel
 {
@@ -152,7 +135,7 @@ void TF_MainForm::buildUi()
 
 QWidget *TF_MainForm::buildHeader()
 {
-    auto *band = new HeaderBand(this);
+    auto *band = new BrandBanner(QString(), QString(), QSize(800, 64), this);
     band->setMinimumHeight(64);
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(18, 8, 14, 8);
@@ -250,18 +233,30 @@ QWidget *TF_MainForm::buildGroupPage(int group)
     tf.setBold(true);
     title->setFont(tf);
     title->setStyleSheet(u"color:%1;"_s.arg(groupColor(group).name()));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     body->addWidget(title);
     body->addSpacing(8);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
     grid->setVerticalSpacing(14);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     int n = 0;
+    QString usedGlyphs;
     for (const MainMenuEntry &e : mainMenuEntries()) {
         if (e.group != group || e.button == u"btn_Menu6_Right5"_s)
             continue;
         QToolButton *b = flatButton(e.button, e.caption, page);
-        b->setIcon(tileIcon(e.caption, group));
+        // Tiles of one group show different characters ("采购入库", "采购退货" → 采, 退).
+        QChar glyph = e.caption.at(0);
+        for (int i : {0, 2, 3, 1}) {
+            if (i < e.caption.size() && !usedGlyphs.contains(e.caption.at(i))) {
+                glyph = e.caption.at(i);
+                break;
+            }
+        }
+        usedGlyphs += glyph;
+        b->setIcon(tileIcon(QString(glyph), group));
         b->setIconSize(QSize(56, 56));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumWidth(118);

@@ -129,3 +129,35 @@ QIcon tileIcon(const QString &caption, int group, int size)
     p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, caption.left(1));
     return QIcon(pm);
 }
+
+BrandBanner::BrandBanner(const QString &title, const QString &subtitle, QSize hint, QWidget *parent)
+    : QWidget(parent), m_title(title), m_subtitle(subtitle), m_hint(hint)
+{
+}
+
+void BrandBanner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, QColor(0x1b, 0x4f, 0x8f));
+    g.setColorAt(1, QColor(0x3b, 0x8e, 0xd8));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(255, 255, 255, 36));
+    for (int i = 0; i < 4; ++i)
+        p.drawEllipse(QPoint(width() - 40, height() / 2), 30 + i * 18, 30 + i * 18);
+    if (m_title.isEmpty())
+        return;
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.7);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    const int mid = m_subtitle.isEmpty() ? height() : height() * 3 / 5;
+    p.drawText(QRect(22, 0, width() - 44, mid), Qt::AlignLeft | Qt::AlignBottom, m_title);
+    if (m_subtitle.isEmpty())
+        return;
+    p.setFont(font());
+    p.setPen(QColor(230, 240, 255));
+    p.drawText(QRect(24, mid + 4, width() - 48, height() - mid - 4), Qt::AlignLeft | Qt::AlignTop, m_subtitle);
+}
