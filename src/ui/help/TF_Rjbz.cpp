@@ -3,6 +3,7 @@
 #include "TF_About.h"
 #include "core/Context.h"
 #include "core/InstallSettings.h"
+#include "ui/settings/DialogButtons.h"
 #include "ui/shell/TF_Mryt.h"
 
 #include <QDesktopServices>
@@ -41,18 +42,11 @@ TF_Rjbz::TF_Rjbz(Context &ctx, QWidget *parent)
     m_local->setOpenLinks(true);
 
     auto *buttons = new QHBoxLayout;
-    const QList<QPair<QString, QString>> names = {{u"技术支持"_s, u"btn_Support"_s}, {u"客户反馈"_s, u"btn_Feedback"_s},
-                                                  {u"软件帮助"_s, u"btn_Help"_s},    {u"每日一贴"_s, u"btn_Mryt"_s},
-                                                  {u"关于软件"_s, u"btn_About"_s}};
-    QList<QPushButton *> made;
-    for (const auto &[text, name] : names) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        made << b;
-    }
-    buttons->addStretch(1);
+    const auto made = addButtonRow(buttons, this,
+                                   {{u"技术支持"_s, u"btn_Support"_s}, {u"客户反馈"_s, u"btn_Feedback"_s},
+                                    {u"软件帮助"_s, u"btn_Help"_s}, {u"每日一贴"_s, u"btn_Mryt"_s},
+                                    {u"关于软件"_s, u"btn_About"_s}},
+                                   false);
 
     m_tabs->setObjectName(u"tabs_Help"_s);
     m_tabs->addTab(m_local, u"在线帮助"_s);

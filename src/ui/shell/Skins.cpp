@@ -7,6 +7,7 @@
 #include "ui/common/WindowRegistry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -15,6 +16,8 @@ using namespace Qt::StringLiterals;
 void applySkin(const QString &home, const QString &name)
 {
     const QString sheet = readSkinStyleSheet(home, name);
+    // The sheets name their small pictures as skin:images/…
+    QDir::setSearchPaths(u"skin"_s, {skinFilePath(home, name).section(u'/', 0, -2)});
     // Style sheets draw most consistently over Fusion, whatever the desktop's style.
     if (QApplication::style()->name() != u"fusion"_s)
         QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));

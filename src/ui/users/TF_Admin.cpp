@@ -6,6 +6,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/InputFilter.h"
 #include "ui/common/KeyNavigation.h"
+#include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 
 #include <QGroupBox>
@@ -20,18 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 TF_Admin::TF_Admin(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_model(new QStandardItemModel(this)), m_grid(new DataGrid(this)),
       m_search(new QLineEdit(this)), m_menu(new QMenu(this))
@@ -45,8 +34,7 @@ TF_Admin::TF_Admin(Context &ctx, QWidget *parent)
     m_search->setObjectName(u"edt_Search"_s);
     installInputFilter(m_search);
     searchRow->addWidget(m_search, 1);
-    QPushButton *find = button(u"查询(F2)"_s, u"btn_Search"_s, searchPanel);
-    searchRow->addWidget(find);
+    QPushButton *find = addButtonRow(searchRow, searchPanel, {{u"查询(F2)"_s, u"btn_Search"_s}}, false).first();
 
     m_model->setHorizontalHeaderLabels({u"编号"_s, u"用户名称"_s, u"所属角色"_s});
     m_grid->setObjectName(u"grid_Admin"_s);
@@ -54,14 +42,9 @@ TF_Admin::TF_Admin(Context &ctx, QWidget *parent)
     m_grid->setCountCaption(u"记录数："_s, u"编号"_s);
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    QPushButton *add = button(u"增加"_s, u"btn_Add"_s, this);
-    QPushButton *modify = button(u"修改"_s, u"btn_Modi"_s, this);
-    QPushButton *remove = button(u"删除"_s, u"btn_Del"_s, this);
-    QPushButton *quit = button(u"退出"_s, u"btn_Exit"_s, this);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *b : {add, modify, remove, quit})
-        buttons->addWidget(b);
+    const auto made = addButtonRow(buttons, this, {{u"增加"_s, u"btn_Add"_s}, {u"修改"_s, u"btn_Modi"_s},
+                                                   {u"删除"_s, u"btn_Del"_s}, {u"退出"_s, u"btn_Exit"_s}});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(searchPanel);
@@ -76,10 +59,10 @@ TF_Admin::TF_Admin(Context &ctx, QWidget *parent)
     m_grid->setContextMenu(m_menu);
 
     connect(find, &QPushButton::clicked, this, &TF_Admin::search);
-    connect(add, &QPushButton::clicked, this, &TF_Admin::addOperatorRow);
-    connect(modify, &QPushButton::clicked, this, &TF_Admin::modifyCurrent);
-    connect(remove, &QPushButton::clicked, this, &TF_Admin::deleteCurrent);
-    connect(quit, &QPushButton::clicked, this, &TF_Admin::reject);
+    connect(made[0], &QPushButton::clicked, this, &TF_Admin::addOperatorRow);
+    connect(made[1], &QPushButton::clicked, this, &TF_Admin::modifyCurrent);
+    connect(made[2], &QPushButton::clicked, this, &TF_Admin::deleteCurrent);
+    connect(made[3], &QPushButton::clicked, this, &TF_Admin::reject);
     connect(m_grid, &DataGrid::rowActivated, this, &TF_Admin::modifyCurrent);
     connect(m_search, &QLineEdit::returnPressed, this, &TF_Admin::search);
     bindKey(this, Qt::Key_F2, [this] { search(); });

@@ -2,6 +2,7 @@
 
 #include "core/Context.h"
 #include "ui/common/KeyNavigation.h"
+#include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 #include "users/Roles.h"
 
@@ -40,23 +41,15 @@ OperatorDialog::OperatorDialog(Context &ctx, const QString &caption, QWidget *pa
     form->addRow(u"用户密码："_s, m_password);
     form->addRow(u"验证密码："_s, m_confirm);
 
-    auto *ok = new QPushButton(u"确定(F5)"_s);
-    auto *cancel = new QPushButton(u"取消(Esc)"_s);
-    ok->setObjectName(u"btn_Ok"_s);
-    cancel->setObjectName(u"btn_Cancel"_s);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const auto made = addButtonRow(buttons, this, {{u"确定(F5)"_s, u"btn_Ok"_s}, {u"取消(Esc)"_s, u"btn_Cancel"_s}});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &OperatorDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &OperatorDialog::reject);
+    connect(made[0], &QPushButton::clicked, this, &OperatorDialog::save);
+    connect(made[1], &QPushButton::clicked, this, &OperatorDialog::reject);
     bindKey(this, Qt::Key_F5, [this] { save(); });
     installEnterNavigation(this);
     setMinimumWidth(360);

@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/Prompter.h"
+#include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 
 #include <QHBoxLayout>
@@ -27,17 +28,8 @@ TF_Role::TF_Role(Context &ctx, QWidget *parent)
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    const QList<QPair<QString, QString>> names = {
-        {u"增加"_s, u"btn_Add"_s}, {u"修改"_s, u"btn_Modi"_s}, {u"删除"_s, u"btn_Del"_s}, {u"退出"_s, u"btn_Exit"_s}};
-    QList<QPushButton *> made;
-    for (const auto &[text, name] : names) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        made << b;
-    }
+    const auto made = addButtonRow(buttons, this, {{u"增加"_s, u"btn_Add"_s}, {u"修改"_s, u"btn_Modi"_s},
+                                                   {u"删除"_s, u"btn_Del"_s}, {u"退出"_s, u"btn_Exit"_s}});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);

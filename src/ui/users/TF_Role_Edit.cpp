@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "ui/common/InputFilter.h"
 #include "ui/common/KeyNavigation.h"
+#include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 
 #include <QCheckBox>
@@ -40,24 +41,16 @@ RoleDialog::RoleDialog(Context &ctx, const QString &caption, QWidget *parent)
     rightsLayout->addWidget(m_tree, 1);
     rightsLayout->addWidget(m_all);
 
-    auto *ok = new QPushButton(u"确定(F5)"_s);
-    auto *cancel = new QPushButton(u"取消(Esc)"_s);
-    ok->setObjectName(u"btn_Ok"_s);
-    cancel->setObjectName(u"btn_Cancel"_s);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const auto made = addButtonRow(buttons, this, {{u"确定(F5)"_s, u"btn_Ok"_s}, {u"取消(Esc)"_s, u"btn_Cancel"_s}});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(nameGroup);
     layout->addWidget(rightsGroup, 1);
     layout->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &RoleDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &RoleDialog::reject);
+    connect(made[0], &QPushButton::clicked, this, &RoleDialog::save);
+    connect(made[1], &QPushButton::clicked, this, &RoleDialog::reject);
     connect(m_all, &QCheckBox::toggled, this, &RoleDialog::checkAll);
     bindKey(this, Qt::Key_F5, [this] { save(); });
     installEnterNavigation(this);
