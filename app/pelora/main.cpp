@@ -46,8 +46,9 @@ int main(int argc, char *argv[])
     const QString home = resolveHome(parser.value(homeOption));
 
     try {
-        if (!isHomeInstalled(home))
-            installHome(home);
+        // Installing is idempotent and never overwrites: on an existing home it
+        // only adds what a newer version ships (skins, templates, help).
+        installHome(home);
     } catch (const DbError &e) {
         Prompter::instance().error(nullptr, e.message());
         return 3;

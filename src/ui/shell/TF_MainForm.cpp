@@ -168,8 +168,11 @@ QWidget *TF_MainForm::buildHeader()
     };
     for (const auto &t : tops) {
         QToolButton *b = flatButton(QString::fromUtf16(t.name), QString::fromUtf16(t.text), band);
-        b->setStyleSheet(u"QToolButton{color:white;padding:3px 8px;border-radius:3px;}"
-                         u"QToolButton:hover{background:rgba(255,255,255,40);}"_s);
+        // Background and border set here too: a skin's button colours would
+        // otherwise put white text on a light button.
+        b->setStyleSheet(u"QToolButton{color:white;background:rgba(255,255,255,28);"
+                         u"border:1px solid rgba(255,255,255,90);padding:3px 8px;border-radius:3px;}"
+                         u"QToolButton:hover{background:rgba(255,255,255,60);}"_s);
         connect(b, &QToolButton::clicked, this, t.action);
         buttons->addWidget(b);
     }
