@@ -127,7 +127,7 @@ QString deleteOperatorQuestion()
     return u"您确定要删除当前操作员吗！"_s;
 }
 
-void deleteOperator(Context &ctx, const QString &code)
+void checkOperatorDeletable(Context &ctx, const QString &code)
 {
     Gate::operators(ctx);
     const StoredOperator op = loadOperator(ctx, code);
@@ -137,7 +137,12 @@ void deleteOperator(Context &ctx, const QString &code)
         throw Refusal(u"该操作员已发生过业务，不能删除！"_s);
     if (op.name == kAdmin)
         throw Refusal(u"系统管理员不能删除！"_s);
+}
+
+void deleteOperator(Context &ctx, const QString &code)
+{
     Transaction tx(ctx.db);
+    checkOperatorDeletable(ctx, code);
     ctx.db.runSql(u"delete from jxc_admin where a_sn = ?"_s, {code});
     tx.commit();
 }

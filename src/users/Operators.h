@@ -47,7 +47,11 @@ QList<OperatorRow> listOperators(Context &ctx, const QString &key = QString());
 QString addOperator(Context &ctx, const OperatorInput &input);
 // An empty password keeps the stored one. The operator "admin" is refused.
 void modifyOperator(Context &ctx, const QString &code, const OperatorInput &input);
-// The window asks deleteOperatorQuestion() (Yes/No) before calling this.
+// Throws the refusal that deleting this operator meets: one who wrote a
+// purchase receipt or a sale, then "admin". The window calls it before it asks
+// deleteOperatorQuestion() (Yes/No), so a refused delete asks nothing.
+void checkOperatorDeletable(Context &ctx, const QString &code);
+// Applies checkOperatorDeletable itself, for callers that ask no question.
 void deleteOperator(Context &ctx, const QString &code);
 QString deleteOperatorQuestion();
 // The operator "admin" cannot be modified: the window checks this before it

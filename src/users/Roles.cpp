@@ -92,7 +92,7 @@ QString deleteRoleQuestion()
     return u"您确定要删除选中的角色吗？"_s;
 }
 
-void deleteRole(Context &ctx, const QString &code)
+void checkRoleDeletable(Context &ctx, const QString &code)
 {
     Gate::roles(ctx);
     requireRole(ctx, code);
@@ -100,7 +100,12 @@ void deleteRole(Context &ctx, const QString &code)
         throw Refusal(u"该角色已在使用，不能删除！"_s);
     if (code == kAdminRole)
         throw Refusal(u"系统管理员不能删除！"_s);
+}
+
+void deleteRole(Context &ctx, const QString &code)
+{
     Transaction tx(ctx.db);
+    checkRoleDeletable(ctx, code);
     ctx.db.runSql(u"delete from jxc_role where r_sn = ?"_s, {code});
     tx.commit();
 }

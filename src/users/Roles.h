@@ -31,6 +31,10 @@ QString addRole(Context &ctx, const QString &name, const RightsTree &tree);
 void modifyRole(Context &ctx, const QString &code, const QString &name, const RightsTree &tree);
 // The window checks this before it opens the modify dialog.
 void checkRoleModifiable(Context &ctx, const QString &code);
-// The window asks deleteRoleQuestion() (Yes/No) before calling this.
+// Throws the refusal that deleting this role meets: a role some operator has,
+// then the administrator role. The window calls it before it asks
+// deleteRoleQuestion() (Yes/No), so a refused delete asks nothing.
+void checkRoleDeletable(Context &ctx, const QString &code);
+// Applies checkRoleDeletable itself, for callers that ask no question.
 void deleteRole(Context &ctx, const QString &code);
 QString deleteRoleQuestion();

@@ -12,7 +12,9 @@
 #include "ui/users/TF_Role.h"
 #include "ui/users/TF_Role_Edit.h"
 #include "ui/users/TF_Xtsd.h"
+#include "users/Operators.h"
 #include "users/Passwords.h"
+#include "users/Roles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,6 +174,87 @@ private slots:
         });
         QCOMPARE(m_prompter->shown.last(), u"角色名称必须填写！"_s);
         QCOMPARE(home.db().queryValue(u"select count(*) from jxc_role"_s), u"1"_s);
+    }
+
+    // ---- Deleting from the operator and role windows ----------------------
+    // A refused delete shows its refusal and asks nothing; an allowed one asks
+    // first and deletes only on Yes.
+    void deleteFromWindows_data()
+    {
+        QTest::addColumn<bool>("roles");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("operator admin") << false << u"100001"_s << u"系统管理员不能删除！"_s << QString() << 0
+                                        << false;
+        QTest::newRow("operator with business") << false << u"biz"_s << u"该操作员已发生过业务，不能删除！"_s
+                                                << QString() << 0 << false;
+        QTest::newRow("operator, No") << false << u"new"_s << QString() << u"您确定要删除当前操作员吗！"_s
+                                      << int(Prompter::No) << false;
+        QTest::newRow("operator, Yes") << false << u"new"_s << QString() << u"您确定要删除当前操作员吗！"_s
+                                       << int(Prompter::Yes) << true;
+        // admin has it, and the role in use is refused first.
+        QTest::newRow("administrator role") << true << u"100001"_s << u"该角色已在使用，不能删除！"_s << QString()
+                                            << 0 << false;
+        QTest::newRow("role in use") << true << u"biz"_s << u"该角色已在使用，不能删除！"_s << QString() << 0
+                                     << false;
+        QTest::newRow("free role, Yes") << true << u"new"_s << QString() << u"您确定要删除选中的角色吗？"_s
+                                        << int(Prompter::Yes) << true;
+    }
+    void deleteFromWindows()
+    {
+        QFETCH(bool, roles);
+        QFETCH(QString, code);
+        QFETCH(QString, refusal);
+        QFETCH(QString, question);
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        TestHome home;
+        Context &ctx = home.ctx();
+        // "biz": an operator who wrote a purchase receipt, or a role an operator has.
+        if (roles && code != u"100001"_s) {
+            const QString role = addRole(ctx, u"业务员"_s, rightsTree());
+            if (code == u"biz"_s)
+                addOperator(ctx, {u"bob"_s, role, QString(), QString(), 0});
+            code = role;
+        } else if (!roles && code != u"100001"_s) {
+            const QString op = addOperator(ctx, {u"bob"_s, u"100001"_s, QString(), QString(), 0});
+            if (code == u"biz"_s)
+                home.db().runSql(u"insert into jxc_jhd (gl_djh, a_name) values ('CJ250101010001', 'bob')"_s);
+            code = op;
+        }
+        const QString table = roles ? u"jxc_role"_s : u"jxc_admin"_s;
+        const QString codeColumn = roles ? u"r_sn"_s : u"a_sn"_s;
+        const auto exists = [&] {
+            return home.db().queryValue(u"select count(*) from %1 where %2 = ?"_s.arg(table, codeColumn), {code})
+                       .toInt() > 0;
+        };
+        std::unique_ptr<QDialog> window;
+        DataGrid *grid = nullptr;
+        if (roles) {
+            auto *w = new TF_Role(ctx);
+            grid = w->grid();
+            window.reset(w);
+        } else {
+            auto *w = new TF_Admin(ctx);
+            grid = w->grid();
+            window.reset(w);
+        }
+        open(*window);
+        const QString codeCaption = roles ? u"角色编号"_s : u"编号"_s;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->value(r, codeCaption).toString() == code)
+                grid->setCurrentRow(r);
+        QCOMPARE(grid->value(grid->currentRow(), codeCaption).toString(), code);
+        if (!question.isEmpty())
+            m_prompter->answers << Prompter::Answer(answer);
+
+        click(window.get(), u"btn_Del"_s);
+        QCOMPARE(m_prompter->shown, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(m_prompter->asked, question.isEmpty() ? QStringList() : QStringList{question});
+        QCOMPARE(exists(), !deleted);
     }
 
     // ---- TF_Admin: add through the dialog, copy and paste -----------------

@@ -142,6 +142,9 @@ private slots:
         if (!table.isEmpty())
             home.db().runSql(u"insert into %1 (gl_djh, a_name) values ('CJ250101010001', ?)"_s.arg(table), {name});
         const int before = count(home, u"jxc_admin"_s);
+        // The check the window makes before its question refuses alike and writes nothing.
+        QCOMPARE(refusalOf([&] { checkOperatorDeletable(home.ctx(), code); }), refusal);
+        QCOMPARE(count(home, u"jxc_admin"_s), before);
         QCOMPARE(refusalOf([&] { deleteOperator(home.ctx(), code); }), refusal);
         QCOMPARE(count(home, u"jxc_admin"_s), refusal.isEmpty() ? before - 1 : before);
     }
@@ -228,6 +231,8 @@ private slots:
         QCOMPARE(refusalOf([&] { modifyRole(ctx, role, u"改名"_s, rightsTree()); }), modifyRefusal);
         if (!modifyRefusal.isEmpty())
             QCOMPARE(home.db().queryValue(u"select r_name from jxc_role where r_sn = ?"_s, {role}), nameBefore);
+        QCOMPARE(refusalOf([&] { checkRoleDeletable(ctx, role); }), deleteRefusal);
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_role where r_sn = ?"_s, {role}), u"1"_s);
         QCOMPARE(refusalOf([&] { deleteRole(ctx, role); }), deleteRefusal);
         QCOMPARE(home.db().queryValue(u"select count(*) from jxc_role where r_sn = ?"_s, {role}).toInt(),
                  deleteRefusal.isEmpty() ? 0 : 1);
@@ -259,9 +264,11 @@ private slots:
         QCOMPARE(refusalOf([&] { modifyOperator(ctx, bob, input(u"bob"_s)); }), noOperators);
         QCOMPARE(refusalOf([&] { pasteOperator(ctx, copyOperator(ctx, bob)); }), noOperators);
         QCOMPARE(refusalOf([&] { addOperator(ctx, input(u"carl"_s)); }), noOperators);
+        QCOMPARE(refusalOf([&] { checkOperatorDeletable(ctx, bob); }), noOperators);
         QCOMPARE(refusalOf([&] { deleteOperator(ctx, bob); }), noOperators);
         QCOMPARE(refusalOf([&] { modifyRole(ctx, spare, u"x"_s, rightsTree()); }), noRoles);
         QCOMPARE(refusalOf([&] { addRole(ctx, u"y"_s, rightsTree()); }), noRoles);
+        QCOMPARE(refusalOf([&] { checkRoleDeletable(ctx, spare); }), noRoles);
         QCOMPARE(refusalOf([&] { deleteRole(ctx, spare); }), noRoles);
     }
 };

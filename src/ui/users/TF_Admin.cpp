@@ -158,6 +158,8 @@ void TF_Admin::deleteCurrent()
     const auto row = currentOperator();
     if (!row)
         return;
+    if (!runGuarded(this, [&] { checkOperatorDeletable(m_ctx, row->code); }))
+        return;
     if (Prompter::instance().askYesNo(this, deleteOperatorQuestion()) != Prompter::Yes)
         return;
     if (runGuarded(this, [&] { deleteOperator(m_ctx, row->code); }))

@@ -121,6 +121,8 @@ void TF_Role::deleteCurrent()
     const auto role = currentRole();
     if (!role)
         return;
+    if (!runGuarded(this, [&] { checkRoleDeletable(m_ctx, role->code); }))
+        return;
     if (Prompter::instance().askYesNo(this, deleteRoleQuestion()) != Prompter::Yes)
         return;
     if (runGuarded(this, [&] { deleteRole(m_ctx, role->code); }))
