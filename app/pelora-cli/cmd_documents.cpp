@@ -135,11 +135,11 @@ int docNew(CliRun &run)
     // rows, then all of them into the document.
     clearTempGoods(ctx);
     for (const LineInput &line : lines) {
-        const QStringList questions = engine.addScratchLine(line, false);
+        const QStringList questions = engine.addScratchLine(line, false, partner);
         if (!questions.isEmpty()) {
             if (!confirmAll(run, questions))
                 return ExitCode::Refused;
-            engine.addScratchLine(line, true);
+            engine.addScratchLine(line, true, partner);
         }
     }
     engine.copyScratchToDocument(number);

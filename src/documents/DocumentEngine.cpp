@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/StockLedger.h"
 #include "core/ValueText.h"
+#include "users/FieldLength.h"
 #include "users/Rights.h"
 
 #include <QDate>
@@ -211,6 +212,81 @@ QString DocumentEngine::partnerName(const QString &code) const
                            {code});
 }
 
+// ---------------------------------------------------------------- goods picker
+
+// The picker's list as one select over jxc_goods g; `condition` narrows it
+// further (a search text, one goods code).
+QString DocumentEngine::pickerQuery(const QString &partnerCode, const QString &condition,
+                                    QVariantList &params) const
+{
+    QString where = QStringLiteral("g.g_jy = 0");
+    if (m_kind.pickerGoods != PickerGoods::EnabledWithDiscount) {
+        where += QStringLiteral(" and g.g_sn <> ?");
+        params << discountGoods;
+    }
+    QString order = m_kind.pickerOrder;
+    const QString partner = partnerCode.isEmpty() ? defaultPartner() : partnerCode;
+    if (m_kind.pickerGoods == PickerGoods::DeliveredBySupplier && m_ctx.settings.paramOn(QStringLiteral("cs_ct"))) {
+        // Receipts of any status count: a pending receipt already names its goods.
+        where += QStringLiteral(" and g.g_sn in (select l.g_sn from jxc_jhsp l join jxc_jhd h on h.gl_djh = l.gl_djh "
+                                "where h.ghs_sn = ?)");
+        params << partner;
+        order = QStringLiteral("g.id");
+    } else if (m_kind.pickerGoods == PickerGoods::SoldToCustomer) {
+        where += QStringLiteral(" and g.g_sn in (select l.g_sn from jxc_lsxssp l join jxc_lsxsd h "
+                                "on h.gl_djh = l.gl_djh");
+        if (m_ctx.settings.paramOn(QStringLiteral("cs_xt"))) {
+            where += QStringLiteral(" where h.kh_sn = ?");
+            params << partner;
+        }
+        where += QLatin1Char(')');
+        order = QStringLiteral("g.id");
+    }
+    if (!condition.isEmpty())
+        where += QStringLiteral(" and ") + condition;
+    return QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_kc "
+                          "from jxc_goods g where %1 order by %2")
+        .arg(where, order);
+}
+
+QList<PickerGoodsRow> DocumentEngine::pickerGoods(const QString &partnerCode, const QString &filterText) const
+{
+    QVariantList params;
+    const QString text = filterText.trimmed();
+    const QString sql = [&] {
+        if (text.isEmpty())
+            return pickerQuery(partnerCode, QString(), params);
+        const QString c = QStringLiteral("(instr(g.g_name, ?) > 0 or instr(g.g_jm, ?) > 0 or instr(g.g_sn, ?) > 0 "
+                                         "or instr(g.gg_name, ?) > 0)");
+        const QString s = pickerQuery(partnerCode, c, params);
+        params << text << text << text << text;
+        return s;
+    }();
+    QList<PickerGoodsRow> rows;
+    QSqlQuery q = m_db.openSelect(sql, params);
+    while (q.next()) {
+        PickerGoodsRow r;
+        r.code = q.value(0).toString();
+        r.name = q.value(1).toString();
+        r.unit = q.value(2).toString();
+        r.spec = q.value(3).toString();
+        r.color = q.value(4).toString();
+        r.referencePrice = q.value(5).toDouble();
+        r.stock = q.value(6).toDouble();
+        rows << r;
+    }
+    return rows;
+}
+
+bool DocumentEngine::pickerOffers(const QString &partnerCode, const QString &goods) const
+{
+    QVariantList params;
+    const QString sql = pickerQuery(partnerCode, QStringLiteral("g.g_sn = ?"), params);
+    params << goods;
+    QSqlQuery q = m_db.openSelect(sql, params);
+    return q.next();
+}
+
 // ---------------------------------------------------------------- lines
 
 LineValues DocumentEngine::lineValues(const GoodsRow &goods, const LineInput &in, bool adding) const
@@ -229,6 +305,12 @@ QStringList DocumentEngine::checkLine(const GoodsRow &goods, const LineValues &v
     if (!m_kind.hooks.lineChecks)
         return {};
     return m_kind.hooks.lineChecks(m_ctx, goods, values);
+}
+
+// A note longer than its column is refused rather than cut.
+static void requireNoteFits(const DocumentKind &kind, const QString &note)
+{
+    requireFits(kind.headerTable, kind.noteColumn, note, QStringLiteral("备注"));
 }
 
 static GoodsRow requireGoods(const DocumentEngine &e, const QString &code)
@@ -291,9 +373,11 @@ QStringList DocumentEngine::addLine(const QString &number, const LineInput &line
     return {};
 }
 
-QStringList DocumentEngine::addScratchLine(const LineInput &line, bool confirmed)
+QStringList DocumentEngine::addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode)
 {
     const GoodsRow goods = requireGoods(*this, line.goods);
+    if (!pickerOffers(partnerCode, goods.code))
+        throw Refusal(QStringLiteral("商品“") + goods.code + QStringLiteral("”不在可选商品中！"));
     if (m_kind.hooks.pickerCheck)
         m_kind.hooks.pickerCheck(m_ctx, goods);
     const LineValues v = lineValues(goods, line, true);
@@ -575,6 +659,7 @@ void DocumentEngine::save(const SaveInput &input)
     QString note = input.note.trimmed();
     if (m_kind.cleanNote)
         note = cleanSqlText(note);
+    requireNoteFits(m_kind, note);
     const double amount = input.amount.value_or(amounts.amount);
     const double paid = m_kind.paidFollowsAmount ? amount : input.paid.value_or(amount);
 
@@ -789,6 +874,7 @@ void DocumentEngine::postOne(const QString &number, const CheckValues *dialog)
         if (m_kind.dialogNoteLimit > 0)
             note = note.left(m_kind.dialogNoteLimit);
         note = cleanSqlText(note);
+        requireNoteFits(m_kind, note);
     }
     const double payable = h.payable;
     const double remainder = payable - paid;

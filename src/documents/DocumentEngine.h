@@ -39,6 +39,14 @@ struct EntryAmounts
     double book = 0;    // stock counts: sum of kc_sl
 };
 
+// One goods as the picker lists it.
+struct PickerGoodsRow
+{
+    QString code, name, unit, spec, color;
+    double referencePrice = 0; // g_jj
+    double stock = 0;          // g_kc
+};
+
 struct SaveInput
 {
     QString number;
@@ -88,11 +96,18 @@ public:
     QString defaultPartner() const;
     QString partnerName(const QString &code) const;
 
+    // The goods the picker offers for `partnerCode` (empty: the default
+    // partner), narrowed to those whose name, initials, code or spec contain
+    // the trimmed `filterText`.
+    QList<PickerGoodsRow> pickerGoods(const QString &partnerCode, const QString &filterText = QString()) const;
+    bool pickerOffers(const QString &partnerCode, const QString &goods) const;
+
     // --- lines ---------------------------------------------------------------
     // The line dialog confirming a new line straight into the document ("_new").
     QStringList addLine(const QString &number, const LineInput &line, bool confirmed);
-    // The goods picker: its own test, then the line dialog into a scratch row.
-    QStringList addScratchLine(const LineInput &line, bool confirmed);
+    // The goods picker: only a goods it offers for the partner (empty: the
+    // default partner), its own test, then the line dialog into a scratch row.
+    QStringList addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode = QString());
     QStringList modifyScratchLine(qint64 id, const LineInput &line, bool confirmed);
     void deleteScratchLine(qint64 id);
     // The picker's "确定": the operator's scratch rows become lines of the
@@ -143,6 +158,7 @@ private:
     void postGoods(const QString &number, const DocHeader &h);
     void unpostGoods(const QString &number);
     QString today() const;
+    QString pickerQuery(const QString &partnerCode, const QString &condition, QVariantList &params) const;
 
     Context &m_ctx;
     Database &m_db;

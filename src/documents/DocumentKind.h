@@ -29,6 +29,14 @@ enum class PriceRule {
     BookStock,      // stock counts: the "price" is the book quantity g_kc
 };
 
+// Which goods the goods picker offers.
+enum class PickerGoods {
+    Enabled,             // goods not disabled, never the discount goods
+    EnabledWithDiscount, // not disabled; the discount goods is entered like any other
+    DeliveredBySupplier, // purchase returns: with cs_ct, only goods the supplier delivered
+    SoldToCustomer,      // sales returns: goods ever sold; with cs_xt, sold to this customer
+};
+
 // The goods row as the line dialog reads it.
 struct GoodsRow
 {
@@ -121,6 +129,8 @@ struct DocumentKind
     QStringList emptyLineColumns; // t_ph written empty
     double scratchRate = 1;    // ts_dzl of the picker's scratch rows
     PriceRule priceRule = PriceRule::PurchasePrice;
+    PickerGoods pickerGoods = PickerGoods::Enabled;
+    QString pickerOrder = QStringLiteral("g.g_cgpl desc, g.id"); // over jxc_goods g
     // Whether the line dialog lets the user type the price; a setting name
     // makes it depend on that setting (sales returns: cs_xgdj).
     bool priceEditable = true;

@@ -58,6 +58,7 @@ DocumentKind purchaseReturnKind()
     k.setIdentity(QStringLiteral("CT"), QStringLiteral("采购退货"), QStringLiteral("cggl"), 3, 4,
                   QStringLiteral("采购退货！"));
     k.setHeader(QStringLiteral("jxc_thd"), QStringLiteral("th_"), QStringLiteral("thrq"));
+    k.pickerGoods = PickerGoods::DeliveredBySupplier;
     k.payableColumn = QStringLiteral("th_yfje");
     k.paidColumn = QStringLiteral("th_sfje");
     k.settlementColumn = QStringLiteral("th_jsfs");

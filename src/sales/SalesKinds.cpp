@@ -43,6 +43,9 @@ DocumentKind saleKind()
     k.setIdentity(QStringLiteral("XS"), QStringLiteral("商品销售"), QStringLiteral("xsgl"), 1, 2,
                   QStringLiteral("商品销售！"));
     k.setHeader(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_"), QStringLiteral("xsrq"));
+    // The discount goods is sold like any goods: it carries the document's discount.
+    k.pickerGoods = PickerGoods::EnabledWithDiscount;
+    k.pickerOrder = QStringLiteral("g.g_xspl desc, g.id");
     k.payableColumn = QStringLiteral("ls_yfje");
     k.paidColumn = QStringLiteral("ls_sfje");
     k.discountColumn = QStringLiteral("ls_yhje");
@@ -82,6 +85,7 @@ DocumentKind salesReturnKind()
     k.setIdentity(QStringLiteral("XT"), QStringLiteral("顾客退货"), QStringLiteral("xsgl"), 3, 4,
                   QStringLiteral("顾客退货！"));
     k.setHeader(QStringLiteral("jxc_xsthd"), QStringLiteral("th_"), QStringLiteral("xsrq"));
+    k.pickerGoods = PickerGoods::SoldToCustomer;
     k.payableColumn = QStringLiteral("th_yfje");
     k.paidColumn = QStringLiteral("th_sfje");
     k.settlementColumn = QStringLiteral("th_jsfs");

@@ -54,6 +54,7 @@ DocumentKind stockCountKind()
     k.priceColumn = QStringLiteral("kc_sl");
     k.quantityColumn = QStringLiteral("pd_sl");
     k.priceRule = PriceRule::BookStock;
+    k.pickerGoods = PickerGoods::EnabledWithDiscount;
     k.priceEditable = false;
     k.entryDeleteAllOfGoods = true;
     k.ledgerFlag = QStringLiteral("pd");

@@ -34,6 +34,23 @@ inline void addGoods(Context &ctx, const QString &code, double stock = 0, double
                       {code, QStringLiteral("商品") + code, cost, stock, cost * stock, stock, cost, cost * stock});
 }
 
+// A pending receipt from the supplier and a pending sale to the customer of
+// `goods`: the history the return pickers offer goods from.
+inline void pickerHistory(Context &ctx, const QString &goods, const QString &supplier = QStringLiteral("100001"),
+                          const QString &customer = QStringLiteral("100001"))
+{
+    const QString cj = QStringLiteral("CJ000101") + goods.right(6);
+    const QString xs = QStringLiteral("XS000101") + goods.right(6);
+    ctx.db.runSql(QStringLiteral("insert into jxc_jhd (gl_djh, ghs_sn, j_jhrq, j_status) values (?,?,'2000-01-01',0)"),
+                  {cj, supplier});
+    ctx.db.runSql(QStringLiteral("insert into jxc_jhsp (gl_djh, g_sn, jh_dj, jh_sl, jh_zje) values (?,?,1,1,1)"),
+                  {cj, goods});
+    ctx.db.runSql(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ls_xsrq, ls_status) values (?,?,'2000-01-01',0)"),
+                  {xs, customer});
+    ctx.db.runSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje) values (?,?,1,1,1)"),
+                  {xs, goods});
+}
+
 inline double num(Context &ctx, const QString &sql, const SqlParams &params = {})
 {
     return ctx.db.queryValue(sql, params).toDouble();
@@ -86,7 +103,7 @@ inline QString newDocument(Context &ctx, const DocumentKind &k, const QList<Line
     DocumentEngine e(ctx, k);
     const QString number = e.reserveNumber(date);
     for (const Line &l : lines)
-        e.addScratchLine({l.goods, l.quantity, l.price, l.rate}, true);
+        e.addScratchLine({l.goods, l.quantity, l.price, l.rate}, true, partner);
     e.copyScratchToDocument(number);
     SaveInput in;
     in.number = number;

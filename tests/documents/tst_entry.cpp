@@ -184,6 +184,7 @@ void TestEntry::zeroStockRule()
     ctx.settings.params.insert(QStringLiteral("cs_kc"), csKc);
     ctx.settings.params.insert(QStringLiteral("cs_cbjs"), csCbjs);
     addGoods(ctx, QStringLiteral("10000001"), stock, 1, 1, 2);
+    pickerHistory(ctx, QStringLiteral("10000001"));
     DocumentEngine e(ctx, *findDocumentKind(kind));
     QString got;
     try {
@@ -218,6 +219,7 @@ void TestEntry::returnsWithNothingRefunded()
     Context &ctx = home.ctx();
     ctx.settings.params.insert(QStringLiteral("cs_xgdj"), QStringLiteral("1"));
     addGoods(ctx, QStringLiteral("10000001"), 10, 3);
+    pickerHistory(ctx, QStringLiteral("10000001"));
     const DocumentKind &k = *findDocumentKind(kind);
     const QString n = newDocument(ctx, k, {{QStringLiteral("10000001"), 2, 25.0}}, QStringLiteral("2024-03-10"), refund);
     QCOMPARE(num(ctx, QStringLiteral("select th_yfje from %1").arg(k.headerTable)), -50.0);
@@ -375,6 +377,8 @@ void TestEntry::pendingCorrections()
     ctx.settings.params.insert(QStringLiteral("cs_xgdj"), QStringLiteral("1"));
     addGoods(ctx, QStringLiteral("10000001"), 10, 10, 10, 10);
     const DocumentKind &k = *findDocumentKind(kind);
+    if (k.amountSign < 0) // returns: the goods must have been delivered and sold
+        pickerHistory(ctx, QStringLiteral("10000001"));
     const QString n = newDocument(ctx, k, {{QStringLiteral("10000001"), 1, 10.0}}, QStringLiteral("2024-03-10"), 4.0);
     const qint64 id = num(ctx, QStringLiteral("select id from %1").arg(k.lineTable));
     DocumentEngine(ctx, k).modifyLine(id, {QStringLiteral("10000001"), 3, std::nullopt, std::nullopt}, true);

@@ -115,6 +115,7 @@ void TestPosting::eachKindPostsAndUnposts()
     const DocumentKind &k = *findDocumentKind(kind);
     const QString g = QStringLiteral("10000001");
     addGoods(ctx, g, 10, 6, 10, 10);
+    pickerHistory(ctx, g);
     const QStringList before = ledgerSnapshot(ctx);
 
     const QString n = newDocument(ctx, k, {{g, 4, 10.0}});
