@@ -231,17 +231,12 @@ private slots:
             return home.db().queryValue(u"select count(*) from %1 where %2 = ?"_s.arg(table, codeColumn), {code})
                        .toInt() > 0;
         };
-        std::unique_ptr<QDialog> window;
-        DataGrid *grid = nullptr;
-        if (roles) {
-            auto *w = new TF_Role(ctx);
-            grid = w->grid();
-            window.reset(w);
-        } else {
-            auto *w = new TF_Admin(ctx);
-            grid = w->grid();
-            window.reset(w);
-        }
+        std::unique_ptr<RecordListWindow> window;
+        if (roles)
+            window = std::make_unique<TF_Role>(ctx);
+        else
+            window = std::make_unique<TF_Admin>(ctx);
+        DataGrid *grid = window->grid();
         open(*window);
         const QString codeCaption = roles ? u"角色编号"_s : u"编号"_s;
         for (int r = 0; r < grid->rowCount(); ++r)

@@ -3,43 +3,23 @@
 #include "TF_Role_Edit.h"
 #include "core/Context.h"
 #include "ui/common/DataGrid.h"
-#include "ui/common/Prompter.h"
-#include "ui/settings/DialogButtons.h"
-#include "ui/settings/GuardedAction.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 TF_Role::TF_Role(Context &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_model(new QStandardItemModel(this)), m_grid(new DataGrid(this))
+    : RecordListWindow(ctx, {u"角色编号"_s, u"角色名称"_s}, parent)
 {
     setObjectName(u"TF_Role"_s);
     setWindowTitle(u"角色管理"_s);
-
-    m_model->setHorizontalHeaderLabels({u"角色编号"_s, u"角色名称"_s});
-    m_grid->setObjectName(u"grid_Role"_s);
-    m_grid->setModel(m_model);
-    m_grid->setCountCaption(u"记录数："_s);
-    m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    auto *buttons = new QHBoxLayout;
-    const auto made = addButtonRow(buttons, this, {{u"增加"_s, u"btn_Add"_s}, {u"修改"_s, u"btn_Modi"_s},
-                                                   {u"删除"_s, u"btn_Del"_s}, {u"退出"_s, u"btn_Exit"_s}});
+    grid()->setObjectName(u"grid_Role"_s);
+    grid()->setCountCaption(u"记录数："_s);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
-
-    connect(made[0], &QPushButton::clicked, this, &TF_Role::addRoleRow);
-    connect(made[1], &QPushButton::clicked, this, &TF_Role::modifyCurrent);
-    connect(made[2], &QPushButton::clicked, this, &TF_Role::deleteCurrent);
-    connect(made[3], &QPushButton::clicked, this, &TF_Role::reject);
-    connect(m_grid, &DataGrid::rowActivated, this, &TF_Role::modifyCurrent);
+    layout->addWidget(grid(), 1);
+    layout->addLayout(actionButtons());
     resize(460, 380);
 }
 
@@ -57,74 +37,45 @@ TF_Role_Modi *TF_Role::modifyDialog()
     return m_modify;
 }
 
-void TF_Role::showEvent(QShowEvent *event)
+QList<QStringList> TF_Role::fetchRows()
 {
-    reload();
-    QDialog::showEvent(event);
+    QList<RoleRow> rows = listRoles(m_ctx);
+    QList<QStringList> cells;
+    for (const RoleRow &row : std::as_const(rows))
+        cells.append({row.code, row.name});
+    m_rows = std::move(rows);
+    return cells;
 }
 
-void TF_Role::reload()
-{
-    const auto current = currentRole();
-    runGuarded(this, [this] { m_rows = listRoles(m_ctx); });
-    m_model->removeRows(0, m_model->rowCount());
-    for (const RoleRow &row : std::as_const(m_rows))
-        m_model->appendRow({new QStandardItem(row.code), new QStandardItem(row.name)});
-    m_grid->refreshFooter();
-    selectCode(current ? current->code : QString());
-}
-
-std::optional<RoleRow> TF_Role::currentRole() const
-{
-    const int row = m_grid->currentRow();
-    if (row < 0 || row >= m_rows.size())
-        return std::nullopt;
-    return m_rows.at(row);
-}
-
-void TF_Role::selectCode(const QString &code)
-{
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).code == code) {
-            m_grid->setCurrentRow(i);
-            return;
-        }
-    }
-    if (!m_rows.isEmpty())
-        m_grid->setCurrentRow(0);
-}
-
-void TF_Role::addRoleRow()
+QString TF_Role::runAddDialog()
 {
     TF_Role_Add *dialog = addDialog();
-    if (dialog->exec() == QDialog::Accepted) {
-        reload();
-        selectCode(dialog->addedCode());
-    }
+    return dialog->exec() == QDialog::Accepted ? dialog->addedCode() : QString();
 }
 
-void TF_Role::modifyCurrent()
+void TF_Role::checkModifiable(const QString &code)
 {
-    const auto role = currentRole();
-    if (!role)
-        return;
-    if (!runGuarded(this, [&] { checkRoleModifiable(m_ctx, role->code); }))
-        return;
+    checkRoleModifiable(m_ctx, code);
+}
+
+bool TF_Role::runModifyDialog(int index)
+{
     TF_Role_Modi *dialog = modifyDialog();
-    dialog->setRole(*role);
-    if (dialog->exec() == QDialog::Accepted)
-        reload();
+    dialog->setRole(m_rows.at(index));
+    return dialog->exec() == QDialog::Accepted;
 }
 
-void TF_Role::deleteCurrent()
+void TF_Role::checkDeletable(const QString &code)
 {
-    const auto role = currentRole();
-    if (!role)
-        return;
-    if (!runGuarded(this, [&] { checkRoleDeletable(m_ctx, role->code); }))
-        return;
-    if (Prompter::instance().askYesNo(this, deleteRoleQuestion()) != Prompter::Yes)
-        return;
-    if (runGuarded(this, [&] { deleteRole(m_ctx, role->code); }))
-        reload();
+    checkRoleDeletable(m_ctx, code);
+}
+
+QString TF_Role::deleteQuestion() const
+{
+    return deleteRoleQuestion();
+}
+
+void TF_Role::deleteRecord(const QString &code)
+{
+    deleteRole(m_ctx, code);
 }

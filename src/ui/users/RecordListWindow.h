@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+struct Context;
+class DataGrid;
+class QHBoxLayout;
+class QStandardItemModel;
+
+// A window that lists records by code in a grid and adds, modifies and
+// deletes them through its buttons "增加", "修改", "删除", "退出" (double-click
+// modifies). A subclass supplies the records, the dialogs and the logic's
+// checks; this keeps the current record across reloads and makes every
+// refusal of a delete come before the question, so a refused delete asks
+// nothing.
+class RecordListWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    DataGrid *grid() const { return m_grid; }
+
+    void reload();
+    void addRecord();
+    void modifyCurrent();
+    void deleteCurrent();
+
+protected:
+    // `columns` are the grid's captions; the first shows the record's code.
+    RecordListWindow(Context &ctx, const QStringList &columns, QWidget *parent);
+    void showEvent(QShowEvent *event) override;
+
+    // Reads the records (throws Refusal/DbError) and returns their cells in
+    // column order; index i stays record i until the next reload.
+    virtual QList<QStringList> fetchRows() = 0;
+    // Runs the add dialog: the new record's code, or empty when cancelled.
+    virtual QString runAddDialog() = 0;
+    virtual void checkModifiable(const QString &code) = 0;
+    // Runs the modify dialog on record `index`: true when it saved.
+    virtual bool runModifyDialog(int index) = 0;
+    virtual void checkDeletable(const QString &code) = 0;
+    virtual QString deleteQuestion() const = 0;
+    virtual void deleteRecord(const QString &code) = 0;
+
+    // The current record's index, or -1.
+    int currentIndex() const;
+    // Makes the record with this code current (the first one if it is gone).
+    void selectCode(const QString &code);
+    // "增加", "修改", "删除", "退出", wired to the actions above.
+    QHBoxLayout *actionButtons();
+
+    Context &m_ctx;
+
+private:
+    QString currentCode() const;
+
+    QStandardItemModel *m_model;
+    DataGrid *m_grid;
+    QList<QStringList> m_cells;
+};
