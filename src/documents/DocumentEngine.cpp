@@ -579,12 +579,57 @@ double DocumentEngine::lineSum(const QString &number, bool excludeDiscountGoods)
     return m_db.queryValue(sql, params).toDouble();
 }
 
+// The entry grid's condition over the line table l.
+static QString entryCondition(const DocumentKind &kind, const Context &ctx, const QString &number,
+                              SqlParams &params)
+{
+    params << number;
+    if (!kind.entryLinesOfOperator)
+        return QStringLiteral("l.gl_djh = ?");
+    params << ctx.session.operatorName;
+    return QStringLiteral("l.gl_djh = ? and l.a_name = ?");
+}
+
+QList<EntryLine> DocumentEngine::entryLines(const QString &number) const
+{
+    SqlParams params;
+    const QString where = entryCondition(m_kind, m_ctx, number, params);
+    const QString sql =
+        QStringLiteral("select l.id, l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, l.a_name, l.%1, %2, "
+                       "l.%3, %4 from %5 l left join jxc_goods g on g.g_sn = l.g_sn where %6 order by l.id")
+            .arg(m_kind.priceColumn,
+                 m_kind.rateColumn.isEmpty() ? QStringLiteral("1") : QStringLiteral("l.") + m_kind.rateColumn,
+                 m_kind.quantityColumn,
+                 m_kind.amountColumn.isEmpty() ? QStringLiteral("0") : QStringLiteral("l.") + m_kind.amountColumn,
+                 m_kind.lineTable, where);
+    QList<EntryLine> lines;
+    QSqlQuery q = m_db.openSelect(sql, params);
+    while (q.next()) {
+        EntryLine l;
+        l.id = q.value(0).toLongLong();
+        l.goods = q.value(1).toString();
+        l.name = q.value(2).toString();
+        l.unit = q.value(3).toString();
+        l.spec = q.value(4).toString();
+        l.color = q.value(5).toString();
+        l.operatorName = q.value(6).toString();
+        l.price = q.value(7).toDouble();
+        l.rate = q.value(8).toDouble();
+        l.quantity = q.value(9).toDouble();
+        l.amount = q.value(10).toDouble();
+        lines << l;
+    }
+    return lines;
+}
+
 EntryAmounts DocumentEngine::entryAmounts(const QString &number) const
 {
     EntryAmounts a;
-    a.lineCount = m_db.queryValue(QStringLiteral("select count(*) from %1 where gl_djh = ?").arg(m_kind.lineTable),
-                                  {number})
-                      .toInt();
+    SqlParams params;
+    const QString where = entryCondition(m_kind, m_ctx, number, params);
+    a.lineCount =
+        m_db.queryValue(QStringLiteral("select count(*) from %1 l where %2").arg(m_kind.lineTable, where), params)
+            .toInt();
     if (m_kind.countTotals) {
         QSqlQuery q = m_db.openSelect(
             QStringLiteral("select coalesce(sum(pd_sl), 0), coalesce(sum(kc_sl), 0) from %1 where gl_djh = ?")

@@ -30,10 +30,21 @@ struct LineInput
     std::optional<double> rate;
 };
 
+// One line of the entry grid.
+struct EntryLine
+{
+    qint64 id = 0;
+    QString goods, name, unit, spec, color, operatorName;
+    double price = 0;    // for stock counts: the book quantity
+    double rate = 1;
+    double quantity = 0; // for stock counts: the counted quantity
+    double amount = 0;
+};
+
 // The entry tab's totals.
 struct EntryAmounts
 {
-    int lineCount = 0;
+    int lineCount = 0; // the lines the entry grid shows
     double amount = 0;  // payable / receivable / total cost
     double counted = 0; // stock counts: sum of pd_sl
     double book = 0;    // stock counts: sum of kc_sl
@@ -122,6 +133,9 @@ public:
     void deleteEntryLines(const QString &number);
     void insertLine(const QString &number, const LineValues &line, const QString &operatorName);
 
+    // The entry grid: the lines under `number` in entry order (for some kinds
+    // only the operator's own).
+    QList<EntryLine> entryLines(const QString &number) const;
     EntryAmounts entryAmounts(const QString &number) const;
 
     // --- documents -----------------------------------------------------------

@@ -139,6 +139,7 @@ struct DocumentKind
     bool correctionExcludesDiscountGoods = false; // pending recomputation leaves it out
     bool correctionResetsPaid = false;            // the paid amount follows the new total
     bool entryDeleteAllOfGoods = false;           // deleting an entry line deletes its goods' lines
+    bool entryLinesOfOperator = false;            // the entry grid shows only the operator's own lines
 
     // The pending list: newest first, or oldest first and only documents with lines.
     bool pendingOldestFirst = false;

@@ -57,6 +57,9 @@ DocumentKind stockCountKind()
     k.pickerGoods = PickerGoods::EnabledWithDiscount;
     k.priceEditable = false;
     k.entryDeleteAllOfGoods = true;
+    // Several operators may count under the same reserved number; each one's
+    // entry grid (and the save's line test) sees only what they counted.
+    k.entryLinesOfOperator = true;
     k.ledgerFlag = QStringLiteral("pd");
     k.countSetsStock = true;
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");

@@ -35,6 +35,8 @@ private slots:
     void deletingLines();
     void renumberingMovesLines();
     void entryAmountsLeaveOutDiscountGoods();
+    void countEntryLinesByOperator_data();
+    void countEntryLinesByOperator();
 };
 
 void TestEntry::saleRateAndProfit()
@@ -482,6 +484,48 @@ void TestEntry::entryAmountsLeaveOutDiscountGoods()
     // Any correction counts every line.
     e.modifyLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")), {QStringLiteral("10000001"), 2, 5.0, std::nullopt}, true);
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 7.0);
+}
+
+void TestEntry::countEntryLinesByOperator_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("ownLines"); // what the second operator's entry grid shows
+
+    QTest::newRow("PD shows the operator's own") << "PD" << 0;
+    QTest::newRow("CJ shows every line") << "CJ" << 1;
+}
+
+// Two operators entering under the same reserved number.
+void TestEntry::countEntryLinesByOperator()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, ownLines);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 10, 1, 1, 2);
+    const DocumentKind &k = *findDocumentKind(kind);
+    DocumentEngine e(ctx, k);
+    const QString n = e.reserveNumber(QStringLiteral("2024-03-10"));
+    e.addLine(n, {QStringLiteral("10000001"), 4, 1.0, std::nullopt}, true);
+    const QString first = ctx.session.operatorName;
+    QCOMPARE(e.entryLines(n).size(), 1);
+    QCOMPARE(e.entryLines(n).first().quantity, 4.0);
+    QCOMPARE(e.entryLines(n).first().name, QStringLiteral("商品10000001"));
+
+    ctx.session.operatorName = QStringLiteral("second");
+    QCOMPARE(e.entryLines(n).size(), ownLines);
+    QCOMPARE(e.entryAmounts(n).lineCount, ownLines);
+    SaveInput in;
+    in.number = n;
+    in.date = QStringLiteral("2024-03-10");
+    if (ownLines == 0) {
+        QVERIFY_THROWS_EXCEPTION(Refusal, e.save(in));
+        QCOMPARE(num(ctx, QStringLiteral("select count(*) from %1").arg(k.headerTable)), 0.0);
+        ctx.session.operatorName = first;
+    }
+    e.save(in);
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from %1").arg(k.headerTable)), 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestEntry)
