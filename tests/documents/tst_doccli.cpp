@@ -107,6 +107,15 @@ void TestDocCli::usageAndRefusals_data()
                                       << 1 << QStringLiteral("请选择供货商！");
     QTest::newRow("paid on a requisition") << QStringList{"doc", "new", "ly", "--paid", "3", "--line", "10000001:1"}
                                            << 2 << QString();
+    // The stored settings restrict returns to goods delivered by the supplier
+    // or sold to the customer; this account set has neither.
+    QTest::newRow("return of goods never delivered")
+        << QStringList{"doc", "new", "ct", "--line", "10000001:1"} << 1 << QStringLiteral("商品“10000001”不在可选商品中！");
+    QTest::newRow("return of goods never sold")
+        << QStringList{"doc", "new", "xt", "--line", "10000001:1"} << 1 << QStringLiteral("商品“10000001”不在可选商品中！");
+    QTest::newRow("note too long") << QStringList{"doc", "new", "cj", "--line", "10000001:1", "--note",
+                                                  QString(201, QLatin1Char('x'))}
+                                   << 1 << QStringLiteral("备注不能超过200个字符！");
     QTest::newRow("post unknown") << QStringList{"doc", "post", "CJ240101010001"} << 1 << QString();
 }
 
