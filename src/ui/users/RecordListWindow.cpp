@@ -12,8 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-RecordListWindow::RecordListWindow(Context &ctx, const QStringList &columns, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_model(new QStandardItemModel(this)), m_grid(new DataGrid(this))
+RecordListWindow::RecordListWindow(Context &ctx, const RecordLogic &logic, const QStringList &columns,
+                                   QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_logic(logic), m_model(new QStandardItemModel(this)), m_grid(new DataGrid(this))
 {
     m_model->setHorizontalHeaderLabels(columns);
     m_grid->setModel(m_model);
@@ -93,7 +94,7 @@ void RecordListWindow::modifyCurrent()
     const int row = currentIndex();
     if (row < 0)
         return;
-    if (!runGuarded(this, [&] { checkModifiable(m_cells.at(row).value(0)); }))
+    if (!runGuarded(this, [&] { m_logic.checkModifiable(m_ctx, m_cells.at(row).value(0)); }))
         return;
     if (runModifyDialog(row))
         reload();
@@ -104,10 +105,10 @@ void RecordListWindow::deleteCurrent()
     const QString code = currentCode();
     if (code.isEmpty())
         return;
-    if (!runGuarded(this, [&] { checkDeletable(code); }))
+    if (!runGuarded(this, [&] { m_logic.checkDeletable(m_ctx, code); }))
         return;
-    if (Prompter::instance().askYesNo(this, deleteQuestion()) != Prompter::Yes)
+    if (Prompter::instance().askYesNo(this, m_logic.deleteQuestion()) != Prompter::Yes)
         return;
-    if (runGuarded(this, [&] { deleteRecord(code); }))
+    if (runGuarded(this, [&] { m_logic.remove(m_ctx, code); }))
         reload();
 }

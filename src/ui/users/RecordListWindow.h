@@ -9,9 +9,18 @@ class DataGrid;
 class QHBoxLayout;
 class QStandardItemModel;
 
+// The logic's entry points for one kind of record, each taking its code.
+struct RecordLogic
+{
+    void (*checkModifiable)(Context &, const QString &);
+    void (*checkDeletable)(Context &, const QString &);
+    QString (*deleteQuestion)();
+    void (*remove)(Context &, const QString &);
+};
+
 // A window that lists records by code in a grid and adds, modifies and
 // deletes them through its buttons "增加", "修改", "删除", "退出" (double-click
-// modifies). A subclass supplies the records, the dialogs and the logic's
+// modifies). A subclass supplies the records and the dialogs, the logic the
 // checks; this keeps the current record across reloads and makes every
 // refusal of a delete come before the question, so a refused delete asks
 // nothing.
@@ -28,7 +37,7 @@ public:
 
 protected:
     // `columns` are the grid's captions; the first shows the record's code.
-    RecordListWindow(Context &ctx, const QStringList &columns, QWidget *parent);
+    RecordListWindow(Context &ctx, const RecordLogic &logic, const QStringList &columns, QWidget *parent);
     void showEvent(QShowEvent *event) override;
 
     // Reads the records (throws Refusal/DbError) and returns their cells in
@@ -36,12 +45,17 @@ protected:
     virtual QList<QStringList> fetchRows() = 0;
     // Runs the add dialog: the new record's code, or empty when cancelled.
     virtual QString runAddDialog() = 0;
-    virtual void checkModifiable(const QString &code) = 0;
     // Runs the modify dialog on record `index`: true when it saved.
     virtual bool runModifyDialog(int index) = 0;
-    virtual void checkDeletable(const QString &code) = 0;
-    virtual QString deleteQuestion() const = 0;
-    virtual void deleteRecord(const QString &code) = 0;
+
+    // The dialog in `slot`, created on first use and reused.
+    template<typename Dialog>
+    Dialog *reused(Dialog *&slot)
+    {
+        if (!slot)
+            slot = new Dialog(m_ctx, this);
+        return slot;
+    }
 
     // The current record's index, or -1.
     int currentIndex() const;
@@ -55,6 +69,7 @@ protected:
 private:
     QString currentCode() const;
 
+    RecordLogic m_logic;
     QStandardItemModel *m_model;
     DataGrid *m_grid;
     QList<QStringList> m_cells;

@@ -18,9 +18,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+const RecordLogic kOperatorLogic{checkOperatorModifiable, checkOperatorDeletable, deleteOperatorQuestion,
+                                 deleteOperator};
+}
+
 TF_Admin::TF_Admin(Context &ctx, QWidget *parent)
-    : RecordListWindow(ctx, {u"编号"_s, u"用户名称"_s, u"所属角色"_s}, parent), m_search(new QLineEdit(this)),
-      m_menu(new QMenu(this))
+    : RecordListWindow(ctx, kOperatorLogic, {u"编号"_s, u"用户名称"_s, u"所属角色"_s}, parent),
+      m_search(new QLineEdit(this)), m_menu(new QMenu(this))
 {
     setObjectName(u"TF_Admin"_s);
     setWindowTitle(u"操作员设置"_s);
@@ -56,16 +61,12 @@ TF_Admin::TF_Admin(Context &ctx, QWidget *parent)
 
 TF_Admin_Add *TF_Admin::addDialog()
 {
-    if (!m_add)
-        m_add = new TF_Admin_Add(m_ctx, this);
-    return m_add;
+    return reused(m_add);
 }
 
 TF_Admin_Modi *TF_Admin::modifyDialog()
 {
-    if (!m_modify)
-        m_modify = new TF_Admin_Modi(m_ctx, this);
-    return m_modify;
+    return reused(m_modify);
 }
 
 void TF_Admin::showEvent(QShowEvent *event)
@@ -97,31 +98,11 @@ QString TF_Admin::runAddDialog()
     return dialog->exec() == QDialog::Accepted ? dialog->addedCode() : QString();
 }
 
-void TF_Admin::checkModifiable(const QString &code)
-{
-    checkOperatorModifiable(m_ctx, code);
-}
-
 bool TF_Admin::runModifyDialog(int index)
 {
     TF_Admin_Modi *dialog = modifyDialog();
     dialog->setOperator(m_rows.at(index));
     return dialog->exec() == QDialog::Accepted;
-}
-
-void TF_Admin::checkDeletable(const QString &code)
-{
-    checkOperatorDeletable(m_ctx, code);
-}
-
-QString TF_Admin::deleteQuestion() const
-{
-    return deleteOperatorQuestion();
-}
-
-void TF_Admin::deleteRecord(const QString &code)
-{
-    deleteOperator(m_ctx, code);
 }
 
 void TF_Admin::copyCurrent()

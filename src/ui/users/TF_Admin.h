@@ -31,11 +31,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     QList<QStringList> fetchRows() override;
     QString runAddDialog() override;
-    void checkModifiable(const QString &code) override;
     bool runModifyDialog(int index) override;
-    void checkDeletable(const QString &code) override;
-    QString deleteQuestion() const override;
-    void deleteRecord(const QString &code) override;
 
 private:
     QList<OperatorRow> m_rows;

@@ -9,8 +9,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+const RecordLogic kRoleLogic{checkRoleModifiable, checkRoleDeletable, deleteRoleQuestion, deleteRole};
+}
+
 TF_Role::TF_Role(Context &ctx, QWidget *parent)
-    : RecordListWindow(ctx, {u"角色编号"_s, u"角色名称"_s}, parent)
+    : RecordListWindow(ctx, kRoleLogic, {u"角色编号"_s, u"角色名称"_s}, parent)
 {
     setObjectName(u"TF_Role"_s);
     setWindowTitle(u"角色管理"_s);
@@ -25,16 +29,12 @@ TF_Role::TF_Role(Context &ctx, QWidget *parent)
 
 TF_Role_Add *TF_Role::addDialog()
 {
-    if (!m_add)
-        m_add = new TF_Role_Add(m_ctx, this);
-    return m_add;
+    return reused(m_add);
 }
 
 TF_Role_Modi *TF_Role::modifyDialog()
 {
-    if (!m_modify)
-        m_modify = new TF_Role_Modi(m_ctx, this);
-    return m_modify;
+    return reused(m_modify);
 }
 
 QList<QStringList> TF_Role::fetchRows()
@@ -53,11 +53,6 @@ QString TF_Role::runAddDialog()
     return dialog->exec() == QDialog::Accepted ? dialog->addedCode() : QString();
 }
 
-void TF_Role::checkModifiable(const QString &code)
-{
-    checkRoleModifiable(m_ctx, code);
-}
-
 bool TF_Role::runModifyDialog(int index)
 {
     TF_Role_Modi *dialog = modifyDialog();
@@ -65,17 +60,3 @@ bool TF_Role::runModifyDialog(int index)
     return dialog->exec() == QDialog::Accepted;
 }
 
-void TF_Role::checkDeletable(const QString &code)
-{
-    checkRoleDeletable(m_ctx, code);
-}
-
-QString TF_Role::deleteQuestion() const
-{
-    return deleteRoleQuestion();
-}
-
-void TF_Role::deleteRecord(const QString &code)
-{
-    deleteRole(m_ctx, code);
-}

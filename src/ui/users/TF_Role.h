@@ -19,11 +19,7 @@ public:
 protected:
     QList<QStringList> fetchRows() override;
     QString runAddDialog() override;
-    void checkModifiable(const QString &code) override;
     bool runModifyDialog(int index) override;
-    void checkDeletable(const QString &code) override;
-    QString deleteQuestion() const override;
-    void deleteRecord(const QString &code) override;
 
 private:
     QList<RoleRow> m_rows;
