@@ -214,6 +214,16 @@ QString DocumentEngine::partnerName(const QString &code) const
 
 // ---------------------------------------------------------------- goods picker
 
+// g_sn, g_name, dw_name, gg_name, color_name from column `at` on.
+static void readGoodsLabel(const QSqlQuery &q, int at, GoodsLabel &g)
+{
+    g.code = q.value(at).toString();
+    g.name = q.value(at + 1).toString();
+    g.unit = q.value(at + 2).toString();
+    g.spec = q.value(at + 3).toString();
+    g.color = q.value(at + 4).toString();
+}
+
 // The picker's list as one select over jxc_goods g; `condition` narrows it
 // further (a search text, one goods code).
 QString DocumentEngine::pickerQuery(const QString &partnerCode, const QString &condition,
@@ -266,11 +276,7 @@ QList<PickerGoodsRow> DocumentEngine::pickerGoods(const QString &partnerCode, co
     QSqlQuery q = m_db.openSelect(sql, params);
     while (q.next()) {
         PickerGoodsRow r;
-        r.code = q.value(0).toString();
-        r.name = q.value(1).toString();
-        r.unit = q.value(2).toString();
-        r.spec = q.value(3).toString();
-        r.color = q.value(4).toString();
+        readGoodsLabel(q, 0, r);
         r.referencePrice = q.value(5).toDouble();
         r.stock = q.value(6).toDouble();
         rows << r;
@@ -607,11 +613,7 @@ QList<EntryLine> DocumentEngine::entryLines(const QString &number) const
     while (q.next()) {
         EntryLine l;
         l.id = q.value(0).toLongLong();
-        l.goods = q.value(1).toString();
-        l.name = q.value(2).toString();
-        l.unit = q.value(3).toString();
-        l.spec = q.value(4).toString();
-        l.color = q.value(5).toString();
+        readGoodsLabel(q, 1, l);
         l.operatorName = q.value(6).toString();
         l.price = q.value(7).toDouble();
         l.rate = q.value(8).toDouble();

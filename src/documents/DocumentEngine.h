@@ -30,11 +30,17 @@ struct LineInput
     std::optional<double> rate;
 };
 
+// What the grids show of a goods.
+struct GoodsLabel
+{
+    QString code, name, unit, spec, color;
+};
+
 // One line of the entry grid.
-struct EntryLine
+struct EntryLine : GoodsLabel
 {
     qint64 id = 0;
-    QString goods, name, unit, spec, color, operatorName;
+    QString operatorName;
     double price = 0;    // for stock counts: the book quantity
     double rate = 1;
     double quantity = 0; // for stock counts: the counted quantity
@@ -51,9 +57,8 @@ struct EntryAmounts
 };
 
 // One goods as the picker lists it.
-struct PickerGoodsRow
+struct PickerGoodsRow : GoodsLabel
 {
-    QString code, name, unit, spec, color;
     double referencePrice = 0; // g_jj
     double stock = 0;          // g_kc
 };
