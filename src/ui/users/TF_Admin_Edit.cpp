@@ -1,28 +1,20 @@
 #include "TF_Admin_Edit.h"
 
 #include "core/Context.h"
-#include "ui/common/KeyNavigation.h"
-#include "ui/settings/DialogButtons.h"
-#include "ui/settings/GuardedAction.h"
 #include "users/Roles.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 OperatorDialog::OperatorDialog(Context &ctx, const QString &caption, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_name(new QLineEdit), m_role(new QComboBox), m_password(new QLineEdit),
+    : RecordDialog(ctx, caption, new QLineEdit, parent), m_role(new QComboBox), m_password(new QLineEdit),
       m_confirm(new QLineEdit)
 {
-    setWindowTitle(caption);
-    m_name->setObjectName(u"edt_Name"_s);
-    m_name->setMaxLength(16);
     m_role->setObjectName(u"cmb_Role"_s);
     m_password->setObjectName(u"edt_Password"_s);
     m_confirm->setObjectName(u"edt_Confirm"_s);
@@ -41,28 +33,10 @@ OperatorDialog::OperatorDialog(Context &ctx, const QString &caption, QWidget *pa
     form->addRow(u"用户密码："_s, m_password);
     form->addRow(u"验证密码："_s, m_confirm);
 
-    auto *buttons = new QHBoxLayout;
-    const auto made = addButtonRow(buttons, this, {{u"确定(F5)"_s, u"btn_Ok"_s}, {u"取消(Esc)"_s, u"btn_Cancel"_s}});
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
-
-    connect(made[0], &QPushButton::clicked, this, &OperatorDialog::save);
-    connect(made[1], &QPushButton::clicked, this, &OperatorDialog::reject);
-    bindKey(this, Qt::Key_F5, [this] { save(); });
-    installEnterNavigation(this);
+    layout->addLayout(okCancelButtons());
     setMinimumWidth(360);
-}
-
-void OperatorDialog::showEvent(QShowEvent *event)
-{
-    m_password->clear();
-    m_confirm->clear();
-    runGuarded(this, [this] { fill(); });
-    m_name->setFocus();
-    m_name->selectAll();
-    QDialog::showEvent(event);
 }
 
 void OperatorDialog::fillRoles(const QString &selectedRole)
@@ -76,17 +50,17 @@ void OperatorDialog::fillRoles(const QString &selectedRole)
 
 void OperatorDialog::setValues(const QString &name, const QString &roleCode, double zreoje)
 {
+    // Both dialogs open with empty password fields.
+    m_password->clear();
+    m_confirm->clear();
     m_name->setText(name);
     fillRoles(roleCode);
     m_zreoje = zreoje;
 }
 
-void OperatorDialog::save()
+void OperatorDialog::store()
 {
-    const OperatorInput input{m_name->text(), m_role->currentData().toString(), m_password->text(),
-                              m_confirm->text(), m_zreoje};
-    if (runGuarded(this, [&] { store(input); }))
-        accept();
+    write({m_name->text(), m_role->currentData().toString(), m_password->text(), m_confirm->text(), m_zreoje});
 }
 
 TF_Admin_Add::TF_Admin_Add(Context &ctx, QWidget *parent) : OperatorDialog(ctx, u"增加操作员"_s, parent)
@@ -96,11 +70,10 @@ TF_Admin_Add::TF_Admin_Add(Context &ctx, QWidget *parent) : OperatorDialog(ctx, 
 
 void TF_Admin_Add::fill()
 {
-    m_added.clear();
     setValues(QString(), QString(), 0);
 }
 
-void TF_Admin_Add::store(const OperatorInput &input)
+void TF_Admin_Add::write(const OperatorInput &input)
 {
     m_added = addOperator(m_ctx, input);
 }
@@ -115,7 +88,7 @@ void TF_Admin_Modi::fill()
     setValues(m_row.name, m_row.roleCode, m_row.zreoje);
 }
 
-void TF_Admin_Modi::store(const OperatorInput &input)
+void TF_Admin_Modi::write(const OperatorInput &input)
 {
     modifyOperator(m_ctx, m_row.code, input);
 }

@@ -1,36 +1,28 @@
 #pragma once
 
+#include "RecordDialog.h"
 #include "users/Operators.h"
-
-#include <QDialog>
 
 struct Context;
 class QComboBox;
-class QLineEdit;
 
 // The operator dialog behind "增加" and "修改" of the operator window.
-class OperatorDialog : public QDialog
+class OperatorDialog : public RecordDialog
 {
     Q_OBJECT
 public:
     OperatorDialog(Context &ctx, const QString &caption, QWidget *parent);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void store() override;
     // Writes the input; throws Refusal/DbError.
-    virtual void store(const OperatorInput &input) = 0;
-    // Fills the controls when the dialog opens.
-    virtual void fill() = 0;
+    virtual void write(const OperatorInput &input) = 0;
 
-    void fillRoles(const QString &selectedRole);
     void setValues(const QString &name, const QString &roleCode, double zreoje);
 
-    Context &m_ctx;
-
 private:
-    void save();
+    void fillRoles(const QString &selectedRole);
 
-    QLineEdit *m_name;
     QComboBox *m_role;
     QLineEdit *m_password;
     QLineEdit *m_confirm;
@@ -43,14 +35,10 @@ class TF_Admin_Add : public OperatorDialog
     Q_OBJECT
 public:
     explicit TF_Admin_Add(Context &ctx, QWidget *parent = nullptr);
-    QString addedCode() const { return m_added; }
 
 protected:
-    void store(const OperatorInput &input) override;
+    void write(const OperatorInput &input) override;
     void fill() override;
-
-private:
-    QString m_added;
 };
 
 // "修改操作员": opens on the chosen operator with empty password fields; an
@@ -63,7 +51,7 @@ public:
     void setOperator(const OperatorRow &row) { m_row = row; }
 
 protected:
-    void store(const OperatorInput &input) override;
+    void write(const OperatorInput &input) override;
     void fill() override;
 
 private:

@@ -2,17 +2,12 @@
 
 #include "core/Context.h"
 #include "ui/common/InputFilter.h"
-#include "ui/common/KeyNavigation.h"
-#include "ui/settings/DialogButtons.h"
-#include "ui/settings/GuardedAction.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -20,11 +15,8 @@
 using namespace Qt::StringLiterals;
 
 RoleDialog::RoleDialog(Context &ctx, const QString &caption, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_name(new QLineEdit), m_tree(new QTreeWidget), m_all(new QCheckBox(u"全选"_s))
+    : RecordDialog(ctx, caption, new QLineEdit, parent), m_tree(new QTreeWidget), m_all(new QCheckBox(u"全选"_s))
 {
-    setWindowTitle(caption);
-    m_name->setObjectName(u"edt_Name"_s);
-    m_name->setMaxLength(16);
     installInputFilter(m_name);
     m_tree->setObjectName(u"tree_Rights"_s);
     m_tree->setHeaderHidden(true);
@@ -41,28 +33,13 @@ RoleDialog::RoleDialog(Context &ctx, const QString &caption, QWidget *parent)
     rightsLayout->addWidget(m_tree, 1);
     rightsLayout->addWidget(m_all);
 
-    auto *buttons = new QHBoxLayout;
-    const auto made = addButtonRow(buttons, this, {{u"确定(F5)"_s, u"btn_Ok"_s}, {u"取消(Esc)"_s, u"btn_Cancel"_s}});
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(nameGroup);
     layout->addWidget(rightsGroup, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelButtons());
 
-    connect(made[0], &QPushButton::clicked, this, &RoleDialog::save);
-    connect(made[1], &QPushButton::clicked, this, &RoleDialog::reject);
     connect(m_all, &QCheckBox::toggled, this, &RoleDialog::checkAll);
-    bindKey(this, Qt::Key_F5, [this] { save(); });
-    installEnterNavigation(this);
     resize(380, 560);
-}
-
-void RoleDialog::showEvent(QShowEvent *event)
-{
-    runGuarded(this, [this] { fill(); });
-    m_name->setFocus();
-    m_name->selectAll();
-    QDialog::showEvent(event);
 }
 
 void RoleDialog::setValues(const QString &name, const RoleRights &rights)
@@ -104,11 +81,9 @@ void RoleDialog::checkAll(bool on)
         m_tree->topLevelItem(g)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
-void RoleDialog::save()
+void RoleDialog::store()
 {
-    const RightsTree tree = checkedTree();
-    if (runGuarded(this, [&] { store(m_name->text(), tree); }))
-        accept();
+    write(m_name->text(), checkedTree());
 }
 
 TF_Role_Add::TF_Role_Add(Context &ctx, QWidget *parent) : RoleDialog(ctx, u"增加角色"_s, parent)
@@ -118,11 +93,10 @@ TF_Role_Add::TF_Role_Add(Context &ctx, QWidget *parent) : RoleDialog(ctx, u"增�
 
 void TF_Role_Add::fill()
 {
-    m_added.clear();
     setValues(QString(), {});
 }
 
-void TF_Role_Add::store(const QString &name, const RightsTree &tree)
+void TF_Role_Add::write(const QString &name, const RightsTree &tree)
 {
     m_added = addRole(m_ctx, name, tree);
 }
@@ -137,7 +111,7 @@ void TF_Role_Modi::fill()
     setValues(m_role.name, m_role.rights);
 }
 
-void TF_Role_Modi::store(const QString &name, const RightsTree &tree)
+void TF_Role_Modi::write(const QString &name, const RightsTree &tree)
 {
     modifyRole(m_ctx, m_role.code, name, tree);
 }

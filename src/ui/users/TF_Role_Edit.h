@@ -1,18 +1,16 @@
 #pragma once
 
+#include "RecordDialog.h"
 #include "users/Rights.h"
 #include "users/Roles.h"
 
-#include <QDialog>
-
 struct Context;
 class QCheckBox;
-class QLineEdit;
 class QTreeWidget;
 
 // The role dialog behind "增加" and "修改" of the role window: the name and
 // the check tree of permissions.
-class RoleDialog : public QDialog
+class RoleDialog : public RecordDialog
 {
     Q_OBJECT
 public:
@@ -23,19 +21,15 @@ public:
     RightsTree checkedTree() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    virtual void store(const QString &name, const RightsTree &tree) = 0;
-    virtual void fill() = 0;
+    void store() override;
+    // Writes the name and the tree; throws Refusal/DbError.
+    virtual void write(const QString &name, const RightsTree &tree) = 0;
 
     void setValues(const QString &name, const RoleRights &rights);
 
-    Context &m_ctx;
-
 private:
-    void save();
     void checkAll(bool on);
 
-    QLineEdit *m_name;
     QTreeWidget *m_tree;
     QCheckBox *m_all;
 };
@@ -46,14 +40,10 @@ class TF_Role_Add : public RoleDialog
     Q_OBJECT
 public:
     explicit TF_Role_Add(Context &ctx, QWidget *parent = nullptr);
-    QString addedCode() const { return m_added; }
 
 protected:
-    void store(const QString &name, const RightsTree &tree) override;
+    void write(const QString &name, const RightsTree &tree) override;
     void fill() override;
-
-private:
-    QString m_added;
 };
 
 // "修改角色": the role's name and permissions.
@@ -65,7 +55,7 @@ public:
     void setRole(const RoleRow &role) { m_role = role; }
 
 protected:
-    void store(const QString &name, const RightsTree &tree) override;
+    void write(const QString &name, const RightsTree &tree) override;
     void fill() override;
 
 private:
