@@ -15,6 +15,7 @@ private slots:
     void searchText();
     void noteLength_data();
     void noteLength();
+    void postingDialogNote();
 };
 
 static bool listed(const QList<PickerGoodsRow> &rows, const QString &code)
@@ -151,6 +152,26 @@ void TestPicker::noteLength()
         QCOMPARE(text(ctx, QStringLiteral("select %1 from %2").arg(k.noteColumn, k.headerTable)), in.note);
     else
         QCOMPARE(lastLog(ctx), logBefore);
+}
+
+// The sales posting dialog's note goes into the header's 200-character column.
+void TestPicker::postingDialogNote()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 5, 1, 1, 2);
+    const QString n = newDocument(ctx, kind("XS"), {{QStringLiteral("10000001"), 1}});
+    const QStringList before = ledgerSnapshot(ctx);
+    DocumentEngine e(ctx, kind("XS"));
+    QString refusal;
+    try {
+        e.saveCheckedValueTab2(n, {2, 0, QString(201, QLatin1Char('x'))});
+    } catch (const Refusal &r) {
+        refusal = r.text();
+    }
+    QCOMPARE(refusal, QStringLiteral("备注不能超过200个字符！"));
+    QCOMPARE(e.readHeader(n).status, 0);
+    QCOMPARE(ledgerSnapshot(ctx), before);
 }
 
 QTEST_GUILESS_MAIN(TestPicker)
