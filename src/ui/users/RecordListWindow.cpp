@@ -1,5 +1,6 @@
 #include "RecordListWindow.h"
 
+#include "RecordDialog.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/Prompter.h"
 #include "ui/settings/DialogButtons.h"
@@ -82,11 +83,11 @@ void RecordListWindow::selectCode(const QString &code)
 
 void RecordListWindow::addRecord()
 {
-    const QString code = runAddDialog();
-    if (code.isEmpty())
+    RecordDialog *dialog = addRecordDialog();
+    if (dialog->exec() != QDialog::Accepted)
         return;
     reload();
-    selectCode(code);
+    selectCode(dialog->addedCode());
 }
 
 void RecordListWindow::modifyCurrent()
@@ -96,7 +97,7 @@ void RecordListWindow::modifyCurrent()
         return;
     if (!runGuarded(this, [&] { m_logic.checkModifiable(m_ctx, m_cells.at(row).value(0)); }))
         return;
-    if (runModifyDialog(row))
+    if (modifyRecordDialog(row)->exec() == QDialog::Accepted)
         reload();
 }
 

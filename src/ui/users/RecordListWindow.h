@@ -7,6 +7,7 @@
 struct Context;
 class DataGrid;
 class QHBoxLayout;
+class RecordDialog;
 class QStandardItemModel;
 
 // The logic's entry points for one kind of record, each taking its code.
@@ -43,10 +44,10 @@ protected:
     // Reads the records (throws Refusal/DbError) and returns their cells in
     // column order; index i stays record i until the next reload.
     virtual QList<QStringList> fetchRows() = 0;
-    // Runs the add dialog: the new record's code, or empty when cancelled.
-    virtual QString runAddDialog() = 0;
-    // Runs the modify dialog on record `index`: true when it saved.
-    virtual bool runModifyDialog(int index) = 0;
+    // The add dialog, ready to open.
+    virtual RecordDialog *addRecordDialog() = 0;
+    // The modify dialog, set on record `index`.
+    virtual RecordDialog *modifyRecordDialog(int index) = 0;
 
     // The dialog in `slot`, created on first use and reused.
     template<typename Dialog>

@@ -92,17 +92,16 @@ void TF_Admin::search()
     reload();
 }
 
-QString TF_Admin::runAddDialog()
+RecordDialog *TF_Admin::addRecordDialog()
 {
-    TF_Admin_Add *dialog = addDialog();
-    return dialog->exec() == QDialog::Accepted ? dialog->addedCode() : QString();
+    return addDialog();
 }
 
-bool TF_Admin::runModifyDialog(int index)
+RecordDialog *TF_Admin::modifyRecordDialog(int index)
 {
     TF_Admin_Modi *dialog = modifyDialog();
     dialog->setOperator(m_rows.at(index));
-    return dialog->exec() == QDialog::Accepted;
+    return dialog;
 }
 
 void TF_Admin::copyCurrent()

@@ -30,8 +30,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     QList<QStringList> fetchRows() override;
-    QString runAddDialog() override;
-    bool runModifyDialog(int index) override;
+    RecordDialog *addRecordDialog() override;
+    RecordDialog *modifyRecordDialog(int index) override;
 
 private:
     QList<OperatorRow> m_rows;

@@ -47,16 +47,15 @@ QList<QStringList> TF_Role::fetchRows()
     return cells;
 }
 
-QString TF_Role::runAddDialog()
+RecordDialog *TF_Role::addRecordDialog()
 {
-    TF_Role_Add *dialog = addDialog();
-    return dialog->exec() == QDialog::Accepted ? dialog->addedCode() : QString();
+    return addDialog();
 }
 
-bool TF_Role::runModifyDialog(int index)
+RecordDialog *TF_Role::modifyRecordDialog(int index)
 {
     TF_Role_Modi *dialog = modifyDialog();
     dialog->setRole(m_rows.at(index));
-    return dialog->exec() == QDialog::Accepted;
+    return dialog;
 }
 

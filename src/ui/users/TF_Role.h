@@ -18,8 +18,8 @@ public:
 
 protected:
     QList<QStringList> fetchRows() override;
-    QString runAddDialog() override;
-    bool runModifyDialog(int index) override;
+    RecordDialog *addRecordDialog() override;
+    RecordDialog *modifyRecordDialog(int index) override;
 
 private:
     QList<RoleRow> m_rows;
