@@ -26,10 +26,15 @@ struct Line
 QString saveDocument(Context &ctx, const QString &kindCode, const QList<Line> &lines, const QString &partner,
                      std::optional<double> paid = std::nullopt, const QString &note = QString())
 {
+    // A return offers only goods the partner delivered or bought: enter that first.
+    if (kindCode == QLatin1String("CT"))
+        saveDocument(ctx, QStringLiteral("CJ"), lines, partner);
+    else if (kindCode == QLatin1String("XT"))
+        saveDocument(ctx, QStringLiteral("XS"), lines, partner);
     DocumentEngine e(ctx, *findDocumentKind(kindCode));
     const QString number = e.reserveNumber(today());
     for (const Line &l : lines)
-        e.addScratchLine({l.goods, l.quantity, l.price, l.rate}, true);
+        e.addScratchLine({l.goods, l.quantity, l.price, l.rate}, true, partner);
     e.copyScratchToDocument(number);
     SaveInput in;
     in.number = number;
