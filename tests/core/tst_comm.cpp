@@ -2,6 +2,7 @@
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "RefusalOf.h"
 #include "TestHome.h"
 
 #include <QtTest>
@@ -21,18 +22,6 @@ struct AccountSet
             db.runSql(QStringLiteral("insert into %1 (%2) values (?)").arg(table, column), {v});
     }
 };
-
-// The Refusal text of a call, or "" when it does not refuse.
-template<typename F>
-QString refusalOf(F &&call)
-{
-    try {
-        call();
-    } catch (const Refusal &r) {
-        return r.text();
-    }
-    return QString();
-}
 
 } // namespace
 

@@ -3,21 +3,12 @@
 #include "core/Errors.h"
 #include "core/InstallSettings.h"
 #include "core/SystemParameters.h"
+#include "RefusalOf.h"
 #include "TestHome.h"
 
 #include <QtTest>
 
 namespace {
-
-QString refusalOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Refusal &r) {
-        return r.text();
-    }
-    return QString();
-}
 
 XtcsValues changedValues()
 {

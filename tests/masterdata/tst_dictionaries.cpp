@@ -1,3 +1,4 @@
+#include "RefusalOf.h"
 #include "TestHome.h"
 
 #include "core/Errors.h"
@@ -12,16 +13,6 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(DictionaryKind)
 
 namespace {
-
-QString refusalOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Refusal &r) {
-        return r.text();
-    }
-    return QString();
-}
 
 int rows(TestHome &home, DictionaryKind kind)
 {

@@ -1,3 +1,4 @@
+#include "RefusalOf.h"
 #include "TestHome.h"
 
 #include "core/Errors.h"
@@ -43,15 +44,6 @@ class TestGoods : public QObject
         home.db().runSql(u"insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_sl, gl_dj, gl_zje) "
                          "values ('cj', 'CJ250101010001', '2025-01-01', ?, 5, 7, 35)"_s,
                          {code});
-    }
-    static QString refusalOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const Refusal &r) {
-            return r.text();
-        }
-        return QString();
     }
     static QString create(TestHome &home, GoodsInput in)
     {

@@ -1,3 +1,4 @@
+#include "RefusalOf.h"
 #include "TestHome.h"
 
 #include "core/Comm.h"
@@ -43,16 +44,6 @@ class TestPartners : public QObject
                          {supplier ? u"ghs"_s : u"kh"_s, supplier ? u"CJ"_s : u"XS"_s,
                           supplier ? u"采购进货单"_s : u"商品销售单"_s, code});
     }
-    static QString refusalOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const Refusal &r) {
-            return r.text();
-        }
-        return QString();
-    }
-
 private slots:
     void openingRowIsWrittenAlsoForZero_data()
     {

@@ -1,3 +1,4 @@
+#include "RefusalOf.h"
 #include "PrintFixture.h"
 
 #include "core/Errors.h"
@@ -44,16 +45,6 @@ QString saveDocument(Context &ctx, const QString &kindCode, const QList<Line> &l
     in.note = note;
     e.save(in);
     return number;
-}
-
-QString refusalOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Refusal &r) {
-        return r.text();
-    }
-    return QString();
 }
 
 // Where `first` appears before `second` in the text (both present).

@@ -1,3 +1,4 @@
+#include "RefusalOf.h"
 #include "TestHome.h"
 
 #include "core/Errors.h"
@@ -16,16 +17,6 @@ namespace {
 int count(TestHome &home, const QString &table)
 {
     return home.db().queryValue(u"select count(*) from %1"_s.arg(table)).toInt();
-}
-
-QString refusalOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Refusal &r) {
-        return r.text();
-    }
-    return QString();
 }
 
 QString roleWith(Context &ctx, const QString &column, const QString &rights)
