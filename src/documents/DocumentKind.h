@@ -177,6 +177,9 @@ struct DocumentKind
     // line values prefix + "dj", "sl", "zje".
     void setHeader(const QString &table, const QString &prefix, const QString &dateName);
     void setLines(const QString &table, const QString &prefix);
+    // Both return headers (jxc_thd, jxc_xsthd): amounts in th_yfje/th_sfje,
+    // stored negative, always settled into the account (th_jsfs 1, th_qk 0).
+    void setReturnAmounts();
     // Prefix (also the CLI name, in lower case), caption and permission gate.
     void setIdentity(const QString &prefix, const QString &windowCaption, const QString &column, int entry,
                      int pending, const QString &refusal);

@@ -59,6 +59,15 @@ void DocumentKind::setLines(const QString &table, const QString &prefix)
     amountColumn = prefix + QStringLiteral("zje");
 }
 
+void DocumentKind::setReturnAmounts()
+{
+    payableColumn = QStringLiteral("th_yfje");
+    paidColumn = QStringLiteral("th_sfje");
+    settlementColumn = QStringLiteral("th_jsfs");
+    fixedHeaderValues = {{QStringLiteral("th_qk"), 0}, {QStringLiteral("th_jsfs"), 1}};
+    amountSign = -1;
+}
+
 void DocumentKind::setIdentity(const QString &prefix, const QString &windowCaption, const QString &column,
                                int entry, int pending, const QString &refusal)
 {

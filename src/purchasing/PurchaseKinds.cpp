@@ -59,11 +59,7 @@ DocumentKind purchaseReturnKind()
                   QStringLiteral("采购退货！"));
     k.setHeader(QStringLiteral("jxc_thd"), QStringLiteral("th_"), QStringLiteral("thrq"));
     k.pickerGoods = PickerGoods::DeliveredBySupplier;
-    k.payableColumn = QStringLiteral("th_yfje");
-    k.paidColumn = QStringLiteral("th_sfje");
-    k.settlementColumn = QStringLiteral("th_jsfs");
-    k.fixedHeaderValues = {{QStringLiteral("th_qk"), 0}, {QStringLiteral("th_jsfs"), 1}};
-    k.amountSign = -1;
+    k.setReturnAmounts();
     purchaseColumns(k);
     k.setLines(QStringLiteral("jxc_thsp"), QStringLiteral("th_"));
     k.correctionResetsPaid = true;

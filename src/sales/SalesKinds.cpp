@@ -86,11 +86,7 @@ DocumentKind salesReturnKind()
                   QStringLiteral("顾客退货！"));
     k.setHeader(QStringLiteral("jxc_xsthd"), QStringLiteral("th_"), QStringLiteral("xsrq"));
     k.pickerGoods = PickerGoods::SoldToCustomer;
-    k.payableColumn = QStringLiteral("th_yfje");
-    k.paidColumn = QStringLiteral("th_sfje");
-    k.settlementColumn = QStringLiteral("th_jsfs");
-    k.fixedHeaderValues = {{QStringLiteral("th_qk"), 0}, {QStringLiteral("th_jsfs"), 1}};
-    k.amountSign = -1;
+    k.setReturnAmounts();
     customerColumns(k);
     k.setLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("th_"));
     k.rateColumn = QStringLiteral("th_dzl");
