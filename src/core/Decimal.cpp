@@ -1,0 +1,146 @@
+#include "Decimal.h"
+
+#include "Errors.h"
+
+#include <cmath>
+
+namespace {
+
+// Half away from zero, on an exact integer quotient.
+__int128 divRound(__int128 value, __int128 divisor)
+{
+    const bool negative = value < 0;
+    const __int128 magnitude = negative ? -value : value;
+    const __int128 q = (magnitude + divisor / 2) / divisor;
+    return negative ? -q : q;
+}
+
+} // namespace
+
+QString numberOutOfRangeText(const QString &what)
+{
+    return QStringLiteral("%1不是有效的数值（须为绝对值小于100000000000的数字）！").arg(what);
+}
+
+Decimal Decimal::checked(__int128 units)
+{
+    if (units >= Limit || units <= -Limit)
+        throw Refusal(numberOutOfRangeText(QStringLiteral("计算结果")));
+    return fromUnits(qint64(units));
+}
+
+std::optional<Decimal> Decimal::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double scaled = std::round(value * Scale);
+    if (!(std::fabs(scaled) < double(Limit)))
+        return std::nullopt;
+    // value * Scale may carry binary noise (0.1 → 1000.0000000000001); the
+    // shortest decimal text is what the value was meant to be.
+    if (std::fabs(value) < 1e11) {
+        const QString text = QString::number(value, 'g', 17);
+        if (!text.contains(QLatin1Char('e'))) {
+            const QString shortest = QString::number(value, 'g', 15);
+            if (!shortest.contains(QLatin1Char('e')))
+                return parse(shortest);
+        }
+    }
+    return fromUnits(qint64(scaled));
+}
+
+std::optional<Decimal> Decimal::parse(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    qsizetype i = 0;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
+        negative = text[0] == QLatin1Char('-');
+        ++i;
+    }
+    __int128 whole = 0;
+    int wholeDigits = 0;
+    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+        whole = whole * 10 + (text[i].unicode() - '0');
+        if (whole >= Limit)
+            return std::nullopt;
+        ++wholeDigits;
+        ++i;
+    }
+    __int128 fraction = 0; // in units of 10^-5 to round the fifth digit
+    int fractionDigits = 0;
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+            const int digit = text[i].unicode() - '0';
+            if (fractionDigits < 5)
+                fraction = fraction * 10 + digit;
+            ++fractionDigits;
+            ++i;
+        }
+    }
+    if (i != text.size() || (wholeDigits == 0 && fractionDigits == 0))
+        return std::nullopt;
+    for (int d = fractionDigits; d < 5; ++d)
+        fraction *= 10;
+    __int128 units = whole * Scale + (fraction + 5) / 10;
+    if (units >= Limit)
+        return std::nullopt;
+    return fromUnits(qint64(negative ? -units : units));
+}
+
+Decimal Decimal::of(const char *text)
+{
+    const std::optional<Decimal> d = parse(QString::fromLatin1(text));
+    Q_ASSERT(d);
+    return d.value_or(Decimal());
+}
+
+Decimal Decimal::fromVariant(const QVariant &value)
+{
+    if (value.isNull())
+        return Decimal();
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok)
+        return Decimal();
+    const std::optional<Decimal> r = fromDouble(d);
+    if (!r)
+        throw DbError(QStringLiteral("stored number out of range: %1").arg(value.toString()));
+    return *r;
+}
+
+QString Decimal::toString() const
+{
+    const bool negative = m_units < 0;
+    const qint64 magnitude = negative ? -m_units : m_units;
+    QString text = QString::number(magnitude / Scale);
+    qint64 fraction = magnitude % Scale;
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+Decimal Decimal::rounded(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    qint64 step = 1;
+    for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d)
+        step *= 10;
+    return checked(divRound(m_units, step) * step);
+}
+
+Decimal Decimal::operator+(Decimal o) const { return checked(__int128(m_units) + o.m_units); }
+Decimal Decimal::operator-(Decimal o) const { return checked(__int128(m_units) - o.m_units); }
+
+Decimal Decimal::operator*(Decimal o) const
+{
+    return checked(divRound(__int128(m_units) * o.m_units, Scale));
+}
