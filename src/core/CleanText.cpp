@@ -1,5 +1,7 @@
 #include "CleanText.h"
 
+#include "Errors.h"
+
 namespace {
 
 struct Replacement
@@ -50,4 +52,35 @@ QString cleanSqlText(const QString &text, CleanForm form)
             out.append(QChar(hit->to));
     }
     return out;
+}
+
+namespace {
+
+bool isDirectionMark(char16_t u)
+{
+    return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E)
+        || (u >= 0x2066 && u <= 0x2069);
+}
+
+bool isControl(char16_t u)
+{
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+} // namespace
+
+void refuseControlCharacters(const QString &text, const QString &fieldLabel,
+                             bool allowLineBreaks)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (allowLineBreaks && (u == u'\n' || u == u'\r'))
+            continue;
+        if (isControl(u))
+            throw Refusal(QStringLiteral("%1不能包含控制字符（如换行、制表符），请重新输入！")
+                              .arg(fieldLabel));
+        if (isDirectionMark(u))
+            throw Refusal(QStringLiteral("%1不能包含文字方向控制符，请重新输入！")
+                              .arg(fieldLabel));
+    }
 }

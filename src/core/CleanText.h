@@ -12,3 +12,11 @@ enum class CleanForm { Full, Short };
 // carry them. Values are still bound as parameters; this is normalisation,
 // not protection.
 QString cleanSqlText(const QString &text, CleanForm form = CleanForm::Full);
+
+// Refuses typed text that holds control characters (C0 and C1, escape, bell,
+// tab, DEL) or text-direction marks: stored raw they garble lists, printed
+// forms and terminals, and a direction override can make one code read as
+// another. Notes may keep their line breaks (allowLineBreaks).
+// `fieldLabel` names the field in the refusal, e.g. "商品名称".
+void refuseControlCharacters(const QString &text, const QString &fieldLabel,
+                             bool allowLineBreaks = false);
