@@ -1,11 +1,10 @@
 #include "AccountLedger.h"
 
 #include "Database.h"
-#include "ValueText.h"
 
 #include <QSqlQuery>
 #include <QVariant>
-#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -19,8 +18,8 @@ QString dateParam(const QString &date)
 struct AccountRow
 {
     qint64 id;
-    double qcje, yfje, sfje;
-    double ljje; // stored; NaN for NULL
+    Decimal qcje, yfje, sfje;
+    std::optional<Decimal> ljje; // stored; nothing for NULL or a damaged value
 };
 
 } // namespace
@@ -42,19 +41,19 @@ bool partnerBalanceColumn(const QString &type, QString *table, QString *codeColu
     return false;
 }
 
-QString lastAccountBalance(Database &db, const QString &code, const QString &type, const QString &date)
+Decimal lastAccountBalance(Database &db, const QString &code, const QString &type, const QString &date)
 {
     QSqlQuery q = db.openSelect(
         QStringLiteral("select k_ljje from jxc_ysyfk where k_ghskh = ? and k_type = ? and k_rq <= ? "
                        "order by k_rq desc, id desc limit 1"),
         {code, type, dateParam(date)});
     if (!q.next())
-        return QStringLiteral("0");
-    return decimalText(q.value(0).toDouble());
+        return Decimal();
+    return Decimal::fromVariant(q.value(0));
 }
 
 
-double replayAccountLedger(Database &db, const QString &code, const QString &type, const QString &date)
+Decimal replayAccountLedger(Database &db, const QString &code, const QString &type, const QString &date)
 {
     AccountState state;
     {
@@ -63,7 +62,7 @@ double replayAccountLedger(Database &db, const QString &code, const QString &typ
                            "order by k_rq desc, id desc limit 1"),
             {code, type, dateParam(date)});
         if (q.next())
-            state.balance = q.value(0).toDouble();
+            state.balance = Decimal::fromVariant(q.value(0));
     }
 
     std::vector<AccountRow> rows;
@@ -73,24 +72,22 @@ double replayAccountLedger(Database &db, const QString &code, const QString &typ
                            "where k_ghskh = ? and k_type = ? and k_rq >= ? order by k_rq, id"),
             {code, type, dateParam(date)});
         while (q.next()) {
-            const QVariant stored = q.value(4);
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble(),
-                            q.value(3).toDouble(),
-                            stored.isNull() ? std::numeric_limits<double>::quiet_NaN() : stored.toDouble()});
+            rows.push_back({q.value(0).toLongLong(), Decimal::fromVariant(q.value(1)),
+                            Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(3)),
+                            Decimal::fromStored(q.value(4))});
         }
     }
 
     QSqlQuery update = db.prepare(QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"));
     for (const AccountRow &row : rows) {
         state.apply(row.qcje, row.yfje, row.sfje);
-        const double ljje = round4(state.balance);
-        if (ljje != row.ljje)
-            Database::exec(update, {ljje, row.id});
+        if (row.ljje != state.balance)
+            Database::exec(update, {state.balance.toVariant(), row.id});
     }
 
     QString table, codeColumn, balanceColumn;
     if (partnerBalanceColumn(type, &table, &codeColumn, &balanceColumn))
         db.runSql(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(table, balanceColumn, codeColumn),
-                  {round4(state.balance), code});
+                  {state.balance.toVariant(), code});
     return state.balance;
 }

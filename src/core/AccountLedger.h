@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Decimal.h"
+
 #include <QString>
 
 class Database;
@@ -8,19 +10,19 @@ class Database;
 // business owes a supplier ("ghs") or what a customer ("kh") owes it.
 struct AccountState
 {
-    double balance = 0;
-    void apply(double qcje, double yfje, double sfje) { balance += qcje + yfje - sfje; }
+    Decimal balance;
+    void apply(Decimal qcje, Decimal yfje, Decimal sfje) { balance += qcje + yfje - sfje; }
 };
 
 // The partner's running balance after its last row dated on or before the
-// date (the greatest k_rq, then the greatest id), as text; "0" without one.
-QString lastAccountBalance(Database &db, const QString &code, const QString &type, const QString &date);
+// date (the greatest k_rq, then the greatest id); 0 without one.
+Decimal lastAccountBalance(Database &db, const QString &code, const QString &type, const QString &date);
 
 // Recomputes k_ljje of the partner's rows from the date onward and writes the
 // final balance into ghs_lwje (type "ghs") or kh_lwje (type "kh"). An empty
 // date replays the whole history from zero. Runs inside the caller's
 // transaction; returns the final balance.
-double replayAccountLedger(Database &db, const QString &code, const QString &type, const QString &date);
+Decimal replayAccountLedger(Database &db, const QString &code, const QString &type, const QString &date);
 
 // The partner table and balance column of an account-ledger type; false for
 // any other type.

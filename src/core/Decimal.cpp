@@ -33,20 +33,21 @@ std::optional<Decimal> Decimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    const double scaled = std::round(value * Scale);
+    const double scaled = value * Scale;
     if (!(std::fabs(scaled) < double(Limit)))
         return std::nullopt;
-    // value * Scale may carry binary noise (0.1 → 1000.0000000000001); the
-    // shortest decimal text is what the value was meant to be.
-    if (std::fabs(value) < 1e11) {
-        const QString text = QString::number(value, 'g', 17);
-        if (!text.contains(QLatin1Char('e'))) {
-            const QString shortest = QString::number(value, 'g', 15);
-            if (!shortest.contains(QLatin1Char('e')))
-                return parse(shortest);
-        }
-    }
-    return fromUnits(qint64(scaled));
+    // Stored values hold four decimals: their scaled value is an integer up
+    // to binary noise.
+    const double nearest = std::round(scaled);
+    if (std::fabs(scaled - nearest) < 1e-6)
+        return fromUnits(qint64(nearest));
+    // More decimals: round the decimal the double was meant to be
+    // (1.00005 is stored as 1.0000499999…), not its binary neighbour.
+    const QString text = QString::number(value, 'g', 15);
+    if (!text.contains(QLatin1Char('e')))
+        if (const std::optional<Decimal> d = parse(text))
+            return d;
+    return fromUnits(qint64(nearest));
 }
 
 std::optional<Decimal> Decimal::parse(QStringView text)
@@ -108,7 +109,7 @@ Decimal Decimal::fromVariant(const QVariant &value)
         return Decimal();
     const std::optional<Decimal> r = fromDouble(d);
     if (!r)
-        throw DbError(QStringLiteral("stored number out of range: %1").arg(value.toString()));
+        throw DbError(QStringLiteral("帐套中有无法读取的数值（%1），请运行数据检查。").arg(value.toString()));
     return *r;
 }
 
@@ -143,4 +144,28 @@ Decimal Decimal::operator-(Decimal o) const { return checked(__int128(m_units) -
 Decimal Decimal::operator*(Decimal o) const
 {
     return checked(divRound(__int128(m_units) * o.m_units, Scale));
+}
+
+Decimal Decimal::quotient(Decimal a, Decimal b)
+{
+    Q_ASSERT(b.m_units != 0);
+    // Exact: (a / b) in ten-thousandths is a.units * Scale / b.units.
+    __int128 n = __int128(a.m_units) * Scale;
+    __int128 d = b.m_units;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    return checked(divRound(n, d));
+}
+
+std::optional<Decimal> Decimal::fromStored(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return fromDouble(d);
 }

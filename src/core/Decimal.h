@@ -57,8 +57,11 @@ public:
     Decimal &operator-=(Decimal o) { return *this = *this - o; }
     // The product rounded to four decimals.
     Decimal operator*(Decimal o) const;
-    // a / b as a double (for the moving average); b must not be zero.
-    static double divide(Decimal a, Decimal b) { return double(a.m_units) / double(b.m_units); }
+    // a / b rounded to four decimals (the moving average); b must not be zero.
+    static Decimal quotient(Decimal a, Decimal b);
+    // A stored column value that may be NULL, non-finite or out of range
+    // (a damaged or foreign file): nothing in those cases.
+    static std::optional<Decimal> fromStored(const QVariant &value);
 
     constexpr auto operator<=>(const Decimal &) const = default;
     constexpr bool operator==(const Decimal &) const = default;

@@ -2,46 +2,27 @@
 
 #include "AccountLedger.h"
 #include "Database.h"
+#include "Errors.h"
 #include "StockLedger.h"
-#include "ValueText.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 // The check reads each ledger table once in storage order and sorts the rows
 // in memory: walking the replay-order index instead costs one random table
 // lookup per row, several times slower on a large ledger.
 //
-// A replay that starts at a date picks up the stored, rounded values of the
-// row before it, so a ledger built by many back-dated postings differs from
-// one replay of the whole history by rounding in the last decimals. Both are
-// right. The check therefore accepts a row when it equals a walk carried on
-// from the start, or from a restart at the stored values of the row before
-// it, as a replay from that row's date computes it.
+// The running values are carried exactly as they are stored, so one walk
+// from the start gives what every back-dated replay gives.
 
 namespace {
 
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
-
-double stored(const QVariant &v)
-{
-    return v.isNull() ? kNull : v.toDouble();
-}
-
-QVariant storedVariant(double v)
-{
-    return std::isnan(v) ? QVariant() : QVariant(v);
-}
-
-bool same(double storedValue, double replayed)
-{
-    return !std::isnan(storedValue) && round4(storedValue) == round4(replayed);
-}
+using Stored = std::optional<Decimal>;
 
 // Distinct texts, numbered as they come, with their sort order.
 class TextTable
@@ -74,20 +55,30 @@ public:
         return rank;
     }
     const QString &text(int i) const { return m_texts[i]; }
+    int size() const { return int(m_texts.size()); }
 
 private:
     QHash<QString, int> m_ids;
     std::vector<QString> m_texts;
 };
 
+// A stored value as read, and what it means as a number (nothing for NULL
+// or a value no column should hold).
+struct Cell
+{
+    QVariant raw;
+    Stored value;
+    explicit Cell(const QVariant &v = QVariant()) : raw(v), value(Decimal::fromStored(v)) {}
+};
+
 struct StockEntry
 {
     qint64 id;
     int goods;
-    int date;   // rank of gl_kdrq; -1 for the opening row (no date)
+    int date; // rank of gl_kdrq; -1 for the opening row (no date)
     char effect;
-    double sl, zje, dj;
-    double kc, pjjj, kczje; // stored; NaN for NULL
+    Cell sl, zje, dj;
+    Cell kc, pjjj, kczje;
 };
 
 struct AccountEntry
@@ -95,27 +86,27 @@ struct AccountEntry
     qint64 id;
     int partner; // rank of "type\tcode"
     int date;
-    double qcje, yfje, sfje;
-    double ljje; // stored; NaN for NULL
+    Cell qcje, yfje, sfje;
+    Cell ljje;
 };
 
 struct StockFix
 {
     qint64 id;
-    double kc, pjjj, kczje;
+    StockState values;
 };
 
 struct BalanceFix
 {
     qint64 id;
-    double ljje;
+    Decimal ljje;
 };
 
 struct ColumnFix
 {
     QString table, keyColumn, key;
     QStringList columns;
-    std::vector<double> values;
+    std::vector<Decimal> values;
 };
 
 // Calls walk(begin, end) for each run of rows with the same key.
@@ -152,114 +143,108 @@ public:
     LedgerCheckSummary summary;
 
 private:
-    bool report(const QString &ledger, const QString &code, qint64 rowId, const QString &column, double storedValue,
-                double replayed);
+    // Reports the cell when it differs from the replayed value; true when it does.
+    bool report(const QString &ledger, const QString &code, qint64 rowId, const QString &column, const Cell &cell,
+                Decimal replayed);
+    // Reports a row input that no replay can use.
+    void reportUnusable(const QString &ledger, const QString &code, qint64 rowId, const QString &column,
+                        const Cell &cell);
     void walkGoods(const QString &code, const StockEntry *begin, const StockEntry *end);
     void walkPartner(const QString &type, const QString &code, const AccountEntry *begin, const AccountEntry *end);
+    void compareGoods(const QString &code, const StockState &final);
+    void comparePartner(const QString &type, const QString &code, Decimal final);
 
     Database &m_db;
     bool m_repair;
     const LedgerDifferenceSink &m_sink;
 
-    QHash<QString, std::pair<double, double>> m_goods;   // g_sn → g_kc, g_pjjj
-    QHash<QString, double> m_partners[2];                // ghs, kh: code → balance
+    QHash<QString, std::pair<Cell, Cell>> m_goods; // g_sn → g_kc, g_pjjj
+    QHash<QString, Cell> m_partners[2];            // ghs, kh: code → balance
     std::vector<StockFix> m_stockFixes;
     std::vector<BalanceFix> m_balanceFixes;
     std::vector<ColumnFix> m_columnFixes;
 };
 
-bool Checker::report(const QString &ledger, const QString &code, qint64 rowId, const QString &column,
-                     double storedValue, double replayed)
+bool Checker::report(const QString &ledger, const QString &code, qint64 rowId, const QString &column, const Cell &cell,
+                     Decimal replayed)
 {
-    if (same(storedValue, replayed))
+    if (cell.value == replayed)
         return false;
     ++summary.differences;
     if (m_sink)
-        m_sink({ledger, code, rowId, column, storedVariant(storedValue), round4(replayed)});
+        m_sink({ledger, code, rowId, column, cell.raw, replayed, true});
     return true;
 }
 
-bool sameState(const StockEntry &e, const StockState &s)
+void Checker::reportUnusable(const QString &ledger, const QString &code, qint64 rowId, const QString &column,
+                             const Cell &cell)
 {
-    return same(e.kc, s.kc) && same(e.pjjj, s.pjjj) && same(e.kczje, s.kczje);
+    ++summary.differences;
+    ++summary.unrepairable;
+    if (m_sink)
+        m_sink({ledger, code, rowId, column, cell.raw, Decimal(), false});
 }
 
 void Checker::walkGoods(const QString &code, const StockEntry *begin, const StockEntry *end)
 {
     static const QString ledger = QStringLiteral("goods");
-    static const QString kcColumn = QStringLiteral("gl_kc"), pjjjColumn = QStringLiteral("gl_pjjj"),
-                         kczjeColumn = QStringLiteral("gl_kczje");
-    // The unrounded walks that explain the stored rows so far, oldest first:
-    // the one from the opening row, then those of replays that started later.
-    // Two walks can agree after rounding for a while and part later, so each
-    // is followed while it matches. The oldest one that still matches is the
-    // reference for a row that none explains.
-    constexpr size_t maxWalks = 8;
-    std::vector<StockState> walks(1), next;
-    StockState prior; // the stored values of the row before, as a replay starting here reads them
-    qint64 openingId = -1;
+    static const QString slColumn = QStringLiteral("gl_sl"), zjeColumn = QStringLiteral("gl_zje"),
+                         djColumn = QStringLiteral("gl_dj"), kcColumn = QStringLiteral("gl_kc"),
+                         pjjjColumn = QStringLiteral("gl_pjjj"), kczjeColumn = QStringLiteral("gl_kczje");
     ++summary.goods;
+    StockState state;
+    qint64 openingId = -1;
     for (const StockEntry *e = begin; e != end; ++e) {
         if (e->date < 0) {
-            // The opening row keeps the values written with it and starts the history.
+            // The opening row keeps the values written with it and starts the history;
+            // the last one counts, as in the replay.
             if (e->id > openingId) {
                 openingId = e->id;
-                prior = {std::isnan(e->kc) ? 0 : e->kc, std::isnan(e->pjjj) ? 0 : e->pjjj,
-                         std::isnan(e->kczje) ? 0 : e->kczje};
-                walks.assign(1, prior);
+                state = {e->kc.value.value_or(Decimal()), e->pjjj.value.value_or(Decimal()),
+                         e->kczje.value.value_or(Decimal())};
             }
             continue;
         }
-        next.clear();
-        const auto keep = [&](const StockState &s) {
-            if (sameState(*e, s)
-                && std::none_of(next.begin(), next.end(), [&](const StockState &o) {
-                       return o.kc == s.kc && o.pjjj == s.pjjj && o.kczje == s.kczje;
-                   }))
-                next.push_back(s);
-        };
-        for (StockState w : walks) {
-            w.apply(e->effect, e->sl, e->zje, e->dj);
-            keep(w);
+        // The row's own values decide everything after it: without them there
+        // is nothing to compare the rest of this goods' history with.
+        bool usable = true;
+        for (const auto &[column, cell] : {std::pair{&slColumn, &e->sl}, std::pair{&zjeColumn, &e->zje},
+                                           std::pair{&djColumn, &e->dj}})
+            if (!cell->value) {
+                reportUnusable(ledger, code, e->id, *column, *cell);
+                usable = false;
+            }
+        if (!usable)
+            return;
+        try {
+            state.apply(e->effect, *e->sl.value, *e->zje.value, *e->dj.value);
+        } catch (const Refusal &) {
+            // Values whose running totals leave every column's range.
+            reportUnusable(ledger, code, e->id, kcColumn, e->kc);
+            return;
         }
-        StockState restarted = prior;
-        restarted.apply(e->effect, e->sl, e->zje, e->dj);
-        keep(restarted);
-        if (!next.empty()) {
-            // Keep the oldest walk and the newest ones; the restart just made is among them.
-            if (next.size() > maxWalks)
-                next.erase(next.begin() + 1, next.end() - (maxWalks - 1));
-            walks.swap(next);
-            prior = {e->kc, e->pjjj, e->kczje};
-            continue;
-        }
-        StockState carried = walks.front();
-        carried.apply(e->effect, e->sl, e->zje, e->dj);
-        report(ledger, code, e->id, kcColumn, e->kc, carried.kc);
-        report(ledger, code, e->id, pjjjColumn, e->pjjj, carried.pjjj);
-        report(ledger, code, e->id, kczjeColumn, e->kczje, carried.kczje);
-        walks.assign(1, carried);
-        prior = {round4(carried.kc), round4(carried.pjjj), round4(carried.kczje)};
-        if (m_repair)
-            m_stockFixes.push_back({e->id, prior.kc, prior.pjjj, prior.kczje});
+        bool differs = report(ledger, code, e->id, kcColumn, e->kc, state.kc);
+        differs |= report(ledger, code, e->id, pjjjColumn, e->pjjj, state.pjjj);
+        differs |= report(ledger, code, e->id, kczjeColumn, e->kczje, state.kczje);
+        if (differs && m_repair)
+            m_stockFixes.push_back({e->id, state});
     }
+    compareGoods(code, state);
+}
 
+// The goods row holds what the last replay ended with; a goods without rows
+// replays to no stock.
+void Checker::compareGoods(const QString &code, const StockState &final)
+{
     const auto it = m_goods.constFind(code);
     if (it == m_goods.constEnd())
         return;
-    // The goods row holds what the last replay ended with.
-    const auto endedWith = std::find_if(walks.begin(), walks.end(), [&](const StockState &w) {
-        return same(it->first, w.kc) && same(it->second, w.pjjj);
-    });
-    if (endedWith != walks.end())
-        return;
-    const StockState &final = walks.front();
+    static const QString ledger = QStringLiteral("goods");
     const bool kcDiffers = report(ledger, code, 0, QStringLiteral("g_kc"), it->first, final.kc);
     const bool pjjjDiffers = report(ledger, code, 0, QStringLiteral("g_pjjj"), it->second, final.pjjj);
     if (m_repair && (kcDiffers || pjjjDiffers))
         m_columnFixes.push_back({QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), code,
-                                 {QStringLiteral("g_kc"), QStringLiteral("g_pjjj")},
-                                 {round4(final.kc), round4(final.pjjj)}});
+                                 {QStringLiteral("g_kc"), QStringLiteral("g_pjjj")}, {final.kc, final.pjjj}});
 }
 
 void Checker::checkStock()
@@ -267,7 +252,7 @@ void Checker::checkStock()
     {
         QSqlQuery q = m_db.openSelect(QStringLiteral("select g_sn, g_kc, g_pjjj from jxc_goods"));
         while (q.next())
-            m_goods.insert(q.value(0).toString(), {stored(q.value(1)), stored(q.value(2))});
+            m_goods.insert(q.value(0).toString(), {Cell(q.value(1)), Cell(q.value(2))});
     }
 
     TextTable codes, dates, flags;
@@ -282,9 +267,8 @@ void Checker::checkStock()
             if (flag == int(effects.size()))
                 effects.push_back(stockEffect(flags.text(flag)));
             rows.push_back({q.value(0).toLongLong(), codes.id(q.value(1).toString()),
-                            date.isEmpty() ? -1 : dates.id(date), effects[flag], q.value(4).toDouble(),
-                            q.value(5).toDouble(), q.value(6).toDouble(), stored(q.value(7)), stored(q.value(8)),
-                            stored(q.value(9))});
+                            date.isEmpty() ? -1 : dates.id(date), effects[flag], Cell(q.value(4)), Cell(q.value(5)),
+                            Cell(q.value(6)), Cell(q.value(7)), Cell(q.value(8)), Cell(q.value(9))});
         }
     }
     summary.stockRows += qint64(rows.size());
@@ -301,6 +285,24 @@ void Checker::checkStock()
     forEachGroup(rows, &StockEntry::goods, [&](const StockEntry *begin, const StockEntry *end) {
         walkGoods(codes.text(begin->goods), begin, end);
     });
+
+    // Goods without any row: only a stock they claim is wrong (their average
+    // is the preset price until the first row).
+    QSet<QString> withRows;
+    for (int i = 0; i < codes.size(); ++i)
+        withRows.insert(codes.text(i));
+    for (auto it = m_goods.constBegin(); it != m_goods.constEnd(); ++it) {
+        if (withRows.contains(it.key()))
+            continue;
+        const Cell &kc = it->first, &pjjj = it->second;
+        const bool kcDiffers = report(QStringLiteral("goods"), it.key(), 0, QStringLiteral("g_kc"), kc, Decimal());
+        const bool pjjjDiffers =
+            !pjjj.value && report(QStringLiteral("goods"), it.key(), 0, QStringLiteral("g_pjjj"), pjjj, Decimal());
+        if (m_repair && (kcDiffers || pjjjDiffers))
+            m_columnFixes.push_back({QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), it.key(),
+                                     {QStringLiteral("g_kc"), QStringLiteral("g_pjjj")},
+                                     {Decimal(), pjjj.value.value_or(Decimal())}});
+    }
 }
 
 void Checker::walkPartner(const QString &type, const QString &code, const AccountEntry *begin,
@@ -309,22 +311,31 @@ void Checker::walkPartner(const QString &type, const QString &code, const Accoun
     static const QString column = QStringLiteral("k_ljje");
     const QString ledger = ledgerName(type);
     ++summary.partners;
-    double walk = 0, prior = 0;
+    AccountState state;
     for (const AccountEntry *e = begin; e != end; ++e) {
-        const double delta = e->qcje + e->yfje - e->sfje;
-        const double carried = walk + delta;
-        if (same(e->ljje, carried) || same(e->ljje, prior + delta)) {
-            walk = same(e->ljje, carried) ? carried : prior + delta;
-            prior = e->ljje;
-            continue;
+        bool usable = true;
+        for (const auto &[name, cell] : {std::pair{"k_qcje", &e->qcje}, std::pair{"k_yfje", &e->yfje},
+                                         std::pair{"k_sfje", &e->sfje}})
+            if (!cell->value) {
+                reportUnusable(ledger, code, e->id, QLatin1String(name), *cell);
+                usable = false;
+            }
+        if (!usable)
+            return;
+        try {
+            state.apply(*e->qcje.value, *e->yfje.value, *e->sfje.value);
+        } catch (const Refusal &) {
+            reportUnusable(ledger, code, e->id, column, e->ljje);
+            return;
         }
-        report(ledger, code, e->id, column, e->ljje, carried);
-        walk = carried;
-        prior = round4(carried);
-        if (m_repair)
-            m_balanceFixes.push_back({e->id, prior});
+        if (report(ledger, code, e->id, column, e->ljje, state.balance) && m_repair)
+            m_balanceFixes.push_back({e->id, state.balance});
     }
+    comparePartner(type, code, state.balance);
+}
 
+void Checker::comparePartner(const QString &type, const QString &code, Decimal final)
+{
     QString table, codeColumn, balanceColumn;
     if (!partnerBalanceColumn(type, &table, &codeColumn, &balanceColumn))
         return;
@@ -332,19 +343,19 @@ void Checker::walkPartner(const QString &type, const QString &code, const Accoun
     const auto it = partners.constFind(code);
     if (it == partners.constEnd())
         return;
-    if (report(ledger, code, 0, balanceColumn, *it, walk) && m_repair)
-        m_columnFixes.push_back({table, codeColumn, code, {balanceColumn}, {round4(walk)}});
+    if (report(ledgerName(type), code, 0, balanceColumn, *it, final) && m_repair)
+        m_columnFixes.push_back({table, codeColumn, code, {balanceColumn}, {final}});
 }
 
 void Checker::checkAccounts()
 {
-    for (const char *type : {"ghs", "kh"}) {
+    const char *types[2] = {"ghs", "kh"};
+    for (int t = 0; t < 2; ++t) {
         QString table, codeColumn, balanceColumn;
-        partnerBalanceColumn(QLatin1String(type), &table, &codeColumn, &balanceColumn);
-        auto &partners = m_partners[type == QLatin1String("ghs") ? 0 : 1];
+        partnerBalanceColumn(QLatin1String(types[t]), &table, &codeColumn, &balanceColumn);
         QSqlQuery q = m_db.openSelect(QStringLiteral("select %1, %2 from %3").arg(codeColumn, balanceColumn, table));
         while (q.next())
-            partners.insert(q.value(0).toString(), stored(q.value(1)));
+            m_partners[t].insert(q.value(0).toString(), Cell(q.value(1)));
     }
 
     TextTable partners, dates;
@@ -359,8 +370,8 @@ void Checker::checkAccounts()
                 continue;
             rows.push_back({q.value(0).toLongLong(),
                             partners.id(q.value(1).toString() + QLatin1Char('\t') + q.value(2).toString()),
-                            dates.id(date.toString()), q.value(4).toDouble(), q.value(5).toDouble(),
-                            q.value(6).toDouble(), stored(q.value(7))});
+                            dates.id(date.toString()), Cell(q.value(4)), Cell(q.value(5)), Cell(q.value(6)),
+                            Cell(q.value(7))});
         }
     }
     summary.accountRows += qint64(rows.size());
@@ -373,11 +384,21 @@ void Checker::checkAccounts()
     std::sort(rows.begin(), rows.end(), [](const AccountEntry &a, const AccountEntry &b) {
         return a.partner != b.partner ? a.partner < b.partner : a.date != b.date ? a.date < b.date : a.id < b.id;
     });
+    QSet<QString> withRows[2];
     forEachGroup(rows, &AccountEntry::partner, [&](const AccountEntry *begin, const AccountEntry *end) {
         const QString &key = partners.text(begin->partner);
         const int tab = int(key.indexOf(QLatin1Char('\t')));
-        walkPartner(key.left(tab), key.mid(tab + 1), begin, end);
+        const QString type = key.left(tab), code = key.mid(tab + 1);
+        if (type == QLatin1String("ghs") || type == QLatin1String("kh"))
+            withRows[type == QLatin1String("ghs") ? 0 : 1].insert(code);
+        walkPartner(type, code, begin, end);
     });
+
+    // Partners without any row owe nothing.
+    for (int t = 0; t < 2; ++t)
+        for (auto it = m_partners[t].constBegin(); it != m_partners[t].constEnd(); ++it)
+            if (!withRows[t].contains(it.key()))
+                comparePartner(QLatin1String(types[t]), it.key(), Decimal());
 }
 
 void Checker::writeRepairs()
@@ -388,13 +409,14 @@ void Checker::writeRepairs()
     QSqlQuery rowUpdate = m_db.prepare(
         QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"));
     for (const StockFix &f : m_stockFixes)
-        Database::exec(rowUpdate, {f.kc, f.pjjj, f.kczje, f.id});
+        Database::exec(rowUpdate, {f.values.kc.toVariant(), f.values.pjjj.toVariant(), f.values.kczje.toVariant(),
+                                   f.id});
 
     std::sort(m_balanceFixes.begin(), m_balanceFixes.end(),
               [](const BalanceFix &a, const BalanceFix &b) { return a.id < b.id; });
     QSqlQuery balanceUpdate = m_db.prepare(QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"));
     for (const BalanceFix &f : m_balanceFixes)
-        Database::exec(balanceUpdate, {f.ljje, f.id});
+        Database::exec(balanceUpdate, {f.ljje.toVariant(), f.id});
 
     // Table and column names come from the fixed lists above, never from data.
     for (const ColumnFix &f : m_columnFixes) {
@@ -402,7 +424,7 @@ void Checker::writeRepairs()
         SqlParams params;
         for (int i = 0; i < f.columns.size(); ++i) {
             sets << f.columns.at(i) + QStringLiteral(" = ?");
-            params << f.values.at(size_t(i));
+            params << f.values.at(size_t(i)).toVariant();
         }
         params << f.key;
         m_db.runSql(QStringLiteral("update %1 set %2 where %3 = ?").arg(f.table, sets.join(QStringLiteral(", ")), f.keyColumn),

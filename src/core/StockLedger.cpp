@@ -1,25 +1,31 @@
 #include "StockLedger.h"
 
 #include "Database.h"
-#include "ValueText.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <vector>
 
-void StockState::apply(char effect, double sl, double zje, double dj)
+void StockState::apply(char effect, Decimal sl, Decimal zje, Decimal dj)
 {
+    const Decimal before = kc;
     if (effect == 'P' || effect == '+')
         kc += sl;
     else if (effect == '-')
         kc -= sl;
-    // Only purchases move the average, and only while there is stock to spread it over.
-    if (effect == 'P' && kc > 0)
-        pjjj = (zje + kczje) / kc;
+    // Only purchases move the average. A receipt into empty or oversold stock
+    // takes its own price: spreading it over a negative value would give a
+    // negative average.
+    if (effect == 'P') {
+        if (before <= Decimal())
+            pjjj = dj;
+        else if (kc > Decimal())
+            pjjj = Decimal::quotient(zje + kczje, kc);
+    }
     // A goods without any cost yet takes the row's own price.
-    if (pjjj == 0)
+    if (pjjj.isZero())
         pjjj = dj;
     kczje = kc * pjjj;
 }
@@ -43,24 +49,19 @@ struct LedgerRow
 {
     qint64 id;
     char effect;
-    double sl, zje, dj;
-    // What is stored now; NaN for NULL so that it never compares equal.
-    double kc, pjjj, kczje;
+    Decimal sl, zje, dj;
+    // What is stored now; nothing for NULL or a damaged value, so it is rewritten.
+    std::optional<Decimal> kc, pjjj, kczje;
 };
-
-double storedValue(const QVariant &v)
-{
-    return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : v.toDouble();
-}
 
 // The stored running values of the first row the query returns, if any.
 bool readState(QSqlQuery &q, StockState &state)
 {
     if (!q.next())
         return false;
-    state.kc = q.value(0).toDouble();
-    state.pjjj = q.value(1).toDouble();
-    state.kczje = q.value(2).toDouble();
+    state.kc = Decimal::fromVariant(q.value(0));
+    state.pjjj = Decimal::fromVariant(q.value(1));
+    state.kczje = Decimal::fromVariant(q.value(2));
     return true;
 }
 
@@ -126,9 +127,10 @@ StockState replayStockLedger(Database &db, const QString &docNumber, const QStri
             // document may hold the goods on two lines, and both rows go away.
             if (exclude && std::find(docRows.begin(), docRows.end(), id) != docRows.end())
                 continue;
-            rows.push_back({id, stockEffect(q.value(1).toString()), q.value(2).toDouble(),
-                            q.value(3).toDouble(), q.value(4).toDouble(), storedValue(q.value(5)),
-                            storedValue(q.value(6)), storedValue(q.value(7))});
+            rows.push_back({id, stockEffect(q.value(1).toString()), Decimal::fromVariant(q.value(2)),
+                            Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4)),
+                            Decimal::fromStored(q.value(5)), Decimal::fromStored(q.value(6)),
+                            Decimal::fromStored(q.value(7))});
         }
     }
 
@@ -136,15 +138,14 @@ StockState replayStockLedger(Database &db, const QString &docNumber, const QStri
         QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"));
     for (const LedgerRow &row : rows) {
         state.apply(row.effect, row.sl, row.zje, row.dj);
-        const double kc = round4(state.kc), pjjj = round4(state.pjjj), kczje = round4(state.kczje);
         // A row whose stored values are already right is not written again:
         // repeated replays and repairs then cost reads only.
-        if (kc == row.kc && pjjj == row.pjjj && kczje == row.kczje)
+        if (row.kc == state.kc && row.pjjj == state.pjjj && row.kczje == state.kczje)
             continue;
-        Database::exec(update, {kc, pjjj, kczje, row.id});
+        Database::exec(update, {state.kc.toVariant(), state.pjjj.toVariant(), state.kczje.toVariant(), row.id});
     }
 
     db.runSql(QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"),
-              {round4(state.kc), round4(state.pjjj), goodsCode});
+              {state.kc.toVariant(), state.pjjj.toVariant(), goodsCode});
     return state;
 }

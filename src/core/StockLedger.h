@@ -1,20 +1,24 @@
 #pragma once
 
+#include "Decimal.h"
+
 #include <QString>
 
 class Database;
 
 // The running values of one goods' stock ledger: stock quantity, moving-average
-// cost and stock value after a row. Carried unrounded from row to row; only
-// what is stored is rounded to the money columns' four decimals.
+// cost and stock value after a row, exactly as they are stored (four
+// decimals). Carrying the stored values means a replay that starts at any row
+// computes what a replay of the whole history computes.
 struct StockState
 {
-    double kc = 0;    // C: stock quantity
-    double pjjj = 0;  // B: moving-average cost
-    double kczje = 0; // A: stock value
+    Decimal kc;    // C: stock quantity
+    Decimal pjjj;  // B: moving-average cost
+    Decimal kczje; // A: stock value
 
     // Applies one ledger row of the given kind (gl_flag), quantity, amount and price.
-    void apply(char effect, double sl, double zje, double dj);
+    void apply(char effect, Decimal sl, Decimal zje, Decimal dj);
+    bool operator==(const StockState &) const = default;
 };
 
 // How a row of kind gl_flag moves the stock, as a compact code for the walk:

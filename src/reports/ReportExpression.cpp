@@ -1,5 +1,6 @@
 #include "reports/ReportExpression.h"
 
+#include "core/Decimal.h"
 #include "core/ValueText.h"
 
 #include <QRegularExpression>
@@ -8,6 +9,19 @@ namespace {
 
 QString fixedDecimals(const QVariant &value, int decimals)
 {
+    // Money and quantities hold four decimals: round their exact decimal,
+    // half away from zero, as the amounts in capitals are rounded.
+    const std::optional<Decimal> exact = value.typeId() == QMetaType::Double
+                                             ? Decimal::fromDouble(value.toDouble())
+                                             : Decimal::parse(value.toString());
+    if (exact && decimals >= 0 && decimals <= 4) {
+        QString text = exact->rounded(decimals).toString();
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        const qsizetype have = point < 0 ? 0 : text.size() - point - 1;
+        if (decimals > 0 && point < 0)
+            text += QLatin1Char('.');
+        return text + QString(decimals - have, QLatin1Char('0'));
+    }
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
     if (!ok)
@@ -22,10 +36,11 @@ double columnSum(const ExpressionScope &scope, const QString &column)
     const int index = scope.data->columnIndex(column);
     if (index < 0)
         return 0;
-    double sum = 0;
+    // Exact: a column of 0.1s sums to what the clerk would add up.
+    Decimal sum;
     for (int row = scope.sumFirstRow; row <= scope.sumLastRow; ++row)
-        sum += scope.data->value(row, index).toDouble();
-    return round4(sum);
+        sum += Decimal::fromDouble(scope.data->value(row, index).toDouble()).value_or(Decimal());
+    return sum.toDouble();
 }
 
 // The value of one expression (without brackets and format), or a null

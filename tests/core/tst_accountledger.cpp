@@ -77,16 +77,16 @@ private slots:
     void lastBalanceTakesTheLatestRowOnOrBeforeTheDate()
     {
         QFETCH(QString, type);
-        QCOMPARE(lastAccountBalance(*db, code, type, "2024-03-01"), QStringLiteral("0"));
+        QCOMPARE(lastAccountBalance(*db, code, type, "2024-03-01").toString(), QStringLiteral("0"));
         write(type, "2024-03-01", 100, 0, 0);
         write(type, "2024-03-05", 0, 500, 200);
         write(type, "2024-03-05", 0, 0, 50.25);
         // Rows of the other kind with the same code are another partner.
         write(otherType(type), "2024-03-02", 999, 0, 0);
-        QCOMPARE(lastAccountBalance(*db, code, type, "2024-02-28"), QStringLiteral("0"));
-        QCOMPARE(lastAccountBalance(*db, code, type, "2024-03-04"), QStringLiteral("100"));
-        QCOMPARE(lastAccountBalance(*db, code, type, "2024-03-05"), QStringLiteral("349.75"));
-        QCOMPARE(lastAccountBalance(*db, code, type, "2025-01-01"), QStringLiteral("349.75"));
+        QCOMPARE(lastAccountBalance(*db, code, type, "2024-02-28").toString(), QStringLiteral("0"));
+        QCOMPARE(lastAccountBalance(*db, code, type, "2024-03-04").toString(), QStringLiteral("100"));
+        QCOMPARE(lastAccountBalance(*db, code, type, "2024-03-05").toString(), QStringLiteral("349.75"));
+        QCOMPARE(lastAccountBalance(*db, code, type, "2025-01-01").toString(), QStringLiteral("349.75"));
     }
 
     void postingsPaymentsAndReturnsRunTheBalance_data() { partnerKinds(); }

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QtTest>
+#include <limits>
 
 class TstLedgerCheck : public QObject
 {
@@ -69,7 +70,7 @@ private:
             out << QStringLiteral("%1 %2 %3 %4 %5 %6")
                        .arg(d.ledger, d.code)
                        .arg(d.rowId)
-                       .arg(d.column, valueText(d.stored), decimalText(d.replayed));
+                       .arg(d.column, valueText(d.stored), d.repairable ? d.replayed.toString() : QStringLiteral("?"));
         out.sort();
         return out;
     }
@@ -159,11 +160,11 @@ private slots:
                  QStringLiteral("90"));
     }
 
-    void roundingOfAReplayStartedLaterIsNoDifference()
+    void aReplayStartedLaterGivesWhatAFullReplayGives()
     {
-        // A replay that starts at the second row reads the first row's stored
-        // average 3.3333, so it stores 1000 × 3.3333; one walk over the whole
-        // history carries 3.33333… and gives 3333.3333. Both are right.
+        // The second row's replay reads the first row's stored average 3.3333
+        // and stores 1000 × 3.3333; a walk over the whole history carries the
+        // same stored average, so both agree and the check has nothing to say.
         const QString code = QStringLiteral("10010003");
         db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values (?, 0, 0)"), {code});
         insert(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje) "
@@ -178,16 +179,55 @@ private slots:
 
         replayStockLedger(*db, QString(), code, false);
         QCOMPARE(db->queryValue(QStringLiteral("select gl_kczje from jxc_goodslist where id = ?"), {later}),
-                 QStringLiteral("3333.3333"));
+                 QStringLiteral("3333.3"));
         QCOMPARE(check(false), QStringList());
     }
 
-    void goodsAndPartnersWithoutLedgerRowsAreLeftAlone()
+    void goodsAndPartnersWithoutLedgerRowsHoldNothing()
     {
-        // After a business reset goods keep their stock while the ledger is empty.
-        db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values ('10010003', 8, 4)"));
-        db->runSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_lwje) values ('100002', 5)"));
+        // A replay of no rows gives no stock and no balance: what such a goods
+        // or partner still holds would be lost by its first posting.
+        db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values ('10010003', 5, 4)"));
+        db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values ('10010004', 0, 4)"));
+        db->runSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_lwje) values ('100002', 50)"));
+        const QStringList expected{QStringLiteral("goods 10010003 0 g_kc 5 0"),
+                                   QStringLiteral("supplier 100002 0 ghs_lwje 50 0")};
+        QCOMPARE(check(false), expected);
+        LedgerCheckSummary summary;
+        QCOMPARE(check(true, &summary), expected);
+        QVERIFY(summary.repaired);
         QCOMPARE(check(false), QStringList());
+        // The preset average of a goods without rows is not the replay's business.
+        QCOMPARE(db->queryValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn = '10010004'")),
+                 QStringLiteral("4"));
+    }
+
+    void valuesThatAreNoNumbersAreReportedAndNeverClaimedRepaired()
+    {
+        // What a number option that took "inf" or "nan" once wrote: an
+        // infinite stock on the goods row is repairable from the ledger, an
+        // infinite quantity on a row is not.
+        db->runSql(QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = null where g_sn = '10010002'"),
+                   {std::numeric_limits<double>::infinity()});
+        QStringList expected{QStringLiteral("goods 10010002 0 g_kc inf 2"),
+                             QStringLiteral("goods 10010002 0 g_pjjj  3")};
+        for (QString &line : expected)
+            line.replace(QLatin1String("inf"), valueText(std::numeric_limits<double>::infinity()));
+        QCOMPARE(check(false), expected);
+        LedgerCheckSummary summary;
+        check(true, &summary);
+        QCOMPARE(summary.unrepairable, qint64(0));
+        QCOMPARE(check(false), QStringList());
+
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_sl = ? where id = ?"),
+                   {std::numeric_limits<double>::infinity(), saleRow});
+        const QStringList broken = check(true, &summary);
+        QVERIFY2(broken.size() == 1 && broken.first().startsWith(QStringLiteral("goods 10010001 %1 gl_sl").arg(saleRow))
+                     && broken.first().endsWith(QLatin1String(" ?")),
+                 qPrintable(broken.join(QLatin1Char('|'))));
+        QCOMPARE(summary.unrepairable, qint64(1));
+        // Still there: nothing was claimed fixed.
+        QCOMPARE(check(false), broken);
     }
 
     void commandLineReportsAndRepairs()
@@ -205,6 +245,14 @@ private slots:
         const CliResult repaired = home->cli({QStringLiteral("check"), QStringLiteral("--repair")});
         QCOMPARE(repaired.exitCode, 0);
         QVERIFY(repaired.out.contains(damagedRow));
+
+        // A row whose quantity is no number cannot be repaired: exit 1, and it says so.
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_sl = ? where id = ?"),
+                   {std::numeric_limits<double>::infinity(), saleRow});
+        const CliResult unrepairable = home->cli({QStringLiteral("check"), QStringLiteral("--repair")});
+        QCOMPARE(unrepairable.exitCode, 1);
+        QVERIFY2(unrepairable.err.contains(QLatin1String("cannot be repaired")), qPrintable(unrepairable.err));
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_sl = 4 where id = ?"), {saleRow});
 
         const CliResult clean = home->cli({QStringLiteral("check")});
         QCOMPARE(clean.exitCode, 0);

@@ -3,6 +3,8 @@
 #include "core/ValueText.h"
 #include "TestHome.h"
 
+#include <QDate>
+#include <QRandomGenerator>
 #include <QtTest>
 
 // Running values of one ledger row or of a goods: stock, average cost, value.
@@ -164,7 +166,8 @@ private slots:
         QFETCH(double, average);
         opening(goods, 10, 5);
         const qint64 id = post(flag, "DJ240301010001", "2024-03-01", price, qty);
-        COMPARE_ROW(row(id), stock, round4(average), round4(stock * average));
+        // The average is carried as stored, four decimals; the value is stock × that average.
+        COMPARE_ROW(row(id), stock, round4(average), round4(stock * round4(average)));
         COMPARE_GOODS(goods, stock, round4(average));
     }
 
@@ -175,17 +178,97 @@ private slots:
         COMPARE_GOODS(goods, -3, 9);
     }
 
-    void purchaseLeavingStockAtOrBelowZeroKeepsTheAverage()
+    void receiptIntoEmptyOrOversoldStockTakesItsOwnPrice()
     {
         opening(goods, 2, 5);
         post("xs", "XS240301010001", "2024-03-01", 8, 10);
+        // Spreading 35 over a stock value of -40 would give a negative average.
         const qint64 below = post("cj", "CJ240302010001", "2024-03-02", 7, 5);
-        COMPARE_ROW(row(below), -3, 5, -15);
+        COMPARE_ROW(row(below), -3, 7, -21);
         const qint64 zero = post("cj", "CJ240303010001", "2024-03-03", 9, 3);
-        COMPARE_ROW(row(zero), 0, 5, 0);
+        COMPARE_ROW(row(zero), 0, 9, 0);
         const qint64 above = post("cj", "CJ240304010001", "2024-03-04", 6, 4);
-        // The stock value carried at zero is 0, so the new purchase sets the average alone.
         COMPARE_ROW(row(above), 4, 6, 24);
+        const qint64 onTop = post("cj", "CJ240305010001", "2024-03-05", 8, 4);
+        COMPARE_ROW(row(onTop), 8, 7, 56);
+    }
+
+    void saleFromZeroStockThenReceiptNeverGivesANegativeAverage()
+    {
+        // The sale price becomes the average of a goods without cost; the
+        // receipt into the oversold stock then takes its own price.
+        const qint64 sale = post("xs", "XS240301010001", "2024-03-01", 50, 5);
+        COMPARE_ROW(row(sale), -5, 50, -250);
+        const qint64 receipt = post("cj", "CJ240301010002", "2024-03-01", 10, 10);
+        COMPARE_ROW(row(receipt), 5, 10, 50);
+        COMPARE_GOODS(goods, 5, 10);
+    }
+
+    void tenthsThatDoNotAddUpInBinaryLeaveNoStock()
+    {
+        // 0.1 + 0.2 - 0.3 is not 0 in binary floating point; the stock is exact.
+        post("cj", "CJ240301010001", "2024-03-01", 10, 0.1);
+        post("cj", "CJ240301010002", "2024-03-01", 10, 0.2);
+        const qint64 back = post("ct", "CT240301010001", "2024-03-01", 10, -0.3);
+        const StockState end = replayStockLedger(*db, QString(), goods, false);
+        QCOMPARE(end.kc, Decimal());
+        QCOMPARE(end.kczje, Decimal());
+        QSqlQuery q = db->openSelect(QStringLiteral("select gl_kc, gl_kczje from jxc_goodslist where id = ?"), {back});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDouble(), 0.0);
+        QCOMPARE(q.value(1).toDouble(), 0.0);
+        // The next receipt into the empty stock sets the average by itself.
+        const qint64 next = post("cj", "CJ240302010001", "2024-03-02", 4, 1);
+        COMPARE_ROW(row(next), 1, 4, 4);
+    }
+
+    // Back-dated postings and unpostings in random order, of every kind: each
+    // replay from a document's date leaves exactly what a replay of the whole
+    // history gives, and no average is ever negative.
+    void randomBackDatedSequenceMatchesAFullReplay()
+    {
+        const char *flags[] = {"cj", "ct", "xs", "xt", "sc", "st", "ly", "lt", "pd"};
+        QRandomGenerator random(20261215);
+        opening(goods, 3, 2.5);
+        QStringList posted;
+        for (int step = 0; step < 400; ++step) {
+            if (!posted.isEmpty() && random.bounded(4) == 0) {
+                const QString doc = posted.takeAt(random.bounded(int(posted.size())));
+                unpost(doc);
+            } else {
+                const QString flag = QString::fromLatin1(flags[random.bounded(9)]);
+                const QString date = QDate(2024, 1, 1).addDays(random.bounded(120)).toString(Qt::ISODate);
+                const QString doc = QStringLiteral("D%1").arg(step, 6, 10, QLatin1Char('0'));
+                // Quantities and prices with four decimals, returns negative.
+                double qty = random.bounded(1, 200000) / 10000.0;
+                const double price = random.bounded(1, 1000000) / 10000.0;
+                if (flag == "ct" || flag == "xt" || flag == "st" || flag == "lt" || (flag == "pd" && random.bounded(2)))
+                    qty = -qty;
+                addRow(flag, doc, date, goods, price, qty);
+                if (random.bounded(3) == 0)
+                    addRow(flag, doc, date, goods, price, qty); // a second line of the goods
+                replayStockLedger(*db, doc, goods, false);
+                posted << doc;
+            }
+            QSqlQuery q = db->openSelect(QStringLiteral("select min(gl_pjjj) from jxc_goodslist"));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).toDouble() >= 0, qPrintable(QStringLiteral("negative average at step %1").arg(step)));
+        }
+        const auto snapshot = [this] {
+            QStringList rows;
+            QSqlQuery q = db->openSelect(QStringLiteral(
+                "select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id"));
+            while (q.next())
+                rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                         q.value(2).toString(), q.value(3).toString());
+            QSqlQuery g = db->openSelect(QStringLiteral("select g_kc, g_pjjj from jxc_goods where g_sn = ?"), {goods});
+            g.next();
+            rows << g.value(0).toString() + QLatin1Char(' ') + g.value(1).toString();
+            return rows;
+        };
+        const QStringList incremental = snapshot();
+        replayStockLedger(*db, QString(), goods, false);
+        QCOMPARE(snapshot(), incremental);
     }
 
     void backDatedDocumentRecomputesLaterRows_andUnpostingRestoresThem()
@@ -197,9 +280,10 @@ private slots:
 
         const qint64 feb = post("cj", "CJ240201010001", "2024-02-01", 8, 10);
         COMPARE_ROW(row(feb), 20, 6.5, 130);
-        // The walk carries the unrounded average: 30 × 6.6666… is 200, not 30 × 6.6667.
-        COMPARE_ROW(row(mar), 30, 6.6667, 200);
-        COMPARE_ROW(row(may), 26, 6.6667, 173.3333);
+        // The average is carried as it is stored: 30 × 6.6667, so that a replay
+        // starting at any later row computes the same.
+        COMPARE_ROW(row(mar), 30, 6.6667, 200.001);
+        COMPARE_ROW(row(may), 26, 6.6667, 173.3342);
         COMPARE_GOODS(goods, 26, 6.6667);
 
         unpost("CJ240201010001");
@@ -225,7 +309,7 @@ private slots:
         // One replay per document line; both start at the document's first row.
         replayStockLedger(*db, "CJ240301010001", goods, false);
         replayStockLedger(*db, "CJ240301010001", goods, false);
-        COMPARE_ROW(row(first), 15, round4(80.0 / 15), 80);
+        COMPARE_ROW(row(first), 15, 5.3333, 79.9995);
         COMPARE_ROW(row(second), 20, 6, 120);
         COMPARE_ROW(row(later), 16, 6, 96);
 
@@ -246,8 +330,8 @@ private slots:
         const qint64 purchase = addRow("cj", "CJ240301010001", "2024-03-01", goods, 6, 10);
         replayStockLedger(*db, "CJ240301010001", goods, false);
         COMPARE_ROW(row(sale), -5, 10, -50);
-        COMPARE_ROW(row(purchase), 5, 2, 10);
-        COMPARE_GOODS(goods, 5, 2);
+        COMPARE_ROW(row(purchase), 5, 6, 30);
+        COMPARE_GOODS(goods, 5, 6);
     }
 
     void replayWithoutDateStartsFromTheOpeningRow_data()
@@ -270,7 +354,7 @@ private slots:
         COMPARE_ROW(row(cj), 20, 6, 120);
         COMPARE_ROW(row(xs), 16, 6, 96);
         COMPARE_GOODS(goods, 16, 6);
-        QCOMPARE(end.kc, 16.0);
+        QCOMPARE(end.kc, Decimal(16));
     }
 
     void openingRowAloneGivesTheGoodsItsOpeningStock()

@@ -96,6 +96,22 @@ private slots:
         QVERIFY(inOrder(text, QStringLiteral("不锈钢螺丝"), QStringLiteral("六角螺栓")));
     }
 
+    void capitalsSayTheFenTheFigureShows()
+    {
+        // 1 × 1.005 + 3 × 0.35 = 2.055: the figure prints 2.06, so must the capitals.
+        TestHome home;
+        Context &ctx = home.ctx();
+        const Business b = setUpBusiness(ctx);
+        const QString number =
+            saveDocument(ctx, QStringLiteral("CJ"), {{b.screw, 1, 1.005}, {b.bolt, 3, 0.35}}, b.supplier);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("cj.pdf"));
+        printDocumentToPdf(ctx, number, pdf);
+        const QString text = pdfText(pdf);
+        for (const QString &expected : {QStringLiteral("合计 4 2.06"), QStringLiteral("应付金额：贰元零陆分")})
+            QVERIFY2(has(text, expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+    }
+
     void salePrintsCustomerDiscountedPricesAndCapitals()
     {
         TestHome home;
