@@ -1,11 +1,13 @@
 #include "WorkbookFiles.h"
 
 #include "SheetData.h"
+#include "WorkbookFormats.h"
 #include "WorkbookWriter.h"
 
 #include "core/Errors.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <cmath>
 
@@ -28,6 +30,31 @@ void refuseWrite(const QString &path, const QString &reason)
 void refuseRead(const QString &reason)
 {
     throw Refusal(QStringLiteral("无法读取该Excel文件：") + reason);
+}
+
+namespace {
+
+// Limits are stated as a user reads numbers: "1,000,000".
+QString grouped(qint64 n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+} // namespace
+
+void refusePartTooLarge()
+{
+    refuseRead(QStringLiteral("工作簿过大：解压后的单个部分不能超过%1MB").arg(MaxPartBytes / (1024 * 1024)));
+}
+
+void refuseTooManyCells()
+{
+    refuseRead(QStringLiteral("工作表过大：一次最多读取%1个单元格").arg(grouped(MaxSheetCells)));
+}
+
+void refuseTooMuchText()
+{
+    refuseRead(QStringLiteral("工作簿中的文字过多：一次最多读取%1个字符").arg(grouped(MaxTextCharacters)));
 }
 
 qsizetype columnCount(const SheetData &sheet)

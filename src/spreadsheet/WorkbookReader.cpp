@@ -3,12 +3,16 @@
 #include "WorkbookFormats.h"
 #include "WorkbookWriter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <memory>
 
 namespace {
 
+// Readers unpack only what they need, so the file size bounds little more
+// than the zip's and the compound file's tables.
 constexpr qint64 MaxWorkbookFileSize = 512LL * 1024 * 1024;
 
 enum class Format { Xls, Xlsx };
@@ -24,33 +28,50 @@ Format formatOf(const QByteArray &head)
     refuseRead(QStringLiteral("文件不是Excel工作簿（只能读取.xls和.xlsx文件）"));
 }
 
-// A workbook file, recognised by its first bytes.
+// A workbook file, recognised by its first bytes before anything else of it
+// is read: a text file or a huge file of another kind costs nothing.
 struct WorkbookFile
 {
     Format format;
-    QByteArray data;
+    std::unique_ptr<QIODevice> device;
 
     explicit WorkbookFile(const QString &path)
     {
-        QFile file(path);
+        auto file = std::make_unique<QFile>(path);
         if (!QFileInfo(path).isFile())
             refuseRead(QStringLiteral("文件“%1”不存在").arg(QFileInfo(path).fileName()));
-        if (!file.open(QIODevice::ReadOnly))
-            refuseRead(file.errorString());
-        if (file.size() > MaxWorkbookFileSize)
-            refuseRead(QStringLiteral("文件过大"));
-        data = file.readAll();
-        format = formatOf(data.left(8));
+        if (!file->open(QIODevice::ReadOnly))
+            refuseRead(file->errorString());
+        if (file->size() > MaxWorkbookFileSize)
+            refuseRead(QStringLiteral("文件过大：不能超过%1MB").arg(MaxWorkbookFileSize / (1024 * 1024)));
+        device = std::move(file);
+        recognise();
     }
     explicit WorkbookFile(const QByteArray &bytes)
-        : format(formatOf(bytes.left(8))), data(bytes)
     {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        device = std::move(buffer);
+        recognise();
     }
 
-    QStringList sheetNames() const { return format == Format::Xls ? xlsSheetNames(data) : xlsxSheetNames(data); }
+    QStringList sheetNames() const
+    {
+        return format == Format::Xls ? xlsSheetNames(*device) : xlsxSheetNames(*device);
+    }
     SparseSheet read(const QString &sheetName) const
     {
-        return format == Format::Xls ? readXlsSheet(data, sheetName) : readXlsxSheet(data, sheetName);
+        return format == Format::Xls ? readXlsSheet(*device, sheetName) : readXlsxSheet(*device, sheetName);
+    }
+
+private:
+    void recognise()
+    {
+        const QByteArray head = device->read(8);
+        format = formatOf(head);
+        if (!device->seek(0))
+            refuseRead(device->errorString());
     }
 };
 
@@ -70,8 +91,9 @@ SheetTable toTable(const SparseSheet &sparse)
         return table;
     const qsizetype width = right - left + 1;
     const qsizetype height = bottom - top + 1;
+    // The table holds every cell of the used range, filled or not.
     if (width * height > MaxSheetCells)
-        refuseRead(QStringLiteral("表格过大"));
+        refuseTooManyCells();
     QList<QList<QVariant>> grid(height, QList<QVariant>(width));
     for (const SparseCell &c : sparse.cells)
         grid[c.row - top][c.column - left] = c.value;

@@ -7,7 +7,9 @@
 #include "WorkbookFormats.h"
 
 #include <QHash>
+#include <QIODevice>
 #include <QSet>
+#include <cmath>
 #include <cstring>
 
 // GCC cannot see that Bytes::ptr() throws before an out-of-range read and
@@ -60,22 +62,27 @@ private:
 // --- the compound file -------------------------------------------------------
 
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
+// A directory holds a handful of entries; this many is a damaged file.
+constexpr qsizetype MaxDirectoryEntries = 100000;
 
+// Reads sectors from the file as the chains ask for them: only the tables
+// and the one stream wanted are ever held in memory.
 class CompoundFileReader
 {
 public:
-    explicit CompoundFileReader(const QByteArray &file)
-        : m_file(file)
+    explicit CompoundFileReader(QIODevice &file)
+        : m_file(file), m_fileSize(file.size())
     {
-        if (file.size() < 512)
+        if (m_fileSize < 512)
             corrupt();
-        const Bytes h(file, 0, 512);
+        m_header = readAt(0, 512);
+        const Bytes h(m_header);
         const int shift = h.u16(0x1E);
         if (shift != 9 && shift != 12)
             corrupt();
         m_sectorSize = 1 << shift;
         m_miniCutoff = h.u32(0x38);
-        const qsizetype sectorCount = (file.size() + m_sectorSize - 1) / m_sectorSize;
+        const qsizetype sectorCount = (m_fileSize + m_sectorSize - 1) / m_sectorSize;
 
         // The FAT's sectors: 109 in the header, the rest in the DIFAT chain.
         QList<quint32> fatSectors;
@@ -87,20 +94,24 @@ public:
             if (seen.contains(difat) || seen.size() > sectorCount)
                 corrupt();
             seen.insert(difat);
-            const Bytes s = sector(difat);
+            const QByteArray data = sectors(difat, 1);
+            const Bytes s(data);
             const int ids = m_sectorSize / 4 - 1;
             for (int i = 0; i < ids; ++i)
                 fatSectors.append(s.u32(4 * i));
             difat = s.u32(4 * ids);
         }
         const quint32 fatCount = std::min<quint32>(h.u32(0x2C), quint32(fatSectors.size()));
+        if (fatCount > sectorCount)
+            corrupt();
         for (quint32 i = 0; i < fatCount; ++i) {
-            const Bytes s = sector(fatSectors[i]);
+            const QByteArray data = sectors(fatSectors[i], 1);
+            const Bytes s(data);
             for (int k = 0; k < m_sectorSize / 4; ++k)
                 m_fat.append(s.u32(4 * k));
         }
 
-        const QByteArray dir = chain(m_fat, h.u32(0x30), [&](quint32 s) { return sector(s); }, -1);
+        const QByteArray dir = chain(h.u32(0x30), -1, MaxDirectoryEntries * 128);
         for (qsizetype at = 0; at + 128 <= dir.size(); at += 128) {
             const Bytes e(dir, at, 128);
             Entry entry;
@@ -111,11 +122,14 @@ public:
             entry.type = e.u8(0x42);
             entry.start = e.u32(0x74);
             entry.size = e.u32(0x78);
+            // Files with 4096-byte sectors keep a 64-bit size.
+            if (m_sectorSize == 4096)
+                entry.size |= quint64(e.u32(0x7C)) << 32;
             m_entries.append(entry);
         }
         if (m_entries.isEmpty() || m_entries[0].type != 5)
             corrupt();
-        m_miniFat = chain(m_fat, h.u32(0x3C), [&](quint32 s) { return sector(s); }, -1);
+        m_miniFat = chain(h.u32(0x3C), -1, MaxPartBytes);
     }
 
     bool hasStream(const QString &name) const { return find(name) >= 0; }
@@ -126,17 +140,36 @@ public:
         if (i < 0)
             corrupt();
         const Entry &e = m_entries[i];
+        // Refused on what the directory claims, before reading anything.
+        if (e.size > quint64(MaxPartBytes))
+            refusePartTooLarge();
         if (e.size >= m_miniCutoff)
-            return chain(m_fat, e.start, [&](quint32 s) { return sector(s); }, e.size);
+            return chain(e.start, qint64(e.size), MaxPartBytes);
         // Small streams live in the mini stream, held by the root entry.
-        if (m_miniStream.isNull())
-            m_miniStream = chain(m_fat, m_entries[0].start, [&](quint32 s) { return sector(s); }, -1);
+        if (m_miniStream.isNull()) {
+            const quint64 rootSize = m_entries[0].size;
+            if (rootSize > quint64(MaxPartBytes))
+                refusePartTooLarge();
+            m_miniStream = chain(m_entries[0].start, qint64(rootSize), MaxPartBytes);
+        }
         QList<quint32> miniFat;
         const Bytes mf(m_miniFat);
         for (qsizetype k = 0; k + 4 <= mf.size(); k += 4)
             miniFat.append(mf.u32(k));
-        return chain(miniFat, e.start, [&](quint32 s) { return Bytes(m_miniStream, qsizetype(s) * 64, 64); },
-                     e.size);
+        QByteArray out;
+        quint32 s = e.start;
+        qsizetype steps = 0;
+        while (s < EndOfChain - 2 && out.size() < qsizetype(e.size)) {
+            if (qsizetype(s) >= miniFat.size() || ++steps > miniFat.size())
+                corrupt();
+            const Bytes b(m_miniStream, qsizetype(s) * 64, 64);
+            out.append(b.ptr(0, 64), 64);
+            s = miniFat[s];
+        }
+        if (out.size() < qsizetype(e.size))
+            corrupt();
+        out.truncate(qsizetype(e.size));
+        return out;
     }
 
 private:
@@ -145,7 +178,7 @@ private:
         QString name;
         quint8 type = 0;
         quint32 start = 0;
-        quint32 size = 0;
+        quint64 size = 0;
     };
 
     qsizetype find(const QString &name) const
@@ -156,37 +189,59 @@ private:
         return -1;
     }
 
-    Bytes sector(quint32 index) const
+    QByteArray readAt(qint64 at, qint64 n)
     {
-        const qsizetype at = (qsizetype(index) + 1) * m_sectorSize;
-        if (at + m_sectorSize > m_file.size())
+        if (at < 0 || n < 0 || at + n > m_fileSize || !m_file.seek(at))
             corrupt();
-        return Bytes(m_file, at, m_sectorSize);
+        QByteArray out = m_file.read(n);
+        if (out.size() != n)
+            corrupt();
+        return out;
     }
 
-    // The bytes of a sector chain; `size` < 0 reads the whole chain.
-    template<typename SectorOf>
-    static QByteArray chain(const QList<quint32> &fat, quint32 start, SectorOf sectorOf, qint64 size)
+    // `count` sectors that follow each other in the file, from `index` on.
+    QByteArray sectors(quint32 index, qsizetype count)
+    {
+        return readAt((qint64(index) + 1) * m_sectorSize, qint64(count) * m_sectorSize);
+    }
+
+    // The bytes of a sector chain; `size` < 0 reads the whole chain, which
+    // may not grow past `limit`. Runs of adjacent sectors are read at once.
+    QByteArray chain(quint32 start, qint64 size, qint64 limit)
     {
         QByteArray out;
+        if (size >= 0)
+            out.reserve(qsizetype(std::min(size, limit)));
         quint32 s = start;
         qsizetype steps = 0;
         while (s < EndOfChain - 2 && (size < 0 || out.size() < size)) {
-            if (qsizetype(s) >= fat.size() || ++steps > fat.size())
+            qsizetype run = 0;
+            quint32 next = s;
+            do {
+                if (qsizetype(next) >= m_fat.size() || ++steps > m_fat.size())
+                    corrupt();
+                ++run;
+                next = m_fat[next];
+            } while (next == s + quint32(run) && (size < 0 || out.size() + run * m_sectorSize < size));
+            if (out.size() + run * m_sectorSize > limit + m_sectorSize) {
+                if (limit == MaxPartBytes)
+                    refusePartTooLarge();
                 corrupt();
-            const Bytes b = sectorOf(s);
-            out.append(b.ptr(0, b.size()), b.size());
-            s = fat[s];
+            }
+            out.append(sectors(s, run));
+            s = next;
         }
         if (size >= 0) {
             if (out.size() < size)
                 corrupt();
-            out.truncate(size);
+            out.truncate(qsizetype(size));
         }
         return out;
     }
 
-    const QByteArray &m_file;
+    QIODevice &m_file;
+    qint64 m_fileSize;
+    QByteArray m_header;
     int m_sectorSize = 512;
     quint32 m_miniCutoff = 4096;
     QList<quint32> m_fat;
@@ -399,7 +454,7 @@ struct Workbook
     bool date1904 = false;
 };
 
-Workbook readWorkbook(const QByteArray &file)
+Workbook readWorkbook(QIODevice &file, ReadBudget &budget)
 {
     CompoundFileReader cfb(file);
     if (cfb.hasStream(QStringLiteral("EncryptionInfo")))
@@ -449,10 +504,12 @@ Workbook readWorkbook(const QByteArray &file)
             ContinuedData sst(wb.stream, parts);
             sst.bytes(4);
             const quint32 unique = sst.u32();
+            // Shared strings count as cells and texts of their own: the
+            // table may be far larger than the sheet that uses it.
             for (quint32 i = 0; i < unique && !sst.atEnd(); ++i) {
                 wb.strings.append(sst.richString());
-                if (wb.strings.size() > MaxSheetCells)
-                    refuseRead(QStringLiteral("表格过大"));
+                budget.addCell();
+                budget.addText(wb.strings.last().size());
             }
             break;
         }
@@ -463,7 +520,7 @@ Workbook readWorkbook(const QByteArray &file)
     return wb;
 }
 
-SparseSheet readCells(const Workbook &wb, const SheetEntry &entry)
+SparseSheet readCells(const Workbook &wb, const SheetEntry &entry, ReadBudget &budget)
 {
     SparseSheet sheet;
     sheet.name = entry.name;
@@ -471,12 +528,26 @@ SparseSheet readCells(const Workbook &wb, const SheetEntry &entry)
     Record r;
     if (!records.next(r) || r.id != 0x0809)
         corrupt();
-    auto add = [&](int row, int column, const QVariant &value, quint16 xf) {
-        if (sheet.cells.size() >= MaxSheetCells)
-            refuseRead(QStringLiteral("表格过大"));
-        if (value.metaType().id() == QMetaType::Double && xf < wb.dateFormats.size() && wb.dateFormats[xf])
+    // A text of the shared string table is already counted.
+    auto add = [&](int row, int column, QVariant value, quint16 xf, bool shared = false) {
+        bool number = value.metaType().id() == QMetaType::Double;
+        if (number && !std::isfinite(value.toDouble())) {
+            // Excel stores no infinity or NaN; a number it cannot show reads
+            // as the error it shows for one, so no caller takes it for a value.
+            value = QStringLiteral("#NUM!");
+            number = false;
+        }
+        if (!number && value.metaType().id() == QMetaType::QString) {
+            const qsizetype length = value.toString().size();
+            if (length == 0)
+                return;
+            if (!shared)
+                budget.addText(length);
+        }
+        budget.addCell();
+        if (number && xf < wb.dateFormats.size() && wb.dateFormats[xf])
             sheet.cells.append({row, column, dateText(value.toDouble(), wb.date1904)});
-        else if (value.metaType().id() != QMetaType::QString || !value.toString().isEmpty())
+        else
             sheet.cells.append({row, column, value});
     };
     int depth = 1; // charts embedded in the sheet bring their own BOF ... EOF
@@ -497,7 +568,7 @@ SparseSheet readCells(const Workbook &wb, const SheetEntry &entry)
             const quint32 index = b.u32(6);
             if (index >= quint32(wb.strings.size()))
                 corrupt();
-            add(b.u16(0), b.u16(2), wb.strings[index], b.u16(4));
+            add(b.u16(0), b.u16(2), wb.strings[index], b.u16(4), true);
             break;
         }
         case 0x0204: // LABEL
@@ -559,13 +630,15 @@ QStringList namesOf(const Workbook &wb)
 
 } // namespace
 
-QStringList xlsSheetNames(const QByteArray &file)
+QStringList xlsSheetNames(QIODevice &file)
 {
-    return namesOf(readWorkbook(file));
+    ReadBudget budget;
+    return namesOf(readWorkbook(file, budget));
 }
 
-SparseSheet readXlsSheet(const QByteArray &file, const QString &sheetName)
+SparseSheet readXlsSheet(QIODevice &file, const QString &sheetName)
 {
-    const Workbook wb = readWorkbook(file);
-    return readCells(wb, wb.sheets[findSheet(namesOf(wb), sheetName)]);
+    ReadBudget budget;
+    const Workbook wb = readWorkbook(file, budget);
+    return readCells(wb, wb.sheets[findSheet(namesOf(wb), sheetName)], budget);
 }

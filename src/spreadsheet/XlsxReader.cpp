@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -15,70 +16,57 @@
 
 namespace {
 
-constexpr qint64 MaxPartSize = 256LL * 1024 * 1024;
 constexpr int MaxRow = 1048576;
 constexpr int MaxColumn = 16384;
 
-// --- minizip over a byte array --------------------------------------------
+// --- minizip over a device ---------------------------------------------------
 
-struct MemoryStream
+voidpf ZCALLBACK devOpen(voidpf opaque, const void *, int)
 {
-    const QByteArray *data;
-    qint64 pos = 0;
-};
-
-voidpf ZCALLBACK memOpen(voidpf opaque, const void *, int)
-{
-    return new MemoryStream{static_cast<const QByteArray *>(opaque)};
+    return opaque;
 }
 
-uLong ZCALLBACK memRead(voidpf, voidpf stream, void *buf, uLong size)
+uLong ZCALLBACK devRead(voidpf, voidpf stream, void *buf, uLong size)
 {
-    auto *s = static_cast<MemoryStream *>(stream);
-    const qint64 left = std::max<qint64>(0, s->data->size() - s->pos);
-    const qint64 n = std::min<qint64>(left, qint64(size));
-    if (n > 0)
-        memcpy(buf, s->data->constData() + s->pos, size_t(n));
-    s->pos += n;
-    return uLong(n);
+    const qint64 n = static_cast<QIODevice *>(stream)->read(static_cast<char *>(buf), qint64(size));
+    return n < 0 ? 0 : uLong(n);
 }
 
-uLong ZCALLBACK memWrite(voidpf, voidpf, const void *, uLong)
+uLong ZCALLBACK devWrite(voidpf, voidpf, const void *, uLong)
 {
     return 0;
 }
 
-ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream)
+ZPOS64_T ZCALLBACK devTell(voidpf, voidpf stream)
 {
-    return ZPOS64_T(static_cast<MemoryStream *>(stream)->pos);
+    return ZPOS64_T(static_cast<QIODevice *>(stream)->pos());
 }
 
-long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+long ZCALLBACK devSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
-    auto *s = static_cast<MemoryStream *>(stream);
+    auto *d = static_cast<QIODevice *>(stream);
+    const qint64 size = d->size();
     qint64 base = 0;
     if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        base = s->pos;
+        base = d->pos();
     else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        base = s->data->size();
+        base = size;
     else if (origin != ZLIB_FILEFUNC_SEEK_SET)
         return -1;
-    if (offset > ZPOS64_T(s->data->size()))
+    if (offset > ZPOS64_T(size))
         return -1;
     const qint64 target = base + qint64(offset);
-    if (target < 0 || target > s->data->size())
+    if (target < 0 || target > size)
         return -1;
-    s->pos = target;
-    return 0;
+    return d->seek(target) ? 0 : -1;
 }
 
-int ZCALLBACK memClose(voidpf, voidpf stream)
+int ZCALLBACK devClose(voidpf, voidpf)
 {
-    delete static_cast<MemoryStream *>(stream);
-    return 0;
+    return 0; // the caller owns the device
 }
 
-int ZCALLBACK memError(voidpf, voidpf)
+int ZCALLBACK devError(voidpf, voidpf)
 {
     return 0;
 }
@@ -88,21 +76,84 @@ int ZCALLBACK memError(voidpf, voidpf)
     refuseRead(QStringLiteral("文件已损坏或不完整"));
 }
 
+// One zip entry as a device that inflates as the XML reader asks for more, so
+// a part is never held whole. Past MaxPartBytes it ends early and says so:
+// what the entry declares is refused at once, what it really inflates to is
+// counted, since a declared size may lie.
+class PartDevice : public QIODevice
+{
+public:
+    explicit PartDevice(unzFile zip)
+        : m_zip(zip)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    ~PartDevice() override
+    {
+        if (m_zip)
+            unzCloseCurrentFile(m_zip);
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_finished && QIODevice::atEnd(); }
+    bool overLimit() const { return m_overLimit; }
+    bool failed() const { return m_failed; }
+
+    // Closes the entry once the reader saw all of it; a CRC mismatch shows here.
+    bool closeEntry()
+    {
+        const int rc = unzCloseCurrentFile(m_zip);
+        m_zip = nullptr;
+        return rc == UNZ_OK;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_finished)
+            return -1;
+        if (maxSize <= 0)
+            return 0; // minizip would take a read of nothing for the end
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+        if (n < 0) {
+            m_failed = m_finished = true;
+            return -1;
+        }
+        if (n == 0) {
+            m_finished = true;
+            return -1;
+        }
+        m_inflated += n;
+        if (m_inflated > MaxPartBytes) {
+            m_overLimit = m_finished = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+    qint64 m_inflated = 0;
+    bool m_finished = false;
+    bool m_failed = false;
+    bool m_overLimit = false;
+};
+
 class ZipArchive
 {
 public:
-    explicit ZipArchive(const QByteArray &data)
-        : m_data(data)
+    explicit ZipArchive(QIODevice &device)
     {
         zlib_filefunc64_def io{};
-        io.zopen64_file = memOpen;
-        io.zread_file = memRead;
-        io.zwrite_file = memWrite;
-        io.ztell64_file = memTell;
-        io.zseek64_file = memSeek;
-        io.zclose_file = memClose;
-        io.zerror_file = memError;
-        io.opaque = const_cast<QByteArray *>(&m_data);
+        io.zopen64_file = devOpen;
+        io.zread_file = devRead;
+        io.zwrite_file = devWrite;
+        io.ztell64_file = devTell;
+        io.zseek64_file = devSeek;
+        io.zclose_file = devClose;
+        io.zerror_file = devError;
+        io.opaque = &device;
         m_handle.reset(unzOpen2_64("workbook", &io));
         m_zip = m_handle.get();
         if (!m_zip)
@@ -126,7 +177,8 @@ public:
 
     bool contains(const QString &part) const { return m_entries.contains(part.toLower()); }
 
-    QByteArray read(const QString &part)
+    // The part, to be read before the next one is opened.
+    std::unique_ptr<PartDevice> open(const QString &part)
     {
         auto it = m_entries.find(part.toLower());
         if (it == m_entries.end())
@@ -138,31 +190,14 @@ public:
             corrupt();
         if (info.flag & 1)
             refuseRead(QStringLiteral("文件设有密码保护，请在Excel中取消密码后再试"));
+        if (info.uncompressed_size > ZPOS64_T(MaxPartBytes))
+            refusePartTooLarge();
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             corrupt();
-        QByteArray out;
-        char buf[65536];
-        for (;;) {
-            const int n = unzReadCurrentFile(m_zip, buf, sizeof buf);
-            if (n < 0) {
-                unzCloseCurrentFile(m_zip);
-                corrupt();
-            }
-            if (n == 0)
-                break;
-            if (out.size() + n > MaxPartSize) {
-                unzCloseCurrentFile(m_zip);
-                refuseRead(QStringLiteral("表格过大"));
-            }
-            out.append(buf, n);
-        }
-        if (unzCloseCurrentFile(m_zip) != UNZ_OK) // a CRC mismatch shows here
-            corrupt();
-        return out;
+        return std::make_unique<PartDevice>(m_zip);
     }
 
 private:
-    QByteArray m_data;
     // Closed also when the constructor throws.
     std::unique_ptr<void, int (*)(unzFile)> m_handle{nullptr, unzClose};
     unzFile m_zip = nullptr;
@@ -171,9 +206,23 @@ private:
 
 // --- the package's parts ---------------------------------------------------
 
-void checkXml(const QXmlStreamReader &xml)
+// Parses one part with `parse(xml)`, which may stop before its end. A part
+// cut short by the limit is refused as too large, not as damaged.
+template<typename Parse>
+void parsePart(ZipArchive &zip, const QString &part, Parse parse)
 {
-    if (xml.hasError())
+    const std::unique_ptr<PartDevice> device = zip.open(part);
+    {
+        QXmlStreamReader xml(device.get());
+        parse(xml);
+        if (device->overLimit())
+            refusePartTooLarge();
+        if (xml.hasError() || device->failed())
+            corrupt();
+        if (!xml.atEnd())
+            return;
+    }
+    if (!device->closeEntry())
         corrupt();
 }
 
@@ -204,20 +253,22 @@ QHash<QString, Relationship> readRelationships(ZipArchive &zip, const QString &p
     const QString relsPart = relsPartOf(part);
     if (!zip.contains(relsPart))
         return rels;
-    QXmlStreamReader xml(zip.read(relsPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                continue;
-            const QString type = a.value(QLatin1String("Type")).toString();
-            rels.insert(a.value(QLatin1String("Id")).toString(),
-                        {type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
-                         resolvePart(part, a.value(QLatin1String("Target")).toString())});
+    parsePart(zip, relsPart, [&](QXmlStreamReader &xml) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                    continue;
+                const QString type = a.value(QLatin1String("Type")).toString();
+                rels.insert(a.value(QLatin1String("Id")).toString(),
+                            {type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
+                             resolvePart(part, a.value(QLatin1String("Target")).toString())});
+                if (rels.size() > 100000)
+                    corrupt();
+            }
         }
-    }
-    checkXml(xml);
+    });
     return rels;
 }
 
@@ -262,48 +313,52 @@ QString readRichText(QXmlStreamReader &xml)
     return text;
 }
 
-QStringList readSharedStrings(const QByteArray &data)
+// Shared strings count as cells and texts of their own: the table may be far
+// larger than the sheet that uses it.
+QStringList readSharedStrings(ZipArchive &zip, const QString &part, ReadBudget &budget)
 {
     QStringList strings;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
-            strings.append(readRichText(xml));
-            if (strings.size() > MaxSheetCells)
-                refuseRead(QStringLiteral("表格过大"));
+    parsePart(zip, part, [&](QXmlStreamReader &xml) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+                strings.append(readRichText(xml));
+                budget.addCell();
+                budget.addText(strings.last().size());
+            }
         }
-    }
-    checkXml(xml);
+    });
     return strings;
 }
 
 // Whether each cell format (s="n") shows a date.
-QList<bool> readDateStyles(const QByteArray &data)
+QList<bool> readDateStyles(ZipArchive &zip, const QString &part)
 {
     QHash<int, bool> customDate;
     QList<bool> styles;
-    QXmlStreamReader xml(data);
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const QXmlStreamAttributes a = xml.attributes();
-            if (xml.name() == QLatin1String("numFmt"))
-                customDate.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                                  isDateFormatCode(a.value(QLatin1String("formatCode")).toString()));
-            else if (xml.name() == QLatin1String("cellXfs"))
-                inCellXfs = true;
-            else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-                const int id = a.value(QLatin1String("numFmtId")).toInt();
-                styles.append(customDate.contains(id) ? customDate.value(id) : isBuiltInDateFormat(id));
-                if (styles.size() > 100000)
-                    corrupt();
-            }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs"))
-            inCellXfs = false;
-    }
-    checkXml(xml);
+    parsePart(zip, part, [&](QXmlStreamReader &xml) {
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                const QXmlStreamAttributes a = xml.attributes();
+                if (xml.name() == QLatin1String("numFmt")) {
+                    customDate.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                      isDateFormatCode(a.value(QLatin1String("formatCode")).toString()));
+                    if (customDate.size() > 100000)
+                        corrupt();
+                } else if (xml.name() == QLatin1String("cellXfs"))
+                    inCellXfs = true;
+                else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                    const int id = a.value(QLatin1String("numFmtId")).toInt();
+                    styles.append(customDate.contains(id) ? customDate.value(id) : isBuiltInDateFormat(id));
+                    if (styles.size() > 100000)
+                        corrupt();
+                }
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs"))
+                inCellXfs = false;
+        }
+    });
     return styles;
 }
 
@@ -357,137 +412,148 @@ WorkbookInfo readWorkbookInfo(ZipArchive &zip)
         else if (r.type == QLatin1String("styles"))
             info.stylesPart = r.target;
     }
-    QXmlStreamReader xml(zip.read(workbookPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        if (xml.name() == QLatin1String("workbookPr")) {
-            const auto v = attributes.value(QLatin1String("date1904"));
-            info.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (xml.name() == QLatin1String("sheet")) {
-            QString id;
-            for (const QXmlStreamAttribute &a : attributes)
-                if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                    id = a.value().toString();
-            const Relationship r = rels.value(id);
-            // Chart sheets and dialog sheets hold no table.
-            if (r.type != QLatin1String("worksheet"))
+    parsePart(zip, workbookPart, [&](QXmlStreamReader &xml) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
                 continue;
-            info.names.append(attributes.value(QLatin1String("name")).toString());
-            info.parts.append(r.target);
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const auto v = attributes.value(QLatin1String("date1904"));
+                info.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (xml.name() == QLatin1String("sheet")) {
+                QString id;
+                for (const QXmlStreamAttribute &a : attributes)
+                    if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
+                        id = a.value().toString();
+                const Relationship r = rels.value(id);
+                // Chart sheets and dialog sheets hold no table.
+                if (r.type != QLatin1String("worksheet"))
+                    continue;
+                info.names.append(attributes.value(QLatin1String("name")).toString());
+                info.parts.append(r.target);
+                if (info.names.size() > 100000)
+                    corrupt();
+            }
         }
-    }
-    checkXml(xml);
+    });
     return info;
 }
 
-SparseSheet readWorksheet(const QByteArray &data, const QStringList &strings, const QList<bool> &dateStyles,
-                          bool date1904)
+SparseSheet readWorksheet(ZipArchive &zip, const QString &part, const QStringList &strings,
+                          const QList<bool> &dateStyles, bool date1904, ReadBudget &budget)
 {
     SparseSheet sheet;
-    QXmlStreamReader xml(data);
-    int row = -1, column = -1;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("row")) {
-            const auto r = xml.attributes().value(QLatin1String("r"));
-            bool ok = true;
-            row = r.isEmpty() ? row + 1 : r.toInt(&ok) - 1;
-            if (!ok || row < 0 || row >= MaxRow)
-                corrupt();
-            column = -1;
-        } else if (xml.name() == QLatin1String("c")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            const auto ref = a.value(QLatin1String("r"));
-            if (ref.isEmpty()) {
-                row = std::max(row, 0);
-                ++column;
-            } else if (!parseCellReference(ref, row, column)) {
-                corrupt();
-            }
-            if (column >= MaxColumn)
-                corrupt();
-            const QString type = a.value(QLatin1String("t")).toString();
-            const int style = a.value(QLatin1String("s")).toInt();
-            QString v;
-            bool hasValue = false;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                    break;
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == QLatin1String("v")) {
-                    v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    hasValue = true;
-                } else if (xml.name() == QLatin1String("is")) {
-                    v = readRichText(xml);
-                    hasValue = true;
-                } else {
-                    xml.skipCurrentElement();
-                }
-            }
-            if (!hasValue)
+    parsePart(zip, part, [&](QXmlStreamReader &xml) {
+        int row = -1, column = -1;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
                 continue;
-            QVariant value;
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const qsizetype index = v.trimmed().toLongLong(&ok);
-                if (!ok || index < 0 || index >= strings.size())
+            if (xml.name() == QLatin1String("row")) {
+                const auto r = xml.attributes().value(QLatin1String("r"));
+                bool ok = true;
+                row = r.isEmpty() ? row + 1 : r.toInt(&ok) - 1;
+                if (!ok || row < 0 || row >= MaxRow)
                     corrupt();
-                value = strings[index];
-            } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str")
-                       || type == QLatin1String("e") || type == QLatin1String("d")) {
-                value = type == QLatin1String("inlineStr") ? v : unescapeText(v);
-            } else if (type == QLatin1String("b")) {
-                value = v.trimmed() == QLatin1String("1") || v.trimmed() == QLatin1String("true");
-            } else {
-                bool ok = false;
-                const double number = v.trimmed().toDouble(&ok);
-                if (!ok)
-                    value = v;
-                else if (style >= 0 && style < dateStyles.size() && dateStyles[style])
-                    value = dateText(number, date1904);
-                else
-                    value = number;
+                column = -1;
+            } else if (xml.name() == QLatin1String("c")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                const auto ref = a.value(QLatin1String("r"));
+                if (ref.isEmpty()) {
+                    row = std::max(row, 0);
+                    ++column;
+                } else if (!parseCellReference(ref, row, column)) {
+                    corrupt();
+                }
+                if (column >= MaxColumn)
+                    corrupt();
+                const QString type = a.value(QLatin1String("t")).toString();
+                const int style = a.value(QLatin1String("s")).toInt();
+                QString v;
+                bool hasValue = false;
+                while (!xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isEndElement() && xml.name() == QLatin1String("c"))
+                        break;
+                    if (!xml.isStartElement())
+                        continue;
+                    if (xml.name() == QLatin1String("v")) {
+                        v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                        hasValue = true;
+                    } else if (xml.name() == QLatin1String("is")) {
+                        v = readRichText(xml);
+                        hasValue = true;
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+                if (!hasValue)
+                    continue;
+                QVariant value;
+                bool shared = false;
+                if (type == QLatin1String("s")) {
+                    bool ok = false;
+                    const qsizetype index = v.trimmed().toLongLong(&ok);
+                    if (!ok || index < 0 || index >= strings.size())
+                        corrupt();
+                    value = strings[index];
+                    shared = true;
+                } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str")
+                           || type == QLatin1String("e") || type == QLatin1String("d")) {
+                    value = type == QLatin1String("inlineStr") ? v : unescapeText(v);
+                } else if (type == QLatin1String("b")) {
+                    value = v.trimmed() == QLatin1String("1") || v.trimmed() == QLatin1String("true");
+                } else {
+                    bool ok = false;
+                    const double number = v.trimmed().toDouble(&ok);
+                    // "nan", "inf" or an overflow stay the text they are, which
+                    // no caller takes for a number.
+                    if (!ok || !std::isfinite(number))
+                        value = v;
+                    else if (style >= 0 && style < dateStyles.size() && dateStyles[style])
+                        value = dateText(number, date1904);
+                    else
+                        value = number;
+                }
+                if (value.metaType().id() == QMetaType::QString) {
+                    const qsizetype length = value.toString().size();
+                    if (length == 0)
+                        continue;
+                    if (!shared)
+                        budget.addText(length);
+                }
+                budget.addCell();
+                sheet.cells.append({row, column, value});
             }
-            if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty())
-                continue;
-            if (sheet.cells.size() >= MaxSheetCells)
-                refuseRead(QStringLiteral("表格过大"));
-            sheet.cells.append({row, column, value});
         }
-    }
-    checkXml(xml);
+    });
     return sheet;
 }
 
 } // namespace
 
-QStringList xlsxSheetNames(const QByteArray &zip)
+QStringList xlsxSheetNames(QIODevice &zip)
 {
     ZipArchive archive(zip);
     return readWorkbookInfo(archive).names;
 }
 
-SparseSheet readXlsxSheet(const QByteArray &zip, const QString &sheetName)
+SparseSheet readXlsxSheet(QIODevice &zip, const QString &sheetName)
 {
     ZipArchive archive(zip);
     const WorkbookInfo info = readWorkbookInfo(archive);
     const int index = findSheet(info.names, sheetName);
+    ReadBudget budget;
     QStringList strings;
     if (!info.sharedStringsPart.isEmpty() && archive.contains(info.sharedStringsPart))
-        strings = readSharedStrings(archive.read(info.sharedStringsPart));
+        strings = readSharedStrings(archive, info.sharedStringsPart, budget);
     QList<bool> dateStyles;
     if (!info.stylesPart.isEmpty() && archive.contains(info.stylesPart))
-        dateStyles = readDateStyles(archive.read(info.stylesPart));
+        dateStyles = readDateStyles(archive, info.stylesPart);
     if (!archive.contains(info.parts[index]))
         corrupt();
-    SparseSheet sheet = readWorksheet(archive.read(info.parts[index]), strings, dateStyles, info.date1904);
+    SparseSheet sheet = readWorksheet(archive, info.parts[index], strings, dateStyles, info.date1904, budget);
     sheet.name = info.names[index];
     return sheet;
 }
