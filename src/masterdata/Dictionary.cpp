@@ -1,5 +1,7 @@
 #include "Dictionary.h"
 
+#include "MasterText.h"
+
 #include "core/CleanText.h"
 #include "core/Context.h"
 #include "core/Errors.h"
@@ -46,6 +48,7 @@ QString checkedName(const DictionaryDef &def, const QString &typed)
     if (typed.trimmed().isEmpty())
         throw Refusal(def.emptyNameText);
     const QString name = cleanSqlText(typed.trimmed(), CleanForm::Full);
+    refuseControlCharacters(name, labelOf(def));
     requireFits(def.table, def.nameColumn, name, labelOf(def));
     return name;
 }
@@ -54,11 +57,12 @@ QString insertEntry(Context &ctx, const DictionaryDef &def, const QString &name,
 {
     Transaction tx(ctx.db);
     const QString code = newSerialNo(ctx.db, def.table, def.codeColumn);
-    if (place.isEmpty())
+    if (def.kind != DictionaryKind::Shelf)
         ctx.db.runSql(u"insert into %1 (%2, %3) values (?, ?)"_s.arg(def.table, def.codeColumn, def.nameColumn),
                       {code, name});
-    else
-        ctx.db.runSql(u"insert into jxc_hjxx (hj_sn, hj_name, hj_wz) values (?, ?, ?)"_s, {code, name, place});
+    else   // an empty location is stored as empty text, as the shelf dialog leaves it
+        ctx.db.runSql(u"insert into jxc_hjxx (hj_sn, hj_name, hj_wz) values (?, ?, ?)"_s,
+                      {code, name, MasterText::stored(place)});
     tx.commit();
     return code;
 }
@@ -104,6 +108,7 @@ QString addShelf(Context &ctx, const QString &name, const QString &place)
     const DictionaryDef &def = dictionaryDef(DictionaryKind::Shelf);
     const QString cleaned = checkedName(def, name);
     const QString cleanedPlace = cleanSqlText(place.trimmed(), CleanForm::Full);
+    refuseControlCharacters(cleanedPlace, u"货架位置"_s);
     requireFits(def.table, u"hj_wz"_s, cleanedPlace, u"货架位置"_s);
     return insertEntry(ctx, def, cleaned, cleanedPlace);
 }

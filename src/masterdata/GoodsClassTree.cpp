@@ -3,6 +3,7 @@
 #include "GoodsAccess.h"
 #include "users/FieldLength.h"
 
+#include "core/CleanText.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/Errors.h"
@@ -90,6 +91,12 @@ void setParent(Context &ctx, int cid, int pid)
     tx.commit();
 }
 
+void checkName(const QString &name)
+{
+    refuseControlCharacters(name, QStringLiteral("类别名称"));
+    requireFits(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name"), name, QStringLiteral("类别名称"));
+}
+
 GoodsClass movableClass(Context &ctx, int cid)
 {
     requireGoodsEntry(ctx);
@@ -119,7 +126,7 @@ GoodsClass byCode(Context &ctx, const QString &code)
 {
     if (code.isEmpty())
         return GoodsClass();
-    return firstClass(ctx, QStringLiteral("where gc_sn = ?"), {code});
+    return firstClass(ctx, QStringLiteral("where gc_sn = ? collate nocase"), {code});
 }
 
 int create(Context &ctx, int parentCid, const QString &name)
@@ -128,7 +135,7 @@ int create(Context &ctx, int parentCid, const QString &name)
     const GoodsClass parent = byCid(ctx, parentCid);
     if (parent.cid == 0)
         throw Refusal(QStringLiteral("请选择商品类别！"));
-    requireFits(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name"), name, QStringLiteral("类别名称"));
+    checkName(name);
 
     Transaction tx(ctx.db);
     const int cid = ctx.db.queryValue(QStringLiteral("select coalesce(max(gc_cid), 0) + 1 from jxc_goodsclass")).toInt();
@@ -145,7 +152,7 @@ void rename(Context &ctx, int cid, const QString &name)
     const GoodsClass c = byCid(ctx, cid);
     if (c.cid == 0 || c.pid == 0)   // the root keeps its name
         return;
-    requireFits(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name"), name, QStringLiteral("类别名称"));
+    checkName(name);
     renameGoodsClass(ctx.db, cid, name);
 }
 
@@ -225,7 +232,7 @@ int find(Context &ctx, const QString &text)
 {
     return firstClass(ctx,
                       QStringLiteral("where gc_pid <> 0 and (upper(substr(gc_jm, 1, ?)) = upper(?) "
-                                     "or substr(gc_name, 1, ?) = ?)"),
+                                     "or substr(gc_name, 1, ?) = ? collate nocase)"),
                       {text.size(), text, text.size(), text})
         .cid;
 }

@@ -3,8 +3,12 @@
 #include "GoodsAccess.h"
 #include "GoodsClassTree.h"
 #include "GoodsKit.h"
+#include "GoodsPhoto.h"
+#include "MasterText.h"
+#include "PendingUse.h"
 #include "users/FieldLength.h"
 
+#include "core/CleanText.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/Errors.h"
@@ -15,6 +19,8 @@ namespace GoodsEditor {
 namespace {
 
 const QString kGoods = QStringLiteral("jxc_goods");
+
+using MasterText::stored;
 
 struct Trimmed
 {
@@ -29,33 +35,45 @@ struct Trimmed
 // The class the input names; refused when none (or the root) is chosen.
 GoodsClass chosenClass(Context &ctx, const GoodsInput &in)
 {
-    const GoodsClass c = GoodsClassTree::byCid(ctx, in.classCid);
+    const GoodsClass c = in.classCid == 0 ? GoodsClass() : GoodsClassTree::byCid(ctx, in.classCid);
     if (c.cid == 0 || c.pid == 0)
         throw Refusal(QStringLiteral("类别名称必须填写！"));
     return c;
 }
 
-void requireListed(Context &ctx, const QString &table, const QString &column, const QString &value,
-                   const QString &label)
+// Length, character and list checks that follow the window's own checks; the
+// unit, colour and shelf take the spelling of their list entry.
+void checkFields(Context &ctx, Trimmed &t)
 {
-    if (value.isEmpty())
-        return;
-    const QString sql = QStringLiteral("select count(*) from %1 where %2 = ?").arg(table, column);
-    if (ctx.db.queryValue(sql, {value}).toInt() == 0)
-        throw Refusal(QStringLiteral("%1“%2”不存在！").arg(label, value));
-}
-
-// Length and list checks that follow the window's own checks.
-void checkFields(Context &ctx, const Trimmed &t)
-{
+    refuseControlCharacters(t.code, QStringLiteral("商品编号"));
+    refuseControlCharacters(t.name, QStringLiteral("商品名称"));
+    refuseControlCharacters(t.spec, QStringLiteral("规格型号"));
+    refuseControlCharacters(t.unit, QStringLiteral("单位"));
+    refuseControlCharacters(t.color, QStringLiteral("颜色"));
+    refuseControlCharacters(t.shelf, QStringLiteral("货架"));
+    refuseControlCharacters(t.maker, QStringLiteral("产品产地"));
+    refuseControlCharacters(t.note, QStringLiteral("备注"));
     requireFits(kGoods, QStringLiteral("g_sn"), t.code, QStringLiteral("商品编号"));
     requireFits(kGoods, QStringLiteral("g_name"), t.name, QStringLiteral("商品名称"));
     requireFits(kGoods, QStringLiteral("gg_name"), t.spec, QStringLiteral("规格型号"));
     requireFits(kGoods, QStringLiteral("g_sccs"), t.maker, QStringLiteral("产品产地"));
     requireFits(kGoods, QStringLiteral("g_bz"), t.note, QStringLiteral("备注"));
-    requireListed(ctx, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), t.unit, QStringLiteral("单位"));
-    requireListed(ctx, QStringLiteral("jxc_color"), QStringLiteral("color_name"), t.color, QStringLiteral("颜色"));
-    requireListed(ctx, QStringLiteral("jxc_hjxx"), QStringLiteral("hj_name"), t.shelf, QStringLiteral("货架"));
+    t.unit = MasterText::listedName(ctx, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), t.unit,
+                                    QStringLiteral("单位"));
+    t.color = MasterText::listedName(ctx, QStringLiteral("jxc_color"), QStringLiteral("color_name"), t.color,
+                                     QStringLiteral("颜色"));
+    t.shelf = MasterText::listedName(ctx, QStringLiteral("jxc_hjxx"), QStringLiteral("hj_name"), t.shelf,
+                                     QStringLiteral("货架"));
+}
+
+// The number fields: amounts the stored columns hold (Decimal guarantees
+// that), and a minimum stock that the whole-number field can show.
+int checkedMinStock(const Decimal &minStock)
+{
+    const qint64 units = minStock.units();
+    if (units % Decimal::Scale != 0 || units < 0 || units > 999999 * Decimal::Scale)
+        throw Refusal(QStringLiteral("库存下限必须是0到999999之间的整数！"));
+    return int(units / Decimal::Scale);
 }
 
 void requireNameAndUnit(const Trimmed &t)
@@ -66,31 +84,51 @@ void requireNameAndUnit(const Trimmed &t)
         throw Refusal(QStringLiteral("商品单位必须填写！"));
 }
 
-bool exists(Context &ctx, const QString &code)
+// The stored spelling of a goods code, letter case aside; null when none.
+QString storedCode(Context &ctx, const QString &code)
 {
-    return ctx.db.queryValue(QStringLiteral("select count(*) from jxc_goods where g_sn = ?"), {code}).toInt() > 0;
+    if (code.isEmpty())
+        return QString();
+    return MasterText::storedSpelling(ctx, kGoods, QStringLiteral("g_sn"), code);
 }
 
-// The opening row "qc" carries the goods's supplier; without a supplier row
-// to name there is none, as the row is built from the two joined.
-void writeOpeningRow(Context &ctx, const QString &code)
+QString requireGoods(Context &ctx, const QString &code)
 {
-    QSqlQuery q = ctx.db.openSelect(
-        QStringLiteral("select a.g_name, a.g_jm, a.dw_name, a.gg_name, a.color_name, a.g_jj, a.g_kc, b.ghs_sn, b.ghs_name "
-                       "from jxc_goods a, jxc_ghsxx b where a.ghs_sn = b.ghs_sn and a.g_sn = ? order by b.id"),
-        {code});
-    if (!q.next())
-        return;
-    const double price = q.value(5).toDouble();
-    const double quantity = q.value(6).toDouble();
-    const double amount = round4(price * quantity);
+    const QString found = storedCode(ctx, code);
+    if (found.isNull())
+        throw Refusal(QStringLiteral("商品“%1”不存在！").arg(code));
+    return found;
+}
+
+// The opening row "qc". It names the goods's supplier when there is one; a
+// goods created while every supplier is forbidden gets a row without one, so
+// that the ledger still explains its opening stock.
+void writeOpeningRow(Context &ctx, const QString &code, const Trimmed &t, const QString &initials,
+                     const QString &supplier, Decimal price, Decimal quantity)
+{
+    const QString supplierName =
+        supplier.isEmpty() ? QString()
+                           : ctx.db.queryValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn = ? order by id"),
+                                               {supplier});
+    const Decimal amount = price * quantity;
     ctx.db.runSql(
         QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
                        "color_name, gl_dj, gl_sl, gl_zje, gl_lr, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, "
                        "gl_sysl, gl_fdmc, gl_dqkc, g_xlh, gl_note, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq) "
                        "values ('qc', '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', ?, '', '', ?, ?, ?, '', 0, '', ?, ?, ?, ?, '', '')"),
-        {code, q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), price, quantity, amount,
-         ctx.session.operatorName, q.value(7), q.value(8), quantity, QStringLiteral("期初数"), quantity, price, amount});
+        {code, stored(t.name), stored(initials), stored(t.unit), stored(t.spec), stored(t.color), price.toVariant(),
+         quantity.toVariant(), amount.toVariant(), stored(ctx.session.operatorName), stored(supplier),
+         stored(supplierName), quantity.toVariant(), QStringLiteral("期初数"), quantity.toVariant(), price.toVariant(),
+         amount.toVariant()});
+}
+
+bool hasDocumentRows(Context &ctx, const QString &code)
+{
+    return !ctx.db
+                .queryValue(QStringLiteral("select 1 from jxc_goodslist where g_sn = ? and coalesce(gl_djh, '') <> '' "
+                                           "limit 1"),
+                            {code})
+                .isEmpty();
 }
 
 } // namespace
@@ -105,32 +143,38 @@ QString suggestCode(Context &ctx, int classCid)
 QString create(Context &ctx, const GoodsInput &input)
 {
     requireGoodsEntry(ctx);
-    const Trimmed t(input);
+    Trimmed t(input);
+    // The uniqueness check must see what the insert will see: another
+    // program may be adding the same code.
+    Transaction tx(ctx.db);
     const GoodsClass cls = chosenClass(ctx, input);
     if (t.code.isEmpty())
         throw Refusal(QStringLiteral("商品编号必须填写！"));
     requireNameAndUnit(t);
-    if (exists(ctx, t.code))
+    if (!storedCode(ctx, t.code).isNull())
         throw Refusal(QStringLiteral("商品编号已经存在，请重新输入！"));
     checkFields(ctx, t);
+    const int minStock = checkedMinStock(input.minStock);
 
-    const double priceIn = round4(input.priceIn);
-    const double opening = round4(input.opening);
-    Transaction tx(ctx.db);
+    const Decimal priceIn = input.priceIn;
+    const Decimal opening = input.opening;
+    const QString initials = pinyinInitials(t.name);
+    const QString supplier = defaultSupplierCode(ctx.db);
     ctx.db.runSql(
         QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, g_jj, g_sj, g_zdkc, g_sccs, g_bz, g_kc, g_scjj, "
                        "g_cbj, g_pjjj, gc_sn, gc_cid, dw_name, gg_name, color_name, hj_name, g_tssp, ghs_sn, "
                        "g_tjsp, g_cgpl, g_xspl, g_jgpl, g_plpl, g_jy, g_clxs, g_dzll, g_tjqx, g_dxdz, g_tj, g_hyj) "
                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                        "0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0)"),
-        {t.code, t.name, pinyinInitials(t.name), priceIn, round4(input.priceOut), input.minStock, t.maker, t.note,
-         opening, priceIn, priceIn, priceIn, cls.code, cls.cid, t.unit, t.spec, t.color, t.shelf, input.kit ? 1 : 0,
-         defaultSupplierCode(ctx.db)});
+        {t.code, t.name, stored(initials), priceIn.toVariant(), input.priceOut.toVariant(), minStock, stored(t.maker),
+         stored(t.note), opening.toVariant(), priceIn.toVariant(), priceIn.toVariant(), priceIn.toVariant(),
+         stored(cls.code), cls.cid, stored(t.unit), stored(t.spec), stored(t.color), stored(t.shelf),
+         input.kit ? 1 : 0, stored(supplier)});
     if (input.kit)
         GoodsKit::adoptPending(ctx, t.code);
     else
         GoodsKit::discardPending(ctx);
-    writeOpeningRow(ctx, t.code);
+    writeOpeningRow(ctx, t.code, t, initials, supplier, priceIn, opening);
     tx.commit();
     return t.code;
 }
@@ -138,77 +182,80 @@ QString create(Context &ctx, const GoodsInput &input)
 GoodsRecord load(Context &ctx, const QString &code)
 {
     GoodsRecord r;
+    const QString found = storedCode(ctx, code.trimmed());
+    if (found.isNull())
+        return r;
     QSqlQuery q = ctx.db.openSelect(
         QStringLiteral("select a.id, a.gc_cid, a.gc_sn, b.gc_name, a.g_sn, a.g_name, a.gg_name, a.dw_name, "
                        "a.color_name, a.hj_name, a.g_zdkc, a.g_jj, a.g_sj, a.g_kc, a.g_sccs, a.g_bz, a.g_tssp, "
-                       "a.g_jm, a.g_jy from jxc_goods a left join jxc_goodsclass b on a.gc_sn = b.gc_sn "
+                       "a.g_jm, a.g_jy from jxc_goods a left join jxc_goodsclass b "
+                       "on coalesce(a.gc_sn, '') = coalesce(b.gc_sn, '') "
                        "where a.g_sn = ? order by a.id, b.id"),
-        {code});
+        {found});
     if (!q.next())
         return r;
     r.id = q.value(0).toInt();
     r.input.classCid = q.value(1).toInt();
-    r.classCode = q.value(2).toString();
-    r.className = q.value(3).toString();
-    r.input.code = q.value(4).toString();
-    r.input.name = q.value(5).toString();
-    r.input.spec = q.value(6).toString();
-    r.input.unit = q.value(7).toString();
-    r.input.color = q.value(8).toString();
-    r.input.shelf = q.value(9).toString();
-    r.input.minStock = q.value(10).toInt();
-    r.input.priceIn = q.value(11).toDouble();
-    r.input.priceOut = q.value(12).toDouble();
-    r.stock = q.value(13).toDouble();
+    r.classCode = valueText(q.value(2));
+    r.className = valueText(q.value(3));
+    r.input.code = valueText(q.value(4));
+    r.input.name = valueText(q.value(5));
+    r.input.spec = valueText(q.value(6));
+    r.input.unit = valueText(q.value(7));
+    r.input.color = valueText(q.value(8));
+    r.input.shelf = valueText(q.value(9));
+    r.input.minStock = Decimal::fromVariant(q.value(10));
+    r.input.priceIn = Decimal::fromVariant(q.value(11));
+    r.input.priceOut = Decimal::fromVariant(q.value(12));
+    r.stock = Decimal::fromVariant(q.value(13));
     r.input.opening = r.stock;
-    r.input.maker = q.value(14).toString();
-    r.input.note = q.value(15).toString();
+    r.input.maker = valueText(q.value(14));
+    r.input.note = valueText(q.value(15));
     r.input.kit = isOn(bitText(q.value(16)));
-    r.initials = q.value(17).toString();
+    r.initials = valueText(q.value(17));
     r.disabled = isOn(bitText(q.value(18)));
     return r;
 }
 
 bool openingEditable(Context &ctx, const QString &code)
 {
-    return ctx.db
-        .queryValue(QStringLiteral("select count(*) from jxc_goodslist where g_sn = ? and gl_djh <> ''"), {code})
-        .toInt() == 0;
+    const QString found = storedCode(ctx, code);
+    return !hasDocumentRows(ctx, found.isNull() ? code : found);
 }
 
 void modify(Context &ctx, const QString &code, const GoodsInput &input)
 {
     requireGoodsManagement(ctx);
-    const Trimmed t(input);
+    Trimmed t(input);
+    Transaction tx(ctx.db);
     const GoodsClass cls = chosenClass(ctx, input);
     requireNameAndUnit(t);
-    Trimmed checked = t;
-    checked.code.clear();   // the code is not edited here
-    checkFields(ctx, checked);
-    if (!exists(ctx, code))
-        throw Refusal(QStringLiteral("商品“%1”不存在！").arg(code));
+    t.code.clear();   // the code is not edited here
+    checkFields(ctx, t);
+    const int minStock = checkedMinStock(input.minStock);
+    const QString goods = requireGoods(ctx, code);
 
-    const double priceIn = round4(input.priceIn);
-    const bool editable = openingEditable(ctx, code);
-    Transaction tx(ctx.db);
+    const Decimal priceIn = input.priceIn;
     ctx.db.runSql(
         QStringLiteral("update jxc_goods set gc_cid = ?, gc_sn = ?, g_name = ?, g_jm = ?, gg_name = ?, dw_name = ?, "
                        "color_name = ?, g_zdkc = ?, g_jj = ?, g_scjj = ?, g_sj = ?, g_sccs = ?, g_bz = ?, "
                        "hj_name = ?, g_tssp = ? where g_sn = ?"),
-        {cls.cid, cls.code, t.name, pinyinInitials(t.name), t.spec, t.unit, t.color, input.minStock, priceIn, priceIn,
-         round4(input.priceOut), t.maker, t.note, t.shelf, input.kit ? 1 : 0, code});
+        {cls.cid, stored(cls.code), t.name, stored(pinyinInitials(t.name)), stored(t.spec), stored(t.unit),
+         stored(t.color), minStock, priceIn.toVariant(), priceIn.toVariant(), input.priceOut.toVariant(),
+         stored(t.maker), stored(t.note), stored(t.shelf), input.kit ? 1 : 0, goods});
     if (!input.kit)
-        GoodsKit::removeAll(ctx, code);
-    if (editable) {
+        GoodsKit::removeAll(ctx, goods);
+    if (!hasDocumentRows(ctx, goods)) {
         // Stock and average cost belong to the ledger once the goods has
         // business; before that they are the opening values.
-        const double opening = round4(input.opening);
-        const double amount = round4(opening * priceIn);
+        const Decimal opening = input.opening;
+        const Decimal amount = opening * priceIn;
         ctx.db.runSql(QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"),
-                      {opening, priceIn, code});
+                      {opening.toVariant(), priceIn.toVariant(), goods});
         ctx.db.runSql(QStringLiteral("update jxc_goodslist set gl_sl = ?, gl_sysl = ?, gl_kc = ?, gl_dj = ?, "
                                      "gl_pjjj = ?, gl_zje = ?, gl_kczje = ? where gl_flag = 'qc' and g_sn = ?"),
-                      {opening, opening, opening, priceIn, priceIn, amount, amount, code});
+                      {opening.toVariant(), opening.toVariant(), opening.toVariant(), priceIn.toVariant(),
+                       priceIn.toVariant(), amount.toVariant(), amount.toVariant(), goods});
     }
     tx.commit();
 }
@@ -216,20 +263,27 @@ void modify(Context &ctx, const QString &code, const GoodsInput &input)
 void remove(Context &ctx, const QString &code)
 {
     requireGoodsManagement(ctx);
-    if (!openingEditable(ctx, code))
-        throw Refusal(QStringLiteral("该商品已发生过业务，不能删除！"));
+    const QString hasBusiness = QStringLiteral("该商品已发生过业务，不能删除！");
     Transaction tx(ctx.db);
-    GoodsKit::removeAll(ctx, code);
-    ctx.db.runSql(QStringLiteral("delete from jxc_goodslist where g_sn = ?"), {code});
-    ctx.db.runSql(QStringLiteral("delete from jxc_goods where g_sn = ?"), {code});
+    const QString goods = storedCode(ctx, code);
+    if (goods.isNull())
+        return;
+    if (hasDocumentRows(ctx, goods) || PendingUse::goodsInUse(ctx, goods))
+        throw Refusal(hasBusiness);
+    GoodsKit::removeAll(ctx, goods);
+    ctx.db.runSql(QStringLiteral("delete from jxc_goodslist where g_sn = ?"), {goods});
+    ctx.db.runSql(QStringLiteral("delete from jxc_goods where g_sn = ?"), {goods});
     tx.commit();
+    // After the commit: a failed delete keeps the photo with its goods.
+    GoodsPhoto::discard(ctx, goods);
 }
 
 void setDisabled(Context &ctx, const QString &code, bool disabled)
 {
     requireGoodsManagement(ctx);
     Transaction tx(ctx.db);
-    ctx.db.runSql(QStringLiteral("update jxc_goods set g_jy = ? where g_sn = ?"), {disabled ? 1 : 0, code});
+    const QString goods = requireGoods(ctx, code);
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_jy = ? where g_sn = ?"), {disabled ? 1 : 0, goods});
     tx.commit();
 }
 
@@ -237,9 +291,11 @@ void setInitials(Context &ctx, const QString &code, const QString &initials)
 {
     requireGoodsManagement(ctx);
     const QString text = cleanSqlText(initials.trimmed().toUpper(), CleanForm::Short);
+    refuseControlCharacters(text, QStringLiteral("简码"));
     requireFits(kGoods, QStringLiteral("g_jm"), text, QStringLiteral("简码"));
     Transaction tx(ctx.db);
-    ctx.db.runSql(QStringLiteral("update jxc_goods set g_jm = ? where g_sn = ?"), {text, code});
+    const QString goods = requireGoods(ctx, code);
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_jm = ? where g_sn = ?"), {stored(text), goods});
     tx.commit();
 }
 

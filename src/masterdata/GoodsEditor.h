@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Decimal.h"
+
 #include <QString>
 
 struct Context;
@@ -14,10 +16,10 @@ struct GoodsInput
     QString unit;            // dw_name, one of jxc_dw
     QString color;           // color_name, one of jxc_color (or empty)
     QString shelf;           // hj_name, one of jxc_hjxx (or empty)
-    double priceIn = 0;      // g_jj
-    double priceOut = 0;     // g_sj
-    int minStock = 0;        // g_zdkc
-    double opening = 0;      // opening stock; on modify only while openingEditable()
+    Decimal priceIn;         // g_jj
+    Decimal priceOut;        // g_sj
+    Decimal minStock;        // g_zdkc: a whole number from 0 to 999999
+    Decimal opening;         // opening stock; on modify only while openingEditable()
     QString maker;           // g_sccs
     QString note;            // g_bz
     bool kit = false;        // g_tssp
@@ -31,7 +33,7 @@ struct GoodsRecord
     QString classCode;       // gc_sn
     QString initials;        // g_jm
     bool disabled = false;   // g_jy
-    double stock = 0;        // g_kc
+    Decimal stock;           // g_kc
     GoodsInput input;
 };
 
@@ -45,10 +47,12 @@ QString suggestCode(Context &ctx, int classCid);
 
 // Saves a new goods: the goods row, the operator's pending kit components
 // (kept when it is a kit, discarded otherwise) and its opening stock row "qc",
-// also for an opening stock of 0. Returns the code.
+// also for an opening stock of 0 and also when no supplier is enabled (the
+// row then names no supplier). Every check, the code's uniqueness included
+// (without regard to letter case), runs inside the write. Returns the code.
 QString create(Context &ctx, const GoodsInput &input);
 
-// The goods with that code; id 0 when there is none.
+// The goods with that code (letter case aside); id 0 when there is none.
 GoodsRecord load(Context &ctx, const QString &code);
 
 // True while the goods has no stock-ledger row of a document: only then may
@@ -58,7 +62,10 @@ bool openingEditable(Context &ctx, const QString &code);
 // Saves the modification window. Dropping the kit mark removes the components.
 void modify(Context &ctx, const QString &code, const GoodsInput &input);
 
-// Deletes a goods without business, with its opening row and kit components.
+// Deletes a goods without business, with its opening row, kit components and
+// photo. Refused like business while a pending document (or one still being
+// entered) lists it or a kit has it as a component: the document would
+// otherwise post against the next goods that receives the code.
 // The caller asks "您确定要删除该商品信息吗！" first.
 void remove(Context &ctx, const QString &code);
 

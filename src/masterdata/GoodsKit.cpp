@@ -1,6 +1,7 @@
 #include "GoodsKit.h"
 
 #include "GoodsAccess.h"
+#include "MasterText.h"
 
 #include "core/Context.h"
 #include "core/Errors.h"
@@ -10,9 +11,9 @@ namespace GoodsKit {
 
 namespace {
 
-void requirePositive(double quantity)
+void requirePositive(Decimal quantity)
 {
-    if (!(round4(quantity) > 0))
+    if (!(quantity > 0))
         throw Refusal(QStringLiteral("配料数量必须大于0，重新输入！"));
 }
 
@@ -37,33 +38,35 @@ QList<KitComponent> components(Context &ctx, const QString &kitCode)
         c.name = q.value(2).toString();
         c.unit = q.value(3).toString();
         c.spec = q.value(4).toString();
-        c.quantity = q.value(5).toDouble();
+        c.quantity = Decimal::fromVariant(q.value(5));
         list.append(c);
     }
     return list;
 }
 
-int add(Context &ctx, const QString &kitCode, const QString &componentCode, double quantity)
+int add(Context &ctx, const QString &kitCode, const QString &componentCode, Decimal quantity)
 {
     requireGoodsEntry(ctx);
     requirePositive(quantity);
-    // The picker offers only goods that exist; a code from elsewhere must too.
-    if (ctx.db.queryValue(QStringLiteral("select count(*) from jxc_goods where g_sn = ?"), {componentCode}).toInt() == 0)
-        throw Refusal(QStringLiteral("配料商品“%1”不存在！").arg(componentCode));
     Transaction tx(ctx.db);
+    // The picker offers only goods that exist; a code from elsewhere must too.
+    const QString component =
+        MasterText::storedSpelling(ctx, QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), componentCode.trimmed());
+    if (componentCode.trimmed().isEmpty() || component.isNull())
+        throw Refusal(QStringLiteral("配料商品“%1”不存在！").arg(componentCode));
     QSqlQuery q = ctx.db.prepare(QStringLiteral("insert into jxc_plxx (g_sn, pl_gsn, pl_sl, a_name) values (?, ?, ?, ?)"));
-    Database::exec(q, {kitCode, componentCode, round4(quantity), ctx.session.operatorName});
+    Database::exec(q, {kitCode, component, quantity.toVariant(), MasterText::stored(ctx.session.operatorName)});
     const int id = int(ctx.db.lastInsertId(q));
     tx.commit();
     return id;
 }
 
-void changeQuantity(Context &ctx, int rowId, double quantity)
+void changeQuantity(Context &ctx, int rowId, Decimal quantity)
 {
     requireGoodsEntry(ctx);
     requirePositive(quantity);
     Transaction tx(ctx.db);
-    ctx.db.runSql(QStringLiteral("update jxc_plxx set pl_sl = ? where id = ?"), {round4(quantity), rowId});
+    ctx.db.runSql(QStringLiteral("update jxc_plxx set pl_sl = ? where id = ?"), {quantity.toVariant(), rowId});
     tx.commit();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Decimal.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,7 +15,7 @@ struct KitComponent
     QString name;       // g_name
     QString unit;       // dw_name
     QString spec;       // gg_name
-    double quantity = 0;   // pl_sl, per kit
+    Decimal quantity;   // pl_sl, per kit
 };
 
 // Kit components. While a new goods is entered, its components wait under the
@@ -27,10 +29,11 @@ inline const QString placeholderCode = QStringLiteral("-1");
 // operator's own rows.
 QList<KitComponent> components(Context &ctx, const QString &kitCode);
 
-// Adds a component ("添加配料"); returns the row id.
-int add(Context &ctx, const QString &kitCode, const QString &componentCode, double quantity);
+// Adds a component ("添加配料"); returns the row id. The component code is
+// looked up without regard to letter case and stored as the goods has it.
+int add(Context &ctx, const QString &kitCode, const QString &componentCode, Decimal quantity);
 // "修改配料": a new quantity for a component row.
-void changeQuantity(Context &ctx, int rowId, double quantity);
+void changeQuantity(Context &ctx, int rowId, Decimal quantity);
 // "删除": one component row. The caller asks "您确定要删除当前选中的配料吗！" first.
 void removeRow(Context &ctx, int rowId);
 

@@ -1,5 +1,7 @@
 #include "GoodsList.h"
 
+#include "MasterText.h"
+
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/ValueText.h"
@@ -37,12 +39,24 @@ QList<GoodsListColumn> columns(Context &ctx)
     return list;
 }
 
+namespace {
+
+// Goods with their class name. The root class has no code (NULL) and the
+// discount goods an empty one: both count as "no code", so the discount
+// goods is listed under the root rather than dropped by the join. A class
+// code that matches no class leaves the name empty instead of hiding the goods.
+const QString kGoodsWithClass =
+    QStringLiteral("from jxc_goods a left join jxc_goodsclass b on b.id = (select min(c.id) from jxc_goodsclass c "
+                   "where coalesce(c.gc_sn, '') = coalesce(a.gc_sn, ''))");
+
+} // namespace
+
 QSqlQuery open(Context &ctx, Scope scope, const QString &classCode)
 {
-    QString sql = QStringLiteral("select a.*, b.gc_name from jxc_goods a, jxc_goodsclass b where a.gc_sn = b.gc_sn");
+    QString sql = QStringLiteral("select a.*, b.gc_name ") + kGoodsWithClass + QStringLiteral(" where 1 = 1");
     SqlParams params;
     if (scope != Scope::All)
-        sql += QStringLiteral(" and a.g_jy = 0");
+        sql += QStringLiteral(" and coalesce(a.g_jy, 0) = 0");
     if (scope == Scope::Enabled)
         sql += QStringLiteral(" and a.g_sn <> '00000000'");
     if (!classCode.isEmpty()) {
@@ -51,6 +65,17 @@ QSqlQuery open(Context &ctx, Scope scope, const QString &classCode)
     }
     sql += QStringLiteral(" order by a.id");
     return ctx.db.openSelect(sql, params);
+}
+
+QSqlQuery openPriceTags(Context &ctx, int goodsId)
+{
+    QString sql = QStringLiteral("select a.*, b.gc_name, ? as company ") + kGoodsWithClass;
+    SqlParams params{MasterText::stored(ctx.settings.companyShortName)};
+    if (goodsId != 0) {
+        sql += QStringLiteral(" where a.id = ?");
+        params << goodsId;
+    }
+    return ctx.db.openSelect(sql + QStringLiteral(" order by a.id"), params);
 }
 
 QString fieldText(const QSqlQuery &row, const QString &field)

@@ -32,6 +32,11 @@ QList<GoodsListColumn> allColumns();
 // click on a class does (empty: no narrowing).
 QSqlQuery open(Context &ctx, Scope scope, const QString &classCode = QString());
 
+// The price-tag data set: the rows of `open` for every goods (disabled ones and
+// the discount goods included) plus the column `company`, the company short
+// name; one goods only when goodsId is not 0.
+QSqlQuery openPriceTags(Context &ctx, int goodsId = 0);
+
 // The grid's text of one field of a row ("True"/"False" for the disabled mark).
 QString fieldText(const QSqlQuery &row, const QString &field);
 

@@ -19,11 +19,16 @@ QString pictureDir(const Context &ctx)
     return QDir(ctx.db.homeDir()).filePath(QStringLiteral("picture"));
 }
 
+// The file is named after the code: a code with a path in it is no name.
+bool isFileName(const QString &goodsCode)
+{
+    return !goodsCode.trimmed().isEmpty() && !goodsCode.contains(QLatin1Char('/'))
+        && !goodsCode.contains(QLatin1Char('\\')) && !goodsCode.startsWith(QLatin1Char('.'));
+}
+
 void requireCode(const QString &goodsCode)
 {
-    // The file is named after the code: a code with a path in it is no name.
-    if (goodsCode.trimmed().isEmpty() || goodsCode.contains(QLatin1Char('/')) || goodsCode.contains(QLatin1Char('\\'))
-        || goodsCode.startsWith(QLatin1Char('.')))
+    if (!isFileName(goodsCode))
         throw Refusal(QStringLiteral("请选择商品类别！"));
 }
 
@@ -83,6 +88,12 @@ void remove(Context &ctx, const QString &goodsCode)
         return;
     requireCode(goodsCode);
     QFile::remove(path(ctx, goodsCode));
+}
+
+void discard(const Context &ctx, const QString &goodsCode)
+{
+    if (isFileName(goodsCode))
+        QFile::remove(path(ctx, goodsCode));
 }
 
 } // namespace GoodsPhoto

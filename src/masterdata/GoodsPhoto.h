@@ -18,4 +18,8 @@ bool save(Context &ctx, const QString &goodsCode, const QString &sourceFile);
 // "清除照片".
 void remove(Context &ctx, const QString &goodsCode);
 
+// Deleting a goods takes its photo along (no rights of its own: the goods
+// delete checked them). A code that could name a file elsewhere is skipped.
+void discard(const Context &ctx, const QString &goodsCode);
+
 } // namespace GoodsPhoto

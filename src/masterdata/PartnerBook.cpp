@@ -1,5 +1,7 @@
 #include "PartnerBook.h"
 
+#include "MasterText.h"
+#include "PendingUse.h"
 #include "users/FieldLength.h"
 
 #include "core/AccountLedger.h"
@@ -7,12 +9,15 @@
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/ValueText.h"
+#include "documents/DocumentKind.h"
 
 #include <QDate>
 
 namespace PartnerBook {
 
 namespace {
+
+using MasterText::stored;
 
 const QString kOpeningText = QStringLiteral("期初金额");
 
@@ -36,24 +41,23 @@ struct Cleaned
     QString name, initials, contact, tele, address, note, type, zone;
 };
 
-void requireListed(Context &ctx, const QString &table, const QString &column, const QString &value,
-                   const QString &label)
+void checkFields(Context &ctx, const PartnerTraits &t, Cleaned &c)
 {
-    if (value.isEmpty())
-        return;
-    if (ctx.db.queryValue(QStringLiteral("select count(*) from %1 where %2 = ?").arg(table, column), {value}).toInt() == 0)
-        throw Refusal(QStringLiteral("%1“%2”不存在！").arg(label, value));
-}
-
-void checkFields(Context &ctx, const PartnerTraits &t, const Cleaned &c)
-{
+    refuseControlCharacters(c.name, t.nameLabel);
+    refuseControlCharacters(c.contact, QStringLiteral("联系人"));
+    refuseControlCharacters(c.tele, QStringLiteral("联系电话"));
+    refuseControlCharacters(c.address, QStringLiteral("联系地址"));
+    refuseControlCharacters(c.note, QStringLiteral("备注"), true);
+    refuseControlCharacters(c.type, t.typeLabel);
+    refuseControlCharacters(c.zone, QStringLiteral("所属地区"));
     requireFits(t.table, t.column("name"), c.name, t.nameLabel);
     requireFits(t.table, t.column("lxr"), c.contact, QStringLiteral("联系人"));
     requireFits(t.table, t.column("tele"), c.tele, QStringLiteral("联系电话"));
     requireFits(t.table, t.column("address"), c.address, QStringLiteral("联系地址"));
     requireFits(t.table, t.column("note"), c.note, QStringLiteral("备注"));
-    requireListed(ctx, t.typeTable, t.typeColumn, c.type, t.typeLabel);
-    requireListed(ctx, QStringLiteral("jxc_zone"), QStringLiteral("z_name"), c.zone, QStringLiteral("所属地区"));
+    c.type = MasterText::listedName(ctx, t.typeTable, t.typeColumn, c.type, t.typeLabel);
+    c.zone = MasterText::listedName(ctx, QStringLiteral("jxc_zone"), QStringLiteral("z_name"), c.zone,
+                                    QStringLiteral("所属地区"));
 }
 
 void clearDefaultFlags(Context &ctx, const PartnerTraits &t)
@@ -68,21 +72,21 @@ QString today()
 
 // The opening row of the account ledger, appended and replayed as every
 // ledger writer does.
-void writeOpeningRow(Context &ctx, const PartnerTraits &t, const QString &code, double amount)
+void writeOpeningRow(Context &ctx, const PartnerTraits &t, const QString &code, Decimal amount)
 {
     const QString date = today();
-    const double before = lastAccountBalance(ctx.db, code, t.ledgerType, date).toDouble();
+    const Decimal before = lastAccountBalance(ctx.db, code, t.ledgerType, date);
     ctx.db.runSql(
         QStringLiteral("insert into jxc_ysyfk (gl_djh, k_rq, k_fkfs, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, k_flag, "
                        "k_type, k_djlx, k_djtxt, k_note, u_sn, a_name, k_ghskh) "
                        "values (?, ?, '', 0, 0, ?, 0, ?, 1, ?, ?, ?, ?, '', ?, ?)"),
-        {newDocNumber(ctx.db, QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), t.openingPrefix), date, amount,
-         round4(before + amount), t.ledgerType, t.openingPrefix, kOpeningText, QStringLiteral("期初应付金额"),
-         ctx.session.operatorName, code});
+        {newDocNumber(ctx.db, QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), t.openingPrefix), date,
+         amount.toVariant(), (before + amount).toVariant(), t.ledgerType, t.openingPrefix, kOpeningText,
+         QStringLiteral("期初应付金额"), stored(ctx.session.operatorName), code});
     replayAccountLedger(ctx.db, code, t.ledgerType, date);
 }
 
-void changeOpeningRow(Context &ctx, const PartnerTraits &t, const QString &code, double amount)
+void changeOpeningRow(Context &ctx, const PartnerTraits &t, const QString &code, Decimal amount)
 {
     QSqlQuery q = ctx.db.openSelect(
         QStringLiteral("select k_rq from jxc_ysyfk where k_type = ? and k_djtxt = ? and k_ghskh = ? order by id"),
@@ -96,7 +100,8 @@ void changeOpeningRow(Context &ctx, const PartnerTraits &t, const QString &code,
     const QString date = q.value(0).toString();
     ctx.db.runSql(QStringLiteral("update jxc_ysyfk set a_name = ?, k_qcje = ?, k_ljje = ? "
                                  "where k_type = ? and k_djtxt = ? and k_ghskh = ?"),
-                  {ctx.session.operatorName, amount, amount, t.ledgerType, kOpeningText, code});
+                  {stored(ctx.session.operatorName), amount.toVariant(), amount.toVariant(), t.ledgerType, kOpeningText,
+                   code});
     replayAccountLedger(ctx.db, code, t.ledgerType, date);
 }
 
@@ -158,26 +163,28 @@ QString create(Context &ctx, PartnerKind kind, const PartnerInput &input)
 {
     const PartnerTraits &t = partnerTraits(kind);
     requirePartnerRight(ctx, kind);
-    const Cleaned c(t, input, false);
+    Cleaned c(t, input, false);
     if (c.name.isEmpty())
         throw Refusal(t.nameRequired);
-    if (ctx.db.queryValue(QStringLiteral("select count(*) from %1 where %2 = ?").arg(t.table, t.column("name")), {c.name})
-            .toInt() > 0)
+    // From the uniqueness check to the insert one write: another program may
+    // be adding the same name.
+    Transaction tx(ctx.db);
+    if (!MasterText::storedSpelling(ctx, t.table, t.column("name"), c.name).isNull())
         throw Refusal(t.nameExists);
     checkFields(ctx, t, c);
 
-    const double amount = round4(input.opening);
-    Transaction tx(ctx.db);
+    const Decimal amount = input.opening;
     if (input.isDefault)
         clearDefaultFlags(ctx, t);
     const QString code = newSerialNo(ctx.db, t.table, t.column("sn"));
     const QString balanceColumns = kind == PartnerKind::Supplier ? QStringLiteral("ghs_lwje, ghs_lwje2")
                                                                  : QStringLiteral("kh_lwje");
     const QString balancePlaces = kind == PartnerKind::Supplier ? QStringLiteral("?, ?") : QStringLiteral("?");
-    SqlParams params{code, c.name, c.initials, c.contact, c.tele, c.address, c.note, input.isDefault ? 1 : 0,
-                     input.forbidden ? 1 : 0, c.type, c.zone, amount};
+    SqlParams params{code,          c.name,         stored(c.initials), stored(c.contact), stored(c.tele),
+                     stored(c.address), stored(c.note), input.isDefault ? 1 : 0, input.forbidden ? 1 : 0,
+                     stored(c.type), stored(c.zone), amount.toVariant()};
     if (kind == PartnerKind::Supplier)
-        params << amount;
+        params << amount.toVariant();
     ctx.db.runSql(QStringLiteral("insert into %1 (%2sn, %2name, %2jm, %2lxr, %2tele, %2address, %2note, %2default, "
                                  "%2forbid, %3, z_name, %2pl, %4) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, %5)")
                       .arg(t.table, t.prefix, t.typeColumn, balanceColumns, balancePlaces),
@@ -199,15 +206,15 @@ PartnerRecord load(Context &ctx, PartnerKind kind, const QString &code)
     PartnerRecord r;
     if (!q.next())
         return r;
-    r.code = q.value(0).toString();
-    r.input.name = q.value(1).toString();
-    r.input.contact = q.value(2).toString();
-    r.input.tele = q.value(3).toString();
-    r.input.address = q.value(4).toString();
-    r.input.note = q.value(5).toString();
-    r.input.type = q.value(6).toString();
-    r.input.zone = q.value(7).toString();
-    r.input.opening = q.value(8).toDouble();
+    r.code = valueText(q.value(0));
+    r.input.name = valueText(q.value(1));
+    r.input.contact = valueText(q.value(2));
+    r.input.tele = valueText(q.value(3));
+    r.input.address = valueText(q.value(4));
+    r.input.note = valueText(q.value(5));
+    r.input.type = valueText(q.value(6));
+    r.input.zone = valueText(q.value(7));
+    r.input.opening = Decimal::fromVariant(q.value(8));
     r.input.isDefault = isOn(bitText(q.value(9)));
     r.input.forbidden = isOn(bitText(q.value(10)));
     return r;
@@ -227,9 +234,10 @@ void modify(Context &ctx, PartnerKind kind, const QString &code, const PartnerIn
 {
     const PartnerTraits &t = partnerTraits(kind);
     requirePartnerRight(ctx, kind);
-    const Cleaned c(t, input, true);
+    Cleaned c(t, input, true);
     if (c.name.isEmpty())
         throw Refusal(t.nameRequired);
+    Transaction tx(ctx.db);
     checkFields(ctx, t, c);
     if (!partnerExists(ctx, t, code))
         throw Refusal(QStringLiteral("%1“%2”不存在！").arg(kind == PartnerKind::Supplier ? QStringLiteral("供货商")
@@ -237,16 +245,15 @@ void modify(Context &ctx, PartnerKind kind, const QString &code, const PartnerIn
                                                           code));
 
     const bool amountEditable = !hasBusiness(ctx, kind, code);
-    const double amount = round4(input.opening);
+    const Decimal amount = input.opening;
     const QString oldName = storedName(ctx, t, code);
-    Transaction tx(ctx.db);
     if (input.isDefault)
         clearDefaultFlags(ctx, t);
     ctx.db.runSql(QStringLiteral("update %1 set %2name = ?, %2jm = ?, %2lxr = ?, %2tele = ?, %2address = ?, %2note = ?, "
                                  "%2default = ?, %2forbid = ?, %3 = ?, z_name = ? where %2sn = ?")
                       .arg(t.table, t.prefix, t.typeColumn),
-                  {c.name, c.initials, c.contact, c.tele, c.address, c.note, input.isDefault ? 1 : 0,
-                   input.forbidden ? 1 : 0, c.type, c.zone, code});
+                  {c.name, stored(c.initials), stored(c.contact), stored(c.tele), stored(c.address), stored(c.note),
+                   input.isDefault ? 1 : 0, input.forbidden ? 1 : 0, stored(c.type), stored(c.zone), code});
     if (c.name != oldName) {
         // Only this partner's own rows: a supplier, a customer and a
         // department may share a name, and their codes overlap.
@@ -260,9 +267,9 @@ void modify(Context &ctx, PartnerKind kind, const QString &code, const PartnerIn
     if (amountEditable) {
         const QString balance = kind == PartnerKind::Supplier ? QStringLiteral("ghs_lwje = ?, ghs_lwje2 = ?")
                                                               : QStringLiteral("kh_lwje = ?");
-        SqlParams params{amount};
+        SqlParams params{amount.toVariant()};
         if (kind == PartnerKind::Supplier)
-            params << amount;
+            params << amount.toVariant();
         params << code;
         ctx.db.runSql(QStringLiteral("update %1 set %2 where %3 = ?").arg(t.table, balance, t.column("sn")), params);
         changeOpeningRow(ctx, t, code, amount);
@@ -277,11 +284,13 @@ void remove(Context &ctx, PartnerKind kind, const QString &code)
 {
     const PartnerTraits &t = partnerTraits(kind);
     requirePartnerRight(ctx, kind);
-    if (hasBusiness(ctx, kind, code))
+    Transaction tx(ctx.db);
+    if (hasBusiness(ctx, kind, code)
+        || PendingUse::partnerInUse(ctx, kind == PartnerKind::Supplier ? DocPartner::Supplier : DocPartner::Customer,
+                                    code))
         throw Refusal(t.hasBusiness);
     if (code == builtInCode)
         throw Refusal(t.builtIn);
-    Transaction tx(ctx.db);
     ctx.db.runSql(QStringLiteral("delete from %1 where %2 = ?").arg(t.table, t.column("sn")), {code});
     ctx.db.runSql(QStringLiteral("delete from jxc_ysyfk where k_type = ? and k_ghskh = ?"), {t.ledgerType, code});
     tx.commit();

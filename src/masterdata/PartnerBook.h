@@ -2,6 +2,8 @@
 
 #include "PartnerKind.h"
 
+#include "core/Decimal.h"
+
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -18,7 +20,7 @@ struct PartnerInput
     QString note;
     QString type;        // a supplier or customer type name, or empty
     QString zone;        // a region name, or empty
-    double opening = 0;  // 期初应付 / 期初应收
+    Decimal opening;     // 期初应付 / 期初应收
     bool isDefault = false;
     bool forbidden = false;
 };
@@ -47,6 +49,8 @@ QList<PartnerListColumn> columns(PartnerKind kind);
 QSqlQuery open(Context &ctx, PartnerKind kind);
 
 // Adds the partner and its opening ledger row (also for 0); returns the code.
+// The name must be new, letter case aside; that check and the code run inside
+// the write, so two programs adding the same name cannot both succeed.
 QString create(Context &ctx, PartnerKind kind, const PartnerInput &input);
 
 PartnerRecord load(Context &ctx, PartnerKind kind, const QString &code);
@@ -59,7 +63,8 @@ bool hasBusiness(Context &ctx, PartnerKind kind, const QString &code);
 // partner has no business; a new name is carried into the stock ledger.
 void modify(Context &ctx, PartnerKind kind, const QString &code, const PartnerInput &input);
 
-// Deletes a partner without business and its ledger rows. The caller asks
+// Deletes a partner without business and its ledger rows; a pending document
+// naming the partner counts as business. The caller asks
 // "您确定要删除当前供货商吗！" / "您确定要删除当前客户吗！" first.
 void remove(Context &ctx, PartnerKind kind, const QString &code);
 

@@ -62,6 +62,7 @@ QString cleanedName(const Traits &t, const QString &name)
     const QString text = cleanSqlText(name.trimmed(), CleanForm::Short);
     if (text.isEmpty())
         throw Refusal(t.nameRequired);
+    refuseControlCharacters(text, t.label);
     requireFits(t.table, t.prefix + QLatin1String("name"), text, t.label);
     return text;
 }
@@ -130,6 +131,9 @@ void remove(Context &ctx, PartnerDictionaryKind kind, const QString &code)
 {
     const Traits &t = traits(kind);
     requireDictionaryRight(ctx, kind);
+    // The in-use check runs inside the write, so that a partner saved by
+    // another program meanwhile is seen.
+    Transaction tx(ctx.db);
     const QString name =
         ctx.db.queryValue(QStringLiteral("select %2name from %1 where %2sn = ?").arg(t.table, t.prefix), {code});
     if (name.isEmpty())
@@ -137,11 +141,11 @@ void remove(Context &ctx, PartnerDictionaryKind kind, const QString &code)
     // A partner names its type and region in a column of the same name.
     const QString nameColumn = t.prefix + QLatin1String("name");
     for (PartnerKind user : t.users) {
-        const QString sql = QStringLiteral("select count(*) from %1 where %2 = ?").arg(partnerTraits(user).table, nameColumn);
+        const QString sql =
+            QStringLiteral("select count(*) from %1 where %2 = ? collate nocase").arg(partnerTraits(user).table, nameColumn);
         if (ctx.db.queryValue(sql, {name}).toInt() > 0)
             throw Refusal(t.inUse);
     }
-    Transaction tx(ctx.db);
     ctx.db.runSql(QStringLiteral("delete from %1 where %2sn = ?").arg(t.table, t.prefix), {code});
     tx.commit();
 }

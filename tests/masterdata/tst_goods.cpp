@@ -7,6 +7,8 @@
 #include "masterdata/GoodsKit.h"
 #include "masterdata/GoodsList.h"
 #include "masterdata/GoodsPhoto.h"
+#include "masterdata/Dictionary.h"
+#include "documents/DocumentKind.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -110,7 +112,7 @@ private slots:
         const int ledger = value(home, u"select count(*) from jxc_goodslist"_s).toInt();
         GoodsInput in = input(cid, code, name);
         in.unit = unit;
-        in.opening = 3;
+        in.opening = Decimal(3);
         if (other.startsWith(u"color="_s))
             in.color = other.mid(6);
         if (other.startsWith(u"note="_s))
@@ -122,15 +124,19 @@ private slots:
 
     void openingRowIsWrittenAlsoForZero_data()
     {
-        QTest::addColumn<double>("opening");
-        QTest::addColumn<double>("price");
-        QTest::newRow("zero") << 0.0 << 5.0;
-        QTest::newRow("ten at 5.25") << 10.0 << 5.25;
+        QTest::addColumn<QString>("openingText");
+        QTest::addColumn<QString>("priceText");
+        QTest::newRow("zero") << u"0"_s << u"5"_s;
+        QTest::newRow("ten at 5.25") << u"10"_s << u"5.25"_s;
+        QTest::newRow("amount rounded to four decimals") << u"0.3333"_s << u"0.3333"_s;
     }
     void openingRowIsWrittenAlsoForZero()
     {
-        QFETCH(double, opening);
-        QFETCH(double, price);
+        QFETCH(QString, openingText);
+        QFETCH(QString, priceText);
+        const Decimal opening = *Decimal::parse(openingText);
+        const Decimal price = *Decimal::parse(priceText);
+        const auto dec = [](const QVariant &v) { return Decimal::fromVariant(v); };
         TestHome home;
         addClass(home, 7, u"1000"_s);
         GoodsInput in = input(7, u" A1 "_s, u" 螺丝 "_s);
@@ -146,34 +152,59 @@ private slots:
         QCOMPARE(q.value(1).toString(), QString());
         QCOMPARE(q.value(2).toString(), QString());
         QCOMPARE(q.value(3).toString(), u"螺丝"_s);
-        QCOMPARE(q.value(4).toDouble(), opening);
-        QCOMPARE(q.value(5).toDouble(), price);
-        QCOMPARE(q.value(6).toDouble(), opening * price);
-        QCOMPARE(q.value(7).toDouble(), opening);
-        QCOMPARE(q.value(8).toDouble(), price);
-        QCOMPARE(q.value(9).toDouble(), opening * price);
-        QCOMPARE(q.value(10).toDouble(), opening);
+        QCOMPARE(dec(q.value(4)), opening);
+        QCOMPARE(dec(q.value(5)), price);
+        QCOMPARE(dec(q.value(6)), opening * price);
+        QCOMPARE(dec(q.value(7)), opening);
+        QCOMPARE(dec(q.value(8)), price);
+        QCOMPARE(dec(q.value(9)), opening * price);
+        QCOMPARE(dec(q.value(10)), opening);
         QCOMPARE(q.value(11).toString(), u"期初数"_s);
         QCOMPARE(q.value(12).toString(), u"100001"_s);
         QCOMPARE(q.value(13).toString(), u"普通供货商"_s);
         QCOMPARE(q.value(14).toString(), u"admin"_s);
         QCOMPARE(q.value(15).toString(), u"红色"_s);
         QVERIFY(!q.next());
-        QCOMPARE(value(home, u"select g_kc from jxc_goods where g_sn = 'A1'"_s).toDouble(), opening);
-        QCOMPARE(value(home, u"select g_pjjj from jxc_goods where g_sn = 'A1'"_s).toDouble(), price);
+        QCOMPARE(*Decimal::parse(value(home, u"select g_kc from jxc_goods where g_sn = 'A1'"_s)), opening);
+        QCOMPARE(*Decimal::parse(value(home, u"select g_pjjj from jxc_goods where g_sn = 'A1'"_s)), price);
         QCOMPARE(value(home, u"select g_jm from jxc_goods where g_sn = 'A1'"_s), u"LS"_s);
     }
 
-    void noSupplierNoOpeningRow()
+    // Without an enabled supplier the opening row is still written (it names
+    // no supplier), else the first replay of the goods would drop its stock.
+    void openingRowWithoutAnEnabledSupplier()
     {
         TestHome home;
         addClass(home, 7, u"1000"_s);
         home.db().runSql(u"update jxc_ghsxx set ghs_forbid = 1"_s);
         GoodsInput in = input(7, u"A1"_s);
-        in.opening = 4;
+        in.opening = Decimal(4);
+        in.priceIn = Decimal(3);
         create(home, in);
-        QCOMPARE(value(home, u"select count(*) from jxc_goodslist"_s).toInt(), 0);
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist where gl_flag = 'qc' and g_sn = 'A1' "
+                             "and ghs_sn = '' and ghs_name = '' and gl_sl = 4 and gl_zje = 12"_s).toInt(), 1);
+        QCOMPARE(value(home, u"select ghs_sn is null from jxc_goods where g_sn = 'A1'"_s), u"0"_s);
         QCOMPARE(value(home, u"select g_kc from jxc_goods where g_sn = 'A1'"_s).toDouble(), 4.0);
+    }
+
+    // Fields left empty are stored as empty text: readers compare with ''.
+    void emptyFieldsAreStoredAsEmptyText()
+    {
+        TestHome home;
+        addClass(home, 7, u"1000"_s);
+        GoodsInput in;
+        in.classCid = 7;
+        in.code = u"A1"_s;
+        in.name = u"螺丝"_s;
+        in.unit = u"台"_s;
+        create(home, in);
+        QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'A1' and gg_name = '' and color_name = '' "
+                             "and hj_name = '' and g_sccs = '' and g_bz = ''"_s).toInt(), 1);
+        GoodsEditor::modify(home.ctx(), u"A1"_s, in);
+        QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'A1' and gg_name = '' and color_name = '' "
+                             "and hj_name = '' and g_sccs = '' and g_bz = ''"_s).toInt(), 1);
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'A1' and gg_name = '' "
+                             "and color_name = ''"_s).toInt(), 1);
     }
 
     void openingChangesOnlyWithoutBusiness()
@@ -183,13 +214,13 @@ private slots:
         addClass(home, 7, u"1000"_s);
         addClass(home, 8, u"1001"_s);
         GoodsInput in = input(7, u"A1"_s);
-        in.opening = 10;
-        in.priceIn = 5;
+        in.opening = Decimal(10);
+        in.priceIn = Decimal(5);
         create(home, in);
 
         in.classCid = 8;
-        in.opening = 12;
-        in.priceIn = 6;
+        in.opening = Decimal(12);
+        in.priceIn = Decimal(6);
         in.name = u"新螺丝"_s;
         QVERIFY(GoodsEditor::openingEditable(ctx, u"A1"_s));
         GoodsEditor::modify(ctx, u"A1"_s, in);
@@ -197,15 +228,15 @@ private slots:
                              "from jxc_goodslist where gl_flag = 'qc'"_s),
                  u"12.0/12.0/6.0/72.0/72.0"_s);
         GoodsRecord r = GoodsEditor::load(ctx, u"A1"_s);
-        QCOMPARE(r.stock, 12.0);
+        QCOMPARE(r.stock, Decimal(12));
         QCOMPARE(r.classCode, u"1001"_s);
         QCOMPARE(r.initials, u"XLS"_s);
 
         addDocumentRow(home, u"A1"_s);
         home.db().runSql(u"update jxc_goods set g_kc = 17, g_pjjj = 6.4 where g_sn = 'A1'"_s);   // as the replay left them
         QVERIFY(!GoodsEditor::openingEditable(ctx, u"A1"_s));
-        in.opening = 99;
-        in.priceIn = 8;
+        in.opening = Decimal(99);
+        in.priceIn = Decimal(8);
         GoodsEditor::modify(ctx, u"A1"_s, in);
         QCOMPARE(value(home, u"select gl_sl || '/' || gl_dj from jxc_goodslist where gl_flag = 'qc'"_s), u"12.0/6.0"_s);
         QCOMPARE(value(home, u"select g_kc || '/' || g_pjjj || '/' || g_jj from jxc_goods where g_sn = 'A1'"_s),
@@ -258,6 +289,188 @@ private slots:
         QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'C1'"_s).toInt(), 2);
     }
 
+    // A pending document carries only the goods code: deleting the goods
+    // would let the document post against the next goods given that code.
+    void deleteIsRefusedWhileSomethingUnpostedNamesTheGoods_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("pending purchase receipt")
+            << QStringList{u"insert into jxc_jhd (gl_djh, ghs_sn, j_status) values ('CJ250101010001', '100001', 0)"_s,
+                           u"insert into jxc_jhsp (gl_djh, g_sn, jh_sl) values ('CJ250101010001', 'C1', 1)"_s};
+        QTest::newRow("pending sale, status never set")
+            << QStringList{u"insert into jxc_lsxsd (gl_djh, kh_sn) values ('XS250101010001', '100001')"_s,
+                           u"insert into jxc_lsxssp (gl_djh, g_sn, ls_sl) values ('XS250101010001', 'C1', 1)"_s};
+        QTest::newRow("line still being entered (no header)")
+            << QStringList{u"insert into jxc_thsp (gl_djh, g_sn, th_sl) values ('CT250101010001', 'C1', 1)"_s};
+        QTest::newRow("pending stock count")
+            << QStringList{u"insert into jxc_kcpd (gl_djh, pd_status) values ('PD250101010001', 0)"_s,
+                           u"insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl) values ('PD250101010001', 'C1', 1)"_s};
+        QTest::newRow("pending requisition")
+            << QStringList{u"insert into jxc_bmlysp (gl_djh, g_sn, ly_sl) values ('LY250101010001', 'C1', 1)"_s};
+        QTest::newRow("line names the code in another letter case")
+            << QStringList{u"insert into jxc_scrksp (gl_djh, g_sn, sc_sl) values ('SC250101010001', 'c1', 1)"_s};
+        QTest::newRow("parked sales line")
+            << QStringList{u"insert into jxc_lsxssptemp (gl_djh, g_sn, ls_sl) values ('XS250101010009', 'C1', 1)"_s};
+        QTest::newRow("component of a kit")
+            << QStringList{u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl, a_name) values ('K9', 'C1', 1, 'admin')"_s};
+        QTest::newRow("component of a kit still being entered")
+            << QStringList{u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl, a_name) values ('-1', 'C1', 1, 'lee')"_s};
+    }
+    void deleteIsRefusedWhileSomethingUnpostedNamesTheGoods()
+    {
+        QFETCH(QStringList, statements);
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 7, u"1000"_s);
+        create(home, input(7, u"C1"_s));
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString bmp = home.path() + u"/c1.bmp"_s;
+        QVERIFY(image.save(bmp, "BMP"));
+        QVERIFY(GoodsPhoto::save(ctx, u"C1"_s, bmp));
+        for (const QString &sql : statements)
+            home.db().runSql(sql);
+
+        QCOMPARE(refusalOf([&] { GoodsEditor::remove(ctx, u"C1"_s); }), u"该商品已发生过业务，不能删除！"_s);
+        QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'C1'"_s).toInt(), 1);
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'C1'"_s).toInt(), 1);
+        QVERIFY(GoodsPhoto::exists(ctx, u"C1"_s));
+    }
+
+    // Posted lines are business of the ledger; a pending document of another
+    // goods, and a kit's own components, do not keep a goods.
+    void deleteTakesThePhotoAndIgnoresOtherGoods()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 7, u"1000"_s);
+        create(home, input(7, u"C1"_s));
+        create(home, input(7, u"C2"_s));
+        GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C2"_s, Decimal(2));
+        GoodsInput kit = input(7, u"K1"_s);
+        kit.kit = true;
+        create(home, kit);
+        home.db().runSql(u"insert into jxc_jhd (gl_djh, ghs_sn, j_status) values ('CJ250101010001', '100001', 0)"_s);
+        home.db().runSql(u"insert into jxc_jhsp (gl_djh, g_sn, jh_sl) values ('CJ250101010001', 'C2', 1)"_s);
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const QString jpg = home.path() + u"/k1.jpg"_s;
+        QVERIFY(image.save(jpg, "JPEG"));
+        QVERIFY(GoodsPhoto::save(ctx, u"K1"_s, jpg));
+        QVERIFY(GoodsPhoto::save(ctx, u"C1"_s, jpg));
+
+        GoodsEditor::remove(ctx, u"k1"_s);   // letter case aside
+        QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'K1'"_s).toInt(), 0);
+        QVERIFY(!GoodsPhoto::exists(ctx, u"K1"_s));
+        QCOMPARE(value(home, u"select count(*) from jxc_plxx"_s).toInt(), 0);
+        GoodsEditor::remove(ctx, u"C1"_s);
+        QVERIFY(!GoodsPhoto::exists(ctx, u"C1"_s));
+        QCOMPARE(refusalOf([&] { GoodsEditor::remove(ctx, u"C2"_s); }), u"该商品已发生过业务，不能删除！"_s);
+        // A code that would name a file outside the photo folder never deletes one.
+        QFile outside(home.path() + u"/x.jpg"_s);
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.close();
+        home.db().runSql(u"insert into jxc_goods (g_sn, g_name, gc_sn) values ('../x', 'odd', '1000')"_s);
+        GoodsEditor::remove(ctx, u"../x"_s);
+        QVERIFY(QFileInfo::exists(home.path() + u"/x.jpg"_s));
+    }
+
+    void codesAndListedNamesIgnoreLetterCase()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 7, u"1000"_s);
+        addDictionaryEntry(ctx, DictionaryKind::Unit, u"PCS"_s);
+        GoodsInput in = input(7, u"abc"_s);
+        in.unit = u"pcs"_s;
+        QCOMPARE(create(home, in), u"abc"_s);
+        QCOMPARE(value(home, u"select dw_name from jxc_goods where g_sn = 'abc'"_s), u"PCS"_s);
+        QCOMPARE(refusalOf([&] { create(home, input(7, u"ABC"_s)); }), u"商品编号已经存在，请重新输入！"_s);
+        QCOMPARE(goodsCount(home), 2);
+        QCOMPARE(GoodsEditor::load(ctx, u"ABC"_s).input.code, u"abc"_s);
+        GoodsKit::add(ctx, GoodsKit::placeholderCode, u"Abc"_s, Decimal(1));
+        QCOMPARE(value(home, u"select pl_gsn from jxc_plxx"_s), u"abc"_s);
+        GoodsEditor::setDisabled(ctx, u"ABC"_s, true);
+        QVERIFY(GoodsEditor::load(ctx, u"abc"_s).disabled);
+    }
+
+    void controlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        const QString control = u"不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        const QString direction = u"不能包含文字方向控制符，请重新输入！"_s;
+        QTest::newRow("escape sequence in the code") << u"code"_s << u"A\x1b[31m1"_s << u"商品编号"_s + control;
+        QTest::newRow("tab in the code") << u"code"_s << u"A\t1"_s << u"商品编号"_s + control;
+        QTest::newRow("bell in the name") << u"name"_s << u"螺\a丝"_s << u"商品名称"_s + control;
+        QTest::newRow("line break in the name") << u"name"_s << u"螺\n丝"_s << u"商品名称"_s + control;
+        QTest::newRow("right-to-left override in the name") << u"name"_s << u"螺\u202E丝"_s << u"商品名称"_s + direction;
+        QTest::newRow("C1 control in the spec") << u"spec"_s << u"M\u00853"_s << u"规格型号"_s + control;
+        QTest::newRow("isolate in the maker") << u"maker"_s << u"\u2067宁波"_s << u"产品产地"_s + direction;
+        QTest::newRow("line break in the note") << u"note"_s << u"a\r\nb"_s << u"备注"_s + control;
+    }
+    void controlCharactersAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        TestHome home;
+        addClass(home, 7, u"1000"_s);
+        GoodsInput in = input(7, u"A1"_s);
+        if (field == u"code"_s) in.code = text;
+        if (field == u"name"_s) in.name = text;
+        if (field == u"spec"_s) in.spec = text;
+        if (field == u"maker"_s) in.maker = text;
+        if (field == u"note"_s) in.note = text;
+        const int goods = goodsCount(home);
+        QCOMPARE(refusalOf([&] { create(home, in); }), refusal);
+        QCOMPARE(goodsCount(home), goods);
+        if (field != u"code"_s) {
+            create(home, input(7, u"A1"_s));
+            QCOMPARE(refusalOf([&] { GoodsEditor::modify(home.ctx(), u"A1"_s, in); }), refusal);
+            QCOMPARE(GoodsEditor::load(home.ctx(), u"A1"_s).input.name, u"螺丝"_s);
+        }
+    }
+
+    void numbersAreCheckedBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<QString>("minStock");
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("refusal");
+        const QString minText = u"库存下限必须是0到999999之间的整数！"_s;
+        QTest::newRow("fractional minimum stock") << u"1.5"_s << u"0"_s << u"0"_s << minText;
+        QTest::newRow("negative minimum stock") << u"-1"_s << u"0"_s << u"0"_s << minText;
+        QTest::newRow("minimum stock too large") << u"1000000"_s << u"0"_s << u"0"_s << minText;
+        QTest::newRow("opening value beyond the columns")
+            << u"0"_s << u"99999999999"_s << u"99999999999"_s << numberOutOfRangeText(u"计算结果"_s);
+    }
+    void numbersAreCheckedBeforeAnythingIsWritten()
+    {
+        QFETCH(QString, minStock);
+        QFETCH(QString, opening);
+        QFETCH(QString, price);
+        QFETCH(QString, refusal);
+        TestHome home;
+        addClass(home, 7, u"1000"_s);
+        GoodsInput in = input(7, u"A1"_s);
+        in.minStock = *Decimal::parse(minStock);
+        in.opening = *Decimal::parse(opening);
+        in.priceIn = *Decimal::parse(price);
+        const int goods = goodsCount(home);
+        QCOMPARE(refusalOf([&] { create(home, in); }), refusal);
+        QCOMPARE(goodsCount(home), goods);
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist"_s).toInt(), 0);
+
+        create(home, input(7, u"B1"_s));
+        QCOMPARE(refusalOf([&] { GoodsEditor::modify(home.ctx(), u"B1"_s, in); }), refusal);
+        const GoodsRecord b1 = GoodsEditor::load(home.ctx(), u"B1"_s);
+        QCOMPARE(b1.input.minStock, Decimal(0));
+        QCOMPARE(b1.input.priceIn, Decimal(0));
+        QCOMPARE(b1.stock, Decimal(0));
+    }
+
     void kitComponentsWaitUnderThePlaceholder()
     {
         TestHome home;
@@ -268,12 +481,12 @@ private slots:
         // Another operator's unsaved kit is not touched.
         home.db().runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl, a_name) values ('-1', 'C2', 1, 'lee')"_s);
 
-        for (double bad : {0.0, -1.0, 0.00001}) {
+        for (Decimal bad : {Decimal(0), Decimal(-1), Decimal::of("0.00001")}) {
             QCOMPARE(refusalOf([&] { GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, bad); }), u"配料数量必须大于0，重新输入！"_s);
         }
         QVERIFY_THROWS_EXCEPTION(Refusal, GoodsKit::add(ctx, GoodsKit::placeholderCode, u"NOPE"_s, 1));
         const int row = GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C1"_s, 2);
-        GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C2"_s, 1.5);
+        GoodsKit::add(ctx, GoodsKit::placeholderCode, u"C2"_s, Decimal::of("1.5"));
         GoodsKit::changeQuantity(ctx, row, 3);
         QCOMPARE(GoodsKit::components(ctx, GoodsKit::placeholderCode).size(), 2);
 
@@ -283,9 +496,9 @@ private slots:
         const QList<KitComponent> parts = GoodsKit::components(ctx, u"K1"_s);
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts.at(0).code, u"C1"_s);
-        QCOMPARE(parts.at(0).quantity, 3.0);
+        QCOMPARE(parts.at(0).quantity, Decimal(3));
         QCOMPARE(parts.at(0).unit, u"台"_s);
-        QCOMPARE(parts.at(1).quantity, 1.5);
+        QCOMPARE(parts.at(1).quantity, Decimal::of("1.5"));
         QCOMPARE(value(home, u"select count(*) from jxc_plxx where g_sn = '-1' and a_name = 'lee'"_s).toInt(), 1);
 
         // Saved without the kit mark: the waiting rows are dropped.
@@ -329,6 +542,34 @@ private slots:
         QSqlQuery q = GoodsList::open(ctx, GoodsList::Scope::Enabled);
         QVERIFY(q.next());
         QCOMPARE(GoodsList::fieldText(q, u"gc_name"_s), u"类1000"_s);
+    }
+
+    // The discount goods has no class code and the root class none either:
+    // "显示禁用商品" and the price tags list it all the same.
+    void discountGoodsIsInTheFullListAndThePriceTags()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(home, 7, u"1000"_s);
+        create(home, input(7, u"A1"_s));
+        ctx.settings.companyShortName = u"华南五金"_s;
+        auto codes = [&](QSqlQuery q) {
+            QStringList list;
+            while (q.next())
+                list << q.value(u"g_sn"_s).toString();
+            return list;
+        };
+        QCOMPARE(codes(GoodsList::open(ctx, GoodsList::Scope::All)), (QStringList{u"00000000"_s, u"A1"_s}));
+        QCOMPARE(codes(GoodsList::open(ctx, GoodsList::Scope::Enabled)), (QStringList{u"A1"_s}));
+        QCOMPARE(codes(GoodsList::openPriceTags(ctx)), (QStringList{u"00000000"_s, u"A1"_s}));
+
+        const int id = GoodsEditor::load(ctx, u"A1"_s).id;
+        QSqlQuery one = GoodsList::openPriceTags(ctx, id);
+        QVERIFY(one.next());
+        QCOMPARE(one.value(u"g_sn"_s).toString(), u"A1"_s);
+        QCOMPARE(one.value(u"gc_name"_s).toString(), u"类1000"_s);
+        QCOMPARE(one.value(u"company"_s).toString(), u"华南五金"_s);
+        QVERIFY(!one.next());
     }
 
     void purchasePriceColumnFollowsTheRight()
@@ -393,10 +634,15 @@ private slots:
         };
         QCOMPARE(run({u"class"_s, u"add"_s, u"五金"_s}).out.trimmed(), u"1000"_s);
         QCOMPARE(run({u"class"_s, u"add"_s, u"螺丝"_s, u"--parent"_s, u"1000"_s}).out.trimmed(), u"1000100"_s);
-        const QString part = run({u"goods"_s, u"add"_s, u"--name"_s, u"螺丝钉"_s, u"--unit"_s, u"台"_s, u"--opening"_s,
-                                  u"10"_s, u"--price-in"_s, u"2.5"_s})
+        // No class: refused as the entry window refuses it, nothing filed under some class.
+        const CliResult noClass = home.cli({u"goods"_s, u"add"_s, u"--name"_s, u"螺丝钉"_s, u"--unit"_s, u"台"_s});
+        QCOMPARE(noClass.exitCode, 1);
+        QCOMPARE(noClass.err.trimmed(), u"类别名称必须填写！"_s);
+        QCOMPARE(goodsCount(home), 1);   // the discount goods only
+        const QString part = run({u"goods"_s, u"add"_s, u"--name"_s, u"螺丝钉"_s, u"--unit"_s, u"台"_s, u"--class"_s,
+                                  u"1000"_s, u"--opening"_s, u"10"_s, u"--price-in"_s, u"2.5"_s})
                                  .out.trimmed();
-        QCOMPARE(part, u"20000001"_s);   // the first class below the root, node 2
+        QCOMPARE(part, u"20000001"_s);   // class "1000" is node 2
         const QString kit = run({u"goods"_s, u"add"_s, u"--name"_s, u"套件"_s, u"--unit"_s, u"套"_s, u"--class"_s,
                                  u"1000100"_s, u"--kit"_s, part + u":3"_s})
                                 .out.trimmed();

@@ -4,10 +4,14 @@
 #include "core/Comm.h"
 #include "core/Errors.h"
 #include "masterdata/PartnerBook.h"
+#include "masterdata/GoodsClassTree.h"
 #include "masterdata/PartnerDictionary.h"
 
 #include <QDate>
+#include <QSet>
 #include <QtTest>
+
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +25,7 @@ class TestPartners : public QObject
     {
         return home.db().queryValue(sql, params);
     }
-    static PartnerInput named(const QString &name, double opening = 0)
+    static PartnerInput named(const QString &name, Decimal opening = Decimal())
     {
         PartnerInput in;
         in.name = name;
@@ -48,18 +52,20 @@ private slots:
     void openingRowIsWrittenAlsoForZero_data()
     {
         QTest::addColumn<PartnerKind>("kind");
-        QTest::addColumn<double>("opening");
+        QTest::addColumn<QString>("openingText");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("supplier 0") << PartnerKind::Supplier << 0.0 << u"YF"_s;
-        QTest::newRow("supplier 100") << PartnerKind::Supplier << 100.0 << u"YF"_s;
-        QTest::newRow("customer 0") << PartnerKind::Customer << 0.0 << u"YS"_s;
-        QTest::newRow("customer 12.5") << PartnerKind::Customer << 12.5 << u"YS"_s;
+        QTest::newRow("supplier 0") << PartnerKind::Supplier << u"0"_s << u"YF"_s;
+        QTest::newRow("supplier 100") << PartnerKind::Supplier << u"100"_s << u"YF"_s;
+        QTest::newRow("customer 0") << PartnerKind::Customer << u"0"_s << u"YS"_s;
+        QTest::newRow("customer 12.5") << PartnerKind::Customer << u"12.5"_s << u"YS"_s;
+        QTest::newRow("customer 0.1 exact") << PartnerKind::Customer << u"0.1"_s << u"YS"_s;
     }
     void openingRowIsWrittenAlsoForZero()
     {
         QFETCH(PartnerKind, kind);
-        QFETCH(double, opening);
+        QFETCH(QString, openingText);
         QFETCH(QString, prefix);
+        const Decimal opening = *Decimal::parse(openingText);
         TestHome home;
         const QString code = PartnerBook::create(home.ctx(), kind, named(u"华强"_s, opening));
         QCOMPARE(code, u"100002"_s);
@@ -75,14 +81,14 @@ private slots:
         QCOMPARE(q.value(3).toString(), prefix);
         QCOMPARE(q.value(4).toString(), u"期初金额"_s);
         QCOMPARE(q.value(5).toString(), u"期初应付金额"_s);
-        QCOMPARE(q.value(6).toDouble(), opening);
-        QCOMPARE(q.value(7).toDouble(), opening);
+        QCOMPARE(Decimal::fromVariant(q.value(6)), opening);
+        QCOMPARE(Decimal::fromVariant(q.value(7)), opening);
         QCOMPARE(q.value(8).toDouble(), 0.0);
         QCOMPARE(q.value(9).toDouble(), 0.0);
         QCOMPARE(q.value(10).toInt(), 1);
         QCOMPARE(q.value(11).toString(), u"admin"_s);
         QVERIFY(!q.next());
-        const QString amount = QString::number(opening);
+        const QString amount = opening.toString();
         QCOMPARE(balance(home, kind, code),
                  kind == PartnerKind::Supplier ? amount + u"/"_s + amount : amount);
         QCOMPARE(PartnerBook::load(home.ctx(), kind, code).input.name, u"华强"_s);
@@ -220,6 +226,164 @@ private slots:
         QVERIFY(PartnerBook::load(ctx, PartnerKind::Supplier, s).code.isEmpty());
         QCOMPARE(value(home, u"select count(*) from jxc_ysyfk where k_type = 'ghs' and k_ghskh = ?"_s, {s}).toInt(), 0);
         QCOMPARE(value(home, u"select count(*) from jxc_ysyfk where k_type = 'kh' and k_ghskh = ?"_s, {c}).toInt(), 1);
+    }
+
+    // A pending document names its partner by code only: deleting the
+    // partner would let the document post against the next one given it.
+    void deleteIsRefusedWhileAPendingDocumentNamesThePartner_data()
+    {
+        QTest::addColumn<PartnerKind>("kind");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("refused");
+        const auto S = PartnerKind::Supplier;
+        const auto C = PartnerKind::Customer;
+        QTest::newRow("pending receipt") << S << u"insert into jxc_jhd (gl_djh, ghs_sn, j_status) values ('CJ1', ?, 0)"_s
+                                         << true;
+        QTest::newRow("pending purchase return")
+            << S << u"insert into jxc_thd (gl_djh, ghs_sn, th_status) values ('CT1', ?, 0)"_s << true;
+        QTest::newRow("pending sale, status never set")
+            << C << u"insert into jxc_lsxsd (gl_djh, kh_sn) values ('XS1', ?)"_s << true;
+        QTest::newRow("pending sales return")
+            << C << u"insert into jxc_xsthd (gl_djh, kh_sn, th_status) values ('XT1', ?, 0)"_s << true;
+        // Posted documents are judged by the account ledger alone.
+        QTest::newRow("posted receipt, no ledger row")
+            << S << u"insert into jxc_jhd (gl_djh, ghs_sn, j_status) values ('CJ1', ?, 1)"_s << false;
+        QTest::newRow("a customer's pending sale does not hold the supplier of that code")
+            << S << u"insert into jxc_lsxsd (gl_djh, kh_sn, ls_status) values ('XS1', ?, 0)"_s << false;
+    }
+    void deleteIsRefusedWhileAPendingDocumentNamesThePartner()
+    {
+        QFETCH(PartnerKind, kind);
+        QFETCH(QString, header);
+        QFETCH(bool, refused);
+        TestHome home;
+        Context &ctx = home.ctx();
+        const QString code = PartnerBook::create(ctx, kind, named(u"庚"_s, 5));
+        home.db().runSql(header, {code});
+        QCOMPARE(refusalOf([&] { PartnerBook::remove(ctx, kind, code); }),
+                 refused ? partnerTraits(kind).hasBusiness : QString());
+        QCOMPARE(PartnerBook::load(ctx, kind, code).code.isEmpty(), !refused);
+        QCOMPARE(value(home, u"select count(*) from jxc_ysyfk where k_ghskh = ?"_s, {code}).toInt(), refused ? 1 : 0);
+    }
+
+    void namesIgnoreLetterCase_data()
+    {
+        QTest::addColumn<PartnerKind>("kind");
+        QTest::newRow("supplier") << PartnerKind::Supplier;
+        QTest::newRow("customer") << PartnerKind::Customer;
+    }
+    void namesIgnoreLetterCase()
+    {
+        QFETCH(PartnerKind, kind);
+        TestHome home;
+        Context &ctx = home.ctx();
+        PartnerInput in = named(u"abc"_s);
+        in.type = kind == PartnerKind::Supplier ? u"a级供货商"_s : u"a级客户"_s;
+        const QString code = PartnerBook::create(ctx, kind, in);
+        QCOMPARE(PartnerBook::load(ctx, kind, code).input.type,
+                 kind == PartnerKind::Supplier ? u"A级供货商"_s : u"A级客户"_s);
+        QCOMPARE(refusalOf([&] { PartnerBook::create(ctx, kind, named(u"ABC"_s)); }), partnerTraits(kind).nameExists);
+        QCOMPARE(refusalOf([&] { PartnerBook::create(ctx, kind, named(u" Abc "_s)); }), partnerTraits(kind).nameExists);
+        QCOMPARE(value(home, u"select count(*) from %1"_s.arg(partnerTraits(kind).table)).toInt(), 2);
+    }
+
+    // Fields left empty are stored as empty text, in the partner row and in
+    // its opening row (u_sn, k_fkfs), so readers comparing with '' find them.
+    void emptyFieldsAreStoredAsEmptyText()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        PartnerInput in;
+        in.name = u"辛"_s;
+        const QString s = PartnerBook::create(ctx, PartnerKind::Supplier, in);
+        QCOMPARE(value(home, u"select count(*) from jxc_ghsxx where ghs_sn = ? and ghs_lxr = '' and ghs_tele = '' "
+                             "and ghs_address = '' and ghs_note = '' and gt_name = '' and z_name = ''"_s, {s}).toInt(),
+                 1);
+        QCOMPARE(value(home, u"select count(*) from jxc_ysyfk where k_ghskh = ? and u_sn = '' and k_fkfs = ''"_s, {s})
+                     .toInt(),
+                 1);
+        const QString c = PartnerBook::create(ctx, PartnerKind::Customer, in);
+        PartnerBook::modify(ctx, PartnerKind::Customer, c, in);
+        QCOMPARE(value(home, u"select count(*) from jxc_khxx where kh_sn = ? and kh_lxr = '' and kh_tele = '' "
+                             "and kh_address = '' and kh_note = '' and kt_name = '' and z_name = ''"_s, {c}).toInt(),
+                 1);
+    }
+
+    void controlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");   // empty: accepted
+        const QString control = u"不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("escape in the name") << u"name"_s << u"甲\x1b[2J乙"_s << u"供货商名称"_s + control;
+        QTest::newRow("direction mark in the name") << u"name"_s << u"甲\u202E乙"_s
+                                                   << u"供货商名称不能包含文字方向控制符，请重新输入！"_s;
+        QTest::newRow("tab in the telephone") << u"tele"_s << u"010\t123"_s << u"联系电话"_s + control;
+        QTest::newRow("line break in the address") << u"address"_s << u"北京\n1号"_s << u"联系地址"_s + control;
+        QTest::newRow("line breaks in the note") << u"note"_s << u"第一行\r\n第二行"_s << QString();
+        QTest::newRow("tab in the note") << u"note"_s << u"第一行\t"_s + u"x"_s << u"备注"_s + control;
+    }
+    void controlCharactersAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        TestHome home;
+        PartnerInput in = named(u"壬"_s);
+        if (field == u"name"_s) in.name = text;
+        if (field == u"tele"_s) in.tele = text;
+        if (field == u"address"_s) in.address = text;
+        if (field == u"note"_s) in.note = text;
+        QCOMPARE(refusalOf([&] { PartnerBook::create(home.ctx(), PartnerKind::Supplier, in); }), refusal);
+        QCOMPARE(value(home, u"select count(*) from jxc_ghsxx"_s).toInt(), refusal.isEmpty() ? 2 : 1);
+        if (refusal.isEmpty())
+            QCOMPARE(PartnerBook::load(home.ctx(), PartnerKind::Supplier, u"100002"_s).input.note, text);
+        QVERIFY(!refusalOf([&] { PartnerDictionary::add(home.ctx(), PartnerDictionaryKind::Zone, u"海\u2066外"_s, false); })
+                     .isEmpty());
+    }
+
+    // Several programs writing one account set: the duplicate check and the
+    // automatic codes run inside the write, so no name or code is doubled and
+    // no writer fails with a code another one took.
+    void concurrentWritersCreateNoDuplicates()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        GoodsClassTree::create(ctx, GoodsClassTree::rootCid, u"五金"_s);   // node 2, code "1000"
+        const QString homePath = home.path();
+        constexpr int writers = 4;
+        auto startAll = [&](const QStringList &args) {
+            std::vector<std::future<CliResult>> runs;
+            for (int i = 0; i < writers; ++i)
+                runs.push_back(std::async(std::launch::async, [&, args] {
+                    return runPeloraCli(QStringList{u"--home"_s, homePath} + args);
+                }));
+            QList<CliResult> results;
+            for (auto &r : runs)
+                results << r.get();
+            return results;
+        };
+
+        int added = 0;
+        for (const CliResult &r : startAll({u"supplier"_s, u"add"_s, u"--name"_s, u"X"_s})) {
+            if (r.exitCode == 0)
+                ++added;
+            else
+                QCOMPARE(r.err.trimmed(), u"供货商已经存在！"_s);
+        }
+        QCOMPARE(added, 1);
+        QCOMPARE(value(home, u"select count(*) from jxc_ghsxx where ghs_name = 'X'"_s).toInt(), 1);
+        QCOMPARE(value(home, u"select count(*) from jxc_ysyfk where k_type = 'ghs'"_s).toInt(), 2);
+
+        QSet<QString> codes;
+        for (const CliResult &r : startAll({u"goods"_s, u"add"_s, u"--name"_s, u"钉"_s, u"--unit"_s, u"台"_s,
+                                            u"--class"_s, u"1000"_s})) {
+            QCOMPARE(r.err, QString());
+            QCOMPARE(r.exitCode, 0);
+            codes.insert(r.out.trimmed());
+        }
+        QCOMPARE(codes, (QSet<QString>{u"20000001"_s, u"20000002"_s, u"20000003"_s, u"20000004"_s}));
+        QCOMPARE(value(home, u"select count(*) from jxc_goodslist where gl_flag = 'qc'"_s).toInt(), writers);
     }
 
     void renameReachesOnlyThePartnersOwnLedgerRows()

@@ -49,8 +49,8 @@ inline Business setUpBusiness(Context &ctx)
         g.spec = spec;
         g.unit = QStringLiteral("台");
         g.color = colour;
-        g.priceIn = in;
-        g.priceOut = out;
+        g.priceIn = *Decimal::fromDouble(in);
+        g.priceOut = *Decimal::fromDouble(out);
         g.opening = 100;
         g.maker = QStringLiteral("宁波");
         return GoodsEditor::create(ctx, g);
@@ -69,7 +69,7 @@ inline Business setUpBusiness(Context &ctx)
     c.contact = QStringLiteral("李四");
     c.tele = QStringLiteral("13900002222");
     c.address = QStringLiteral("佛山市建设路9号");
-    c.opening = 120.5;
+    c.opening = Decimal::of("120.5");
     b.customer = PartnerBook::create(ctx, PartnerKind::Customer, c);
     b.department = addDictionaryEntry(ctx, DictionaryKind::Department, QStringLiteral("装配车间"));
     return b;

@@ -1,0 +1,66 @@
+#include "PendingUse.h"
+
+#include "core/Context.h"
+#include "documents/DocumentKind.h"
+
+#include <QSet>
+
+namespace PendingUse {
+
+namespace {
+
+bool any(Context &ctx, const QString &sql, const SqlParams &params)
+{
+    return !ctx.db.queryValue(sql, params).isEmpty();
+}
+
+} // namespace
+
+bool goodsInUse(Context &ctx, const QString &goodsCode)
+{
+    // Two kinds may share a line table; one look per table is enough, and a
+    // line counts unless some kind's header posted its number.
+    QSet<QString> seen;
+    for (const DocumentKind *k : documentKinds()) {
+        if (k->lineTable.isEmpty() || seen.contains(k->lineTable))
+            continue;
+        seen.insert(k->lineTable);
+        QStringList posted;
+        for (const DocumentKind *h : documentKinds())
+            if (h->lineTable == k->lineTable && !h->headerTable.isEmpty())
+                posted << QStringLiteral("exists (select 1 from %1 h where h.gl_djh = l.gl_djh and h.%2 = 1)")
+                              .arg(h->headerTable, h->statusColumn);
+        QString sql = QStringLiteral("select 1 from %1 l where l.g_sn = ? collate nocase").arg(k->lineTable);
+        if (!posted.isEmpty())
+            sql += QStringLiteral(" and not (%1)").arg(posted.join(QStringLiteral(" or ")));
+        if (any(ctx, sql + QStringLiteral(" limit 1"), {goodsCode}))
+            return true;
+    }
+    if (ctx.db.tableExists(QStringLiteral("jxc_lsxssptemp"))
+        && any(ctx, QStringLiteral("select 1 from jxc_lsxssptemp where g_sn = ? collate nocase limit 1"), {goodsCode}))
+        return true;
+    return any(ctx,
+               QStringLiteral("select 1 from jxc_plxx where pl_gsn = ? collate nocase "
+                              "and coalesce(g_sn, '') <> ? collate nocase limit 1"),
+               {goodsCode, goodsCode});
+}
+
+bool partnerInUse(Context &ctx, DocPartner partner, const QString &code)
+{
+    QSet<QString> seen;
+    for (const DocumentKind *k : documentKinds()) {
+        if (k->partner != partner || k->headerTable.isEmpty() || k->partnerColumn.isEmpty())
+            continue;
+        const QString key = k->headerTable + QLatin1Char('.') + k->partnerColumn;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        const QString sql = QStringLiteral("select 1 from %1 where %2 = ? and coalesce(%3, 0) <> 1 limit 1")
+                                .arg(k->headerTable, k->partnerColumn, k->statusColumn);
+        if (any(ctx, sql, {code}))
+            return true;
+    }
+    return false;
+}
+
+} // namespace PendingUse
