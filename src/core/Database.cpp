@@ -4,10 +4,15 @@
 #include "ValueText.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <unistd.h>
 
 namespace {
 
@@ -18,13 +23,61 @@ QString nextConnectionName(const char *kind)
     return QStringLiteral("pelora-%1-%2").arg(QLatin1String(kind)).arg(g_connectionCounter.fetchAndAddRelaxed(1));
 }
 
+// SQLite's "busy" and "locked" results: another connection holds the lock
+// longer than the busy timeout allowed us to wait.
+bool isLockError(const QSqlError &error, const QString &text)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (ok && ((code & 0xff) == 5 || (code & 0xff) == 6))
+        return true;
+    return text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+}
+
 [[noreturn]] void fail(const QSqlError &error, const QString &sql = QString())
 {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (text.trimmed().isEmpty())
         text = QStringLiteral("database error");
     Q_UNUSED(sql);
+    if (isLockError(error, text))
+        text = QStringLiteral("另一个程序正在写入帐套，请稍后再试。（%1）").arg(text);
     throw DbError(text);
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+bool canWrite(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(file.constData(), W_OK) == 0 && ::access(dir.constData(), W_OK) == 0;
+}
+
+// A URI that opens `path` without ever writing: read-only, and immutable when
+// no write-ahead log exists, so that not even the -wal and -shm companions
+// are created beside a file that is not ours or a folder we may not write.
+QString readOnlyUri(const QString &path)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("mode"), QStringLiteral("ro"));
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")))
+        query.addQueryItem(QStringLiteral("immutable"), QStringLiteral("1"));
+    url.setQuery(query);
+    return QString::fromLatin1(url.toEncoded());
+}
+
+quint32 bigEndian(const QByteArray &bytes, int offset, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes.at(offset + i));
+    return value;
 }
 
 void bindAll(QSqlQuery &query, const SqlParams &params)
@@ -53,7 +106,7 @@ QString Database::dataDir() const
     return m_home + QStringLiteral("/data");
 }
 
-QSqlDatabase Database::openConnection(const QString &name, const QString &path)
+QSqlDatabase Database::openConnection(const QString &name, const QString &path, OpenMode mode, bool *readOnly)
 {
     if (QSqlDatabase::contains(name)) {
         {
@@ -63,41 +116,198 @@ QSqlDatabase Database::openConnection(const QString &name, const QString &path)
         QSqlDatabase::removeDatabase(name);
     }
     if (!QFileInfo::exists(path))
-        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(path)));
+        throw DbError(fileStateText(FileState::Missing, path, FileKind::AccountSet));
+    const bool ro = mode == OpenMode::ReadOnly || (mode == OpenMode::ReadOnlyIfUnwritable && !canWrite(path));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        QSqlError err = db.lastError();
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout);
+    if (ro) {
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+        db.setDatabaseName(readOnlyUri(path));
+    } else {
+        db.setDatabaseName(path);
+    }
+    db.setConnectOptions(options);
+    try {
+        if (!db.open())
+            fail(db.lastError());
+        configureConnection(db, ro);
+    } catch (...) {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        fail(err);
+        throw;
     }
-    configureConnection(db);
+    if (readOnly)
+        *readOnly = ro;
     return db;
 }
 
-void Database::configureConnection(QSqlDatabase &db)
+void Database::configureConnection(QSqlDatabase &db, bool readOnly)
 {
     QSqlQuery q(db);
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                               "PRAGMA busy_timeout=5000", "PRAGMA foreign_keys=OFF"}) {
-        if (!q.exec(QLatin1String(pragma)))
+    auto run = [&](const QString &sql) {
+        if (!q.exec(sql))
             fail(q.lastError());
+        QString value = q.next() ? q.value(0).toString() : QString();
         q.finish();
+        return value;
+    };
+    // The wait comes first: switching the journal below may itself wait for
+    // another program's lock.
+    run(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeout));
+    run(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    if (readOnly)
+        return;
+    // Switching the journal writes the file; a file already in WAL is left
+    // alone, so opening an account set never needs the write lock.
+    if (run(QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        run(QStringLiteral("PRAGMA journal_mode=WAL"));
+    run(QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = qMax(0, milliseconds);
+    for (const QString &name : {m_connName, m_catName}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isOpen())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeout)))
+            fail(q.lastError());
     }
 }
 
-void Database::openDatabase(const QString &fileName)
+FileState Database::inspectFile(const QString &path, FileKind kind)
 {
-    openFile(dataDir() + QLatin1Char('/') + fileName);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileState::Missing;
+    if (!info.isFile())
+        return FileState::NotSqlite;
+    if (info.size() == 0)
+        return FileState::Empty;
+    QByteArray header;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return FileState::Damaged;
+        header = file.read(100);
+    }
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (!header.startsWith(magic))
+        return magic.startsWith(header) ? FileState::Damaged : FileState::NotSqlite;
+    if (header.size() < 100)
+        return FileState::Damaged;
+    // A database file is whole pages; the header tells how many when its
+    // count is current (change counter equal to "version valid for").
+    quint32 pageSize = bigEndian(header, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return FileState::Damaged;
+    if (info.size() % pageSize != 0)
+        return FileState::Damaged;
+    const quint32 pages = bigEndian(header, 28, 4);
+    if (pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4)
+        && quint64(info.size()) < quint64(pages) * pageSize)
+        return FileState::Damaged;
+
+    const QStringList required = kind == FileKind::Catalogue
+        ? QStringList{QStringLiteral("jxc_xtzt")}
+        : QStringList{QStringLiteral("jxc_admin"), QStringLiteral("jxc_role"), QStringLiteral("jxc_xtcs"),
+                      QStringLiteral("jxc_goods"), QStringLiteral("jxc_goodslist")};
+    const QString name = nextConnectionName("inspect");
+    FileState state = FileState::Ours;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(readOnlyUri(path));
+        if (!db.open()) {
+            state = FileState::Damaged;
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("select lower(name) from sqlite_master where type = 'table'"))) {
+                state = FileState::Damaged;
+            } else {
+                QStringList tables;
+                while (q.next())
+                    tables << q.value(0).toString();
+                if (q.lastError().isValid())
+                    state = FileState::Damaged;
+                else
+                    for (const QString &table : required)
+                        if (!tables.contains(table))
+                            state = FileState::Foreign;
+            }
+            q.finish();
+            // The tables being there says little when their pages are gone.
+            if (state == FileState::Ours) {
+                QSqlQuery rows(db);
+                for (const QString &table : required) {
+                    if (!rows.exec(QStringLiteral("select * from ") + table + QStringLiteral(" limit 1"))) {
+                        state = FileState::Damaged;
+                        break;
+                    }
+                    rows.next();
+                    if (rows.lastError().isValid()) {
+                        state = FileState::Damaged;
+                        break;
+                    }
+                    rows.finish();
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return state;
+}
+
+QString Database::fileStateText(FileState state, const QString &path, FileKind kind)
+{
+    const QString what = kind == FileKind::Catalogue ? QStringLiteral("帐套目录") : QStringLiteral("帐套数据库");
+    const QString file = nativePath(path);
+    switch (state) {
+    case FileState::Missing:
+        return QStringLiteral("数据库文件不存在：%1").arg(file);
+    case FileState::Empty:
+        return QStringLiteral("%1文件是空的，没有建立完成：%2").arg(what, file);
+    case FileState::Damaged:
+        return QStringLiteral("%1文件已损坏（不完整或无法读取）：%2").arg(what, file);
+    case FileState::NotSqlite:
+    case FileState::Foreign:
+        return QStringLiteral("文件 %1 不是本系统的%2，没有打开它。").arg(file, what);
+    case FileState::Ours:
+        break;
+    }
+    return QString();
+}
+
+void Database::requireOurs(const QString &path, FileKind kind) const
+{
+    const FileState state = inspectFile(path, kind);
+    if (state != FileState::Ours)
+        throw DbError(fileStateText(state, path, kind));
+}
+
+void Database::openDatabase(const QString &fileName, OpenMode mode)
+{
+    closeDatabase();
+    const QString path = dataDir() + QLatin1Char('/') + fileName;
+    requireOurs(path, FileKind::AccountSet);
+    openFile(path, mode);
     m_fileName = fileName;
 }
 
-void Database::openFile(const QString &path)
+void Database::openFile(const QString &path, OpenMode mode)
 {
     closeDatabase();
-    openConnection(m_connName, path);
+    bool readOnly = false;
+    openConnection(m_connName, path, mode, &readOnly);
+    m_readOnly = readOnly;
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_fileName = QFileInfo(path).fileName();
 }
@@ -112,6 +322,7 @@ void Database::closeDatabase()
         QSqlDatabase::removeDatabase(m_connName);
     }
     m_txDepth = 0;
+    m_readOnly = false;
     m_fileName.clear();
     m_filePath.clear();
 }
@@ -253,9 +464,12 @@ QStringList Database::columnNames(const QString &table)
 
 // --- catalogue -------------------------------------------------------------
 
-void Database::openCatalogue()
+void Database::openCatalogue(OpenMode mode)
 {
-    openConnection(m_catName, dataDir() + QStringLiteral("/codeinfo.db"));
+    closeCatalogue();
+    const QString path = dataDir() + QStringLiteral("/codeinfo.db");
+    requireOurs(path, FileKind::Catalogue);
+    openConnection(m_catName, path, mode, nullptr);
 }
 
 void Database::closeCatalogue()
@@ -320,14 +534,17 @@ void Database::rollbackTransaction()
 {
     if (m_txDepth <= 0)
         return;
-    if (m_txDepth == 1) {
+    // The level ends here whatever the engine answers: a depth left behind by
+    // a failed ROLLBACK would turn the next BEGIN into a savepoint of a
+    // transaction that no longer exists.
+    const int level = m_txDepth--;
+    if (level == 1) {
         runSql(QStringLiteral("ROLLBACK"));
     } else {
-        const QString sp = QStringLiteral("pelora_sp%1").arg(m_txDepth - 1);
+        const QString sp = QStringLiteral("pelora_sp%1").arg(level - 1);
         runSql(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
         runSql(QStringLiteral("RELEASE SAVEPOINT ") + sp);
     }
-    --m_txDepth;
 }
 
 Transaction::Transaction(Database &db) : m_db(db)
@@ -340,8 +557,12 @@ Transaction::~Transaction()
     if (!m_done) {
         try {
             m_db.rollbackTransaction();
+        } catch (const DbError &e) {
+            // Unwinding must not throw; the engine drops the writes when the
+            // connection closes, and the depth is already right.
+            qWarning("Rollback failed: %s", qUtf8Printable(e.message()));
         } catch (...) {
-            // Nothing sensible to do while unwinding; the engine rolls back on close.
+            qWarning("Rollback failed");
         }
     }
 }
@@ -350,4 +571,20 @@ void Transaction::commit()
 {
     m_db.commitTransaction();
     m_done = true;
+}
+
+// --- catalogue scope ---------------------------------------------------------
+
+CatalogueScope::CatalogueScope(Database &db, OpenMode mode) : m_db(db)
+{
+    if (!m_db.isCatalogueOpen()) {
+        m_db.openCatalogue(mode);
+        m_opened = true;
+    }
+}
+
+CatalogueScope::~CatalogueScope()
+{
+    if (m_opened)
+        m_db.closeCatalogue();
 }

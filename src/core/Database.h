@@ -8,6 +8,24 @@
 
 using SqlParams = QVariantList;
 
+// How an account set is opened. Reading commands take ReadOnlyIfUnwritable, so
+// a home on read-only media (or a file without write permission) still lists
+// and reports; every write then fails with the engine's read-only error.
+enum class OpenMode { ReadWrite, ReadOnlyIfUnwritable, ReadOnly };
+
+// What a file on disk holds, as far as can be told without changing it.
+enum class FileState {
+    Missing,   // no such file
+    Empty,     // 0 bytes: an installation that never finished
+    NotSqlite, // some other kind of file
+    Damaged,   // an SQLite header, but truncated or unreadable
+    Foreign,   // a readable SQLite database without our tables
+    Ours       // an account set (or catalogue) of this program
+};
+
+// Which of our two kinds of database file is expected.
+enum class FileKind { AccountSet, Catalogue };
+
 // The data module: one connection to the open account set and one to the
 // account-set catalogue, both SQLite files under <home>/data.
 //
@@ -26,12 +44,17 @@ public:
     QString dataDir() const;
 
     // --- account set -------------------------------------------------------
-    // (Re)opens the account-set connection on <home>/data/<fileName>.
-    void openDatabase(const QString &fileName);
-    // Opens any SQLite file as the account set (backups, tests, tools).
-    void openFile(const QString &path);
+    // (Re)opens the account-set connection on <home>/data/<fileName>. The file
+    // must be an account set of this program: anything else is refused with a
+    // DbError naming the file, before a single byte of it is changed.
+    void openDatabase(const QString &fileName, OpenMode mode = OpenMode::ReadWrite);
+    // Opens any SQLite file, an empty one included, as the account set
+    // (building new files, backups, tests, tools). No check of its content.
+    void openFile(const QString &path, OpenMode mode = OpenMode::ReadWrite);
     void closeDatabase();
     bool isOpen() const;
+    // True when the open account set was opened read-only (see OpenMode).
+    bool isReadOnly() const { return m_readOnly; }
     QString fileName() const { return m_fileName; }   // e.g. "jxc.db"
     QString filePath() const { return m_filePath; }
     QSqlDatabase connection() const;
@@ -56,8 +79,19 @@ public:
     bool tableExists(const QString &table);
     QStringList columnNames(const QString &table);
 
+    // What `path` holds, read from its header and schema without writing to it.
+    static FileState inspectFile(const QString &path, FileKind kind);
+    // The refusal text for a state other than Ours, naming the file.
+    static QString fileStateText(FileState state, const QString &path, FileKind kind);
+
+    // How long a statement waits for another program's write lock before it
+    // fails (default 30 000 ms). Applies to open connections and later ones.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
+
     // --- catalogue ---------------------------------------------------------
-    void openCatalogue();
+    // Refuses, like openDatabase, a file that is not our catalogue.
+    void openCatalogue(OpenMode mode = OpenMode::ReadWrite);
     void closeCatalogue();
     bool isCatalogueOpen() const;
     QSqlDatabase catalogue() const;
@@ -68,14 +102,15 @@ public:
     // --- transactions (used by Transaction) ---------------------------------
     void beginTransaction();
     void commitTransaction();
+    // Ends the innermost level even when the engine's ROLLBACK fails, then
+    // throws that failure as DbError.
     void rollbackTransaction();
     int transactionDepth() const { return m_txDepth; }
 
-    // Sets the pragmas every connection of ours uses (WAL, FULL sync, busy timeout).
-    static void configureConnection(QSqlDatabase &db);
-
 private:
-    QSqlDatabase openConnection(const QString &name, const QString &path);
+    QSqlDatabase openConnection(const QString &name, const QString &path, OpenMode mode, bool *readOnly);
+    void configureConnection(QSqlDatabase &db, bool readOnly);
+    void requireOurs(const QString &path, FileKind kind) const;
     static QString queryValueOn(QSqlDatabase db, const QString &sql, const SqlParams &params);
     static int runSqlOn(QSqlDatabase db, const QString &sql, const SqlParams &params);
     static QSqlQuery selectOn(QSqlDatabase db, const QString &sql, const SqlParams &params);
@@ -87,12 +122,33 @@ private:
     QString m_fileName;
     QString m_filePath;
     int m_txDepth = 0;
+    int m_busyTimeout = 30000;
+    bool m_readOnly = false;
+};
+
+// Keeps the catalogue open for one scope: opens it when it is closed and
+// closes it again at the end of the scope, leaving an already open catalogue
+// open. The catalogue is open only while something reads or writes it.
+class CatalogueScope
+{
+public:
+    explicit CatalogueScope(Database &db, OpenMode mode = OpenMode::ReadWrite);
+    ~CatalogueScope();
+    CatalogueScope(const CatalogueScope &) = delete;
+    CatalogueScope &operator=(const CatalogueScope &) = delete;
+
+private:
+    Database &m_db;
+    bool m_opened = false;
 };
 
 // One user action's writes: commits on commit(), rolls back if destroyed
-// before that (an exception unwinding, an early return). Nested transactions
-// become savepoints, so logic that opens its own can be called from a caller
-// that already holds one.
+// before that (an exception unwinding, an early return). The outermost level
+// takes the write lock at once (BEGIN IMMEDIATE), so the checks a write
+// depends on (duplicates, numbering) see what the write will see even with
+// another program writing the same file. Nested transactions become
+// savepoints, so logic that opens its own can be called from a caller that
+// already holds one.
 class Transaction
 {
 public:

@@ -51,7 +51,11 @@ bool placeFile(const QString &dest, const std::function<void(const QString &part
     return true;
 }
 
-void copyDurably(const QString &source, const QString &part)
+const QString kSettingsFile = QStringLiteral("pelora.ini");
+// pelora.ini may hold the administrator's initial password.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void copyDurably(const QString &source, const QString &part, bool ownerOnly)
 {
     QFile in(source);
     QFile out(part);
@@ -59,6 +63,9 @@ void copyDurably(const QString &source, const QString &part)
         throw DbError(QStringLiteral("无法读取文件：%1（%2）").arg(source, in.errorString()));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DbError(QStringLiteral("无法写入文件：%1（%2）").arg(part, out.errorString()));
+    // Narrowed before a byte is written, so the content is never readable by others.
+    if (ownerOnly && !out.setPermissions(kOwnerOnly))
+        throw DbError(QStringLiteral("无法设置文件权限：%1").arg(part));
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 16);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
@@ -120,9 +127,11 @@ QString resourceDir()
 
 bool isHomeInstalled(const QString &home)
 {
+    // An empty file is an installation that never finished: installHome rebuilds it.
     const QDir dir(home);
-    return QFileInfo::exists(dir.filePath(kCatalogue))
-        && QFileInfo::exists(dir.filePath(QStringLiteral("data/") + QLatin1String(BuiltInAccountSet::fileName)));
+    const QFileInfo catalogue(dir.filePath(kCatalogue));
+    const QFileInfo builtIn(dir.filePath(QStringLiteral("data/") + QLatin1String(BuiltInAccountSet::fileName)));
+    return catalogue.exists() && catalogue.size() > 0 && builtIn.exists() && builtIn.size() > 0;
 }
 
 InstallReport installHome(const QString &homeDir)
@@ -138,6 +147,31 @@ InstallReport installHome(const QString &homeDir)
         throw DbError(QStringLiteral("无法锁定主目录：%1").arg(home));
 
     const QDir homeQDir(home);
+    const QString builtInFile = QStringLiteral("data/") + QLatin1String(BuiltInAccountSet::fileName);
+
+    // Our two database files: a missing or empty one is built; one that holds
+    // anything else is refused before anything in the home changes.
+    const QList<QPair<QString, FileKind>> databases{{kCatalogue, FileKind::Catalogue},
+                                                    {builtInFile, FileKind::AccountSet}};
+    for (const auto &[relative, kind] : databases) {
+        const QString path = homeQDir.filePath(relative);
+        const FileState state = Database::inspectFile(path, kind);
+        if (state != FileState::Missing && state != FileState::Empty && state != FileState::Ours)
+            throw DbError(Database::fileStateText(state, path, kind));
+    }
+    for (const auto &[relative, kind] : databases) {
+        const QString path = homeQDir.filePath(relative);
+        const FileState state = Database::inspectFile(path, kind);
+        if (state == FileState::Empty || state == FileState::Missing) {
+            // Companions of an empty or missing file belong to no database we
+            // could keep, and a stale log would be replayed into the new one.
+            for (const char *suffix : {"-wal", "-shm", "-journal", ""})
+                QFile::remove(path + QLatin1String(suffix));
+            if (QFileInfo::exists(path))
+                throw DbError(QStringLiteral("无法删除空文件：%1").arg(QDir::toNativeSeparators(path)));
+        }
+    }
+
     auto place = [&](const QString &relative, const std::function<void(const QString &)> &build) {
         if (placeFile(homeQDir.filePath(relative), build))
             report.created << relative;
@@ -160,14 +194,21 @@ InstallReport installHome(const QString &homeDir)
         }
         files.sort();
         for (const QString &relative : files) {
-            place(relative, [&](const QString &part) { copyDurably(resDir.filePath(relative), part); });
+            place(relative, [&](const QString &part) {
+                copyDurably(resDir.filePath(relative), part, relative == kSettingsFile);
+            });
         }
     }
+    // A home from before this care may hold the file readable by all.
+    const QString settingsPath = homeQDir.filePath(kSettingsFile);
+    if (QFileInfo::exists(settingsPath) && QFile::permissions(settingsPath) != kOwnerOnly
+        && !QFile::setPermissions(settingsPath, kOwnerOnly))
+        throw DbError(QStringLiteral("无法设置文件权限：%1").arg(QDir::toNativeSeparators(settingsPath)));
 
     place(kCatalogue, [&](const QString &part) {
         buildDatabase(home, part, [](Database &db) { createCatalogueTables(db); });
     });
-    place(QStringLiteral("data/") + QLatin1String(BuiltInAccountSet::fileName), [&](const QString &part) {
+    place(builtInFile, [&](const QString &part) {
         const InstallSettings install = InstallSettings::load(home);
         buildDatabase(home, part, [&](Database &db) { createAllTables(db, install); });
     });

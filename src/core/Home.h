@@ -15,7 +15,7 @@ QString resolveHome(const QString &optionValue);
 // build, else <exe dir>/../share/pelora. Empty when neither exists.
 QString resourceDir();
 
-// True when the catalogue and the built-in account set exist.
+// True when the catalogue and the built-in account set exist and are not empty.
 bool isHomeInstalled(const QString &home);
 
 struct InstallReport
@@ -28,6 +28,10 @@ struct InstallReport
 // built-in account set's row, and data/jxc.db with every table and seed row.
 // Never overwrites an existing file. Every file is built under a ".part" name
 // and renamed into place when complete, so an interrupted installation is
-// never mistaken for a finished one; the next run rebuilds it.
+// never mistaken for a finished one; the next run rebuilds it. An empty
+// (0-byte) catalogue or built-in account set is rebuilt the same way; one that
+// holds anything but ours (another program's database, a damaged or truncated
+// file, any other file) is refused with a DbError naming it, and then nothing
+// in the home is changed. pelora.ini is readable by its owner only.
 // Throws DbError when a file cannot be written.
 InstallReport installHome(const QString &home);

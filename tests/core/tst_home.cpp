@@ -1,5 +1,6 @@
 #include "TestHome.h"
 
+#include "core/Errors.h"
 #include "core/Home.h"
 #include "core/InstallSettings.h"
 #include "core/Schema.h"
@@ -7,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -35,6 +38,24 @@ QStringList filesUnder(const QString &dir)
         files << QDir(dir).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+
+// Another program's SQLite database, written without our connection settings.
+void makeForeignDatabase(const QString &path)
+{
+    const QString name = QStringLiteral("foreign-maker");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table customers (id INTEGER, name TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("insert into customers values (1, 'x')")));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -137,6 +158,111 @@ private slots:
         Database db(tmp.path());
         db.openDatabase(QStringLiteral("jxc.db"));
         QCOMPARE(db.queryValue(QStringLiteral("select count(*) from jxc_goods")), QStringLiteral("1"));
+    }
+
+    void emptyOrMissingDatabaseIsRebuilt_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("empty account set") << "data/jxc.db" << false;
+        QTest::newRow("missing account set") << "data/jxc.db" << true;
+        QTest::newRow("empty catalogue") << "data/codeinfo.db" << false;
+    }
+    void emptyOrMissingDatabaseIsRebuilt()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, remove);
+        QTemporaryDir tmp;
+        installHome(tmp.path());
+        writeFile(tmp.filePath(file), QByteArray());
+        // A leftover log of the empty file must not be replayed into the new one.
+        writeFile(tmp.filePath(file + QStringLiteral("-wal")), "stale");
+        if (remove)
+            QVERIFY(QFile::remove(tmp.filePath(file)));
+        QVERIFY(!isHomeInstalled(tmp.path()));
+
+        const InstallReport report = installHome(tmp.path());
+
+        QCOMPARE(report.created, QStringList{file});
+        QVERIFY(isHomeInstalled(tmp.path()));
+        QVERIFY(!QFile::exists(tmp.filePath(file + QStringLiteral("-wal"))));
+        Database db(tmp.path());
+        db.openCatalogue();
+        QCOMPARE(db.queryValueZT(QStringLiteral("select zt_dbname from jxc_xtzt")), QStringLiteral("jxc.db"));
+        db.openDatabase(QStringLiteral("jxc.db"));
+        QCOMPARE(db.queryValue(QStringLiteral("select a_name from jxc_admin")), QStringLiteral("admin"));
+    }
+
+    void foreignDatabaseIsRefusedAndNothingChanges_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file as account set") << "data/jxc.db" << "text";
+        QTest::newRow("other program's database") << "data/jxc.db" << "sqlite";
+        QTest::newRow("truncated account set") << "data/jxc.db" << "truncated";
+        QTest::newRow("text file as catalogue") << "data/codeinfo.db" << "text";
+        QTest::newRow("account set as catalogue") << "data/codeinfo.db" << "accountset";
+    }
+    void foreignDatabaseIsRefusedAndNothingChanges()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QTemporaryDir tmp;
+        installHome(tmp.path());
+        const QString path = tmp.filePath(file);
+        if (kind == QLatin1String("text")) {
+            writeFile(path, "name,amount\nx,1\n");
+        } else if (kind == QLatin1String("sqlite")) {
+            QVERIFY(QFile::remove(path) || !QFile::exists(path));
+            makeForeignDatabase(path);
+        } else if (kind == QLatin1String("truncated")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 8192);
+            QVERIFY(f.resize(f.size() / 2 + 100));
+        } else {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(tmp.filePath(QStringLiteral("data/jxc.db")), path));
+        }
+        // A missing resource shows that the refused install added nothing either.
+        QVERIFY(QFile::remove(tmp.filePath(QStringLiteral("readme.htm"))));
+        QHash<QString, QByteArray> before;
+        for (const QString &f : filesUnder(tmp.path()))
+            before.insert(f, fileHash(tmp.filePath(f)));
+
+        QString refusal;
+        try {
+            installHome(tmp.path());
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        QVERIFY2(refusal.contains(QDir::toNativeSeparators(path)), qPrintable(refusal));
+        QStringList after = filesUnder(tmp.path());
+        after.removeAll(QStringLiteral(".install.lock"));
+        QStringList expected = before.keys();
+        expected.removeAll(QStringLiteral(".install.lock"));
+        expected.sort();
+        QCOMPARE(after, expected);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(fileHash(tmp.filePath(it.key())) == it.value(), qPrintable(it.key()));
+    }
+
+    void settingsFileIsReadableByItsOwnerOnly()
+    {
+        QTemporaryDir tmp;
+        installHome(tmp.path());
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QCOMPARE(QFile::permissions(tmp.filePath(QStringLiteral("pelora.ini"))) & 0x7077, ownerOnly);
+        // The other files keep the usual modes.
+        QVERIFY(QFile::permissions(tmp.filePath(QStringLiteral("readme.htm"))) & QFileDevice::ReadOther);
+
+        // A home installed before keeps its content, with the mode narrowed.
+        const QString ini = tmp.filePath(QStringLiteral("pelora.ini"));
+        QVERIFY(QFile::setPermissions(ini, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QByteArray content = fileHash(ini);
+        installHome(tmp.path());
+        QCOMPARE(QFile::permissions(ini) & 0x7077, ownerOnly);
+        QCOMPARE(fileHash(ini), content);
     }
 
     void installSettingsComeFromTheHomeThenTheShippedFile()

@@ -75,20 +75,10 @@ void fillCodedComboWhere(QComboBox *combo, Database &db, const QString &table, c
 void fillCatalogueCombo(QComboBox *combo, Database &db, const QString &table, const QString &displayColumn,
                         const QString &orderColumn, const QString &codeColumn)
 {
-    const bool wasOpen = db.isCatalogueOpen();
-    if (!wasOpen)
-        db.openCatalogue();
-    try {
-        QSqlQuery q = db.openSelectZT(selectAll(table, QString(), orderColumn));
-        combo->clear();
-        addRows(combo, q, displayColumn, codeColumn);
-    } catch (...) {
-        if (!wasOpen)
-            db.closeCatalogue();
-        throw;
-    }
-    if (!wasOpen)
-        db.closeCatalogue();
+    const CatalogueScope catalogue(db);
+    QSqlQuery q = db.openSelectZT(selectAll(table, QString(), orderColumn));
+    combo->clear();
+    addRows(combo, q, displayColumn, codeColumn);
 }
 
 QString comboItemCode(const QComboBox *combo, int index)
