@@ -12,21 +12,11 @@ using namespace Qt::StringLiterals;
 QList<AccountSet> accountSets(Database &db)
 {
     // The window opens the catalogue only while it reads the list.
-    const bool wasOpen = db.isCatalogueOpen();
-    if (!wasOpen)
-        db.openCatalogue();
+    const CatalogueScope catalogue(db);
     QList<AccountSet> sets;
-    try {
-        QSqlQuery q = db.openSelectZT(u"select zt_sn, zt_name, zt_dbname from jxc_xtzt order by zt_sn"_s);
-        while (q.next())
-            sets.append({valueText(q.value(0)), valueText(q.value(1)), valueText(q.value(2))});
-    } catch (...) {
-        if (!wasOpen)
-            db.closeCatalogue();
-        throw;
-    }
-    if (!wasOpen)
-        db.closeCatalogue();
+    QSqlQuery q = db.openSelectZT(u"select zt_sn, zt_name, zt_dbname from jxc_xtzt order by zt_sn"_s);
+    while (q.next())
+        sets.append({valueText(q.value(0)), valueText(q.value(1)), valueText(q.value(2))});
     return sets;
 }
 
@@ -53,22 +43,57 @@ QString wrongLoginText()
     return u"用户密码不正确，请重新输入！"_s;
 }
 
+std::optional<StoredLogin> findStoredLogin(Database &db, const QString &operatorName)
+{
+    QSqlQuery q = db.openSelect(
+        u"select id, a_name, r_sn, a_pwd from jxc_admin where lower(a_name) = lower(?) order by id"_s,
+        {operatorName});
+    if (!q.next())
+        return std::nullopt;
+    return StoredLogin{q.value(0).toLongLong(), valueText(q.value(1)), valueText(q.value(2)),
+                       valueText(q.value(3))};
+}
+
+namespace {
+
+StoredLogin checkPassword(Database &db, const QString &operatorName, const QString &password)
+{
+    const std::optional<StoredLogin> stored = findStoredLogin(db, operatorName);
+    if (!stored || !Passwords::matches(password, stored->password))
+        throw Refusal(wrongLoginText());
+    return *stored;
+}
+
+// Only a row still holding the plain text that matched is replaced, so a
+// password changed meanwhile by another program is left alone.
+void upgradePlainPassword(Database &db, const StoredLogin &login, const QString &password)
+{
+    if (Passwords::isHashed(login.password))
+        return;
+    db.runSql(u"update jxc_admin set a_pwd = ? where id = ? and a_pwd = ?"_s,
+              {Passwords::hash(password), login.id, login.password});
+}
+
+} // namespace
+
+StoredLogin verifyLogin(Database &db, const QString &operatorName, const QString &password)
+{
+    const StoredLogin login = checkPassword(db, operatorName, password);
+    if (!db.isReadOnly() && !Passwords::isHashed(login.password)) {
+        Transaction tx(db);
+        upgradePlainPassword(db, login, password);
+        tx.commit();
+    }
+    return login;
+}
+
 Session logIn(Context &ctx, const AccountSet &set, const QString &operatorName, const QString &password)
 {
-    QSqlQuery q = ctx.db.openSelect(u"select id, r_sn, a_pwd from jxc_admin where a_name = ? order by id"_s,
-                                    {operatorName});
-    if (!q.next())
-        throw Refusal(wrongLoginText());
-    const QVariant id = q.value(0);
-    const QString roleCode = valueText(q.value(1));
-    const QString stored = valueText(q.value(2));
-    q.finish();
-    if (!Passwords::matches(password, stored))
-        throw Refusal(wrongLoginText());
+    const StoredLogin login = checkPassword(ctx.db, operatorName, password);
 
     Session session;
-    session.operatorName = operatorName;
-    session.roleCode = roleCode;
+    session.operatorName = login.name;
+    session.roleCode = login.roleCode;
     session.dbFileName = set.dbFileName;
     session.accountSetNumber = set.number;
     session.accountSetName = set.name;
@@ -76,8 +101,7 @@ Session logIn(Context &ctx, const AccountSet &set, const QString &operatorName, 
     const Session previous = ctx.session;
     Transaction tx(ctx.db);
     try {
-        if (!Passwords::isHashed(stored))
-            ctx.db.runSql(u"update jxc_admin set a_pwd = ? where id = ?"_s, {Passwords::hash(password), id});
+        upgradePlainPassword(ctx.db, login, password);
         // The log row carries the new operator's name.
         ctx.session = session;
         writeLog(ctx, u"登录系统"_s);

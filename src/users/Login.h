@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Database;
 struct Context;
@@ -29,10 +30,31 @@ QStringList operatorNames(Database &db);
 // The text shown for a wrong password or an unknown operator.
 QString wrongLoginText();
 
+// An operator's row as every password check reads it.
+struct StoredLogin
+{
+    qint64 id = 0;
+    QString name;     // a_name as stored
+    QString roleCode; // r_sn
+    QString password; // a_pwd, hashed or (older rows) plain
+};
+
+// The operator of that name in the open account set, the first by id; names
+// that differ only in letter case are the same name. Nothing when there is none.
+std::optional<StoredLogin> findStoredLogin(Database &db, const QString &operatorName);
+
+// The password check of a login without the working session: finds the
+// operator, checks the password, and replaces a plain stored password by its
+// hash (in its own transaction, no log row; skipped on an account set opened
+// read-only). A wrong password or an unknown operator throws
+// Refusal(wrongLoginText()) and writes nothing. The command line's login.
+StoredLogin verifyLogin(Database &db, const QString &operatorName, const QString &password);
+
 // Checks the password of `operatorName` in the open account set (the
 // connection must already be on `set`'s file) and makes that operator the
-// logged-in one: fills ctx.session, upgrades a plain stored password to its
-// hash and writes the "登录系统" log row, all in one transaction. A wrong
+// logged-in one (under the name as stored): fills ctx.session, upgrades a
+// plain stored password to its hash and writes the "登录系统" log row, all in
+// one transaction. A wrong
 // password throws Refusal(wrongLoginText()) and changes nothing, neither the
 // data nor ctx.session.
 Session logIn(Context &ctx, const AccountSet &set, const QString &operatorName, const QString &password);

@@ -42,14 +42,20 @@ void requireRoleExists(Context &ctx, const QString &roleCode)
 
 // The dialog checks of "增加操作员" and "修改操作员", in their order; returns
 // the cleaned name. `ownId` is the operator being modified (0 when adding).
+// Runs inside the write's transaction, so two programs adding the same name
+// at once cannot both pass the duplicate check.
 QString checkOperatorInput(Context &ctx, const OperatorInput &input, qint64 ownId)
 {
     if (input.name.trimmed().isEmpty())
         throw Refusal(u"用户名称必须填写！"_s);
+    refuseControlCharacters(input.name, u"用户名称"_s);
     if (input.password.trimmed() != input.confirmation.trimmed())
         throw Refusal(u"两次密码输入不一致！"_s);
     const QString name = cleanSqlText(input.name.trimmed(), CleanForm::Short);
-    if (ctx.db.queryValue(u"select count(*) from jxc_admin where a_name = ? and id <> ?"_s, {name, ownId}).toInt()
+    // "ADMIN" is the same name as "admin", as the login finds it.
+    if (ctx.db.queryValue(u"select count(*) from jxc_admin where lower(a_name) = lower(?) and id <> ?"_s,
+                          {name, ownId})
+            .toInt()
         > 0)
         throw Refusal(u"用户名称不能重复！"_s);
     requireFits(u"jxc_admin"_s, u"a_name"_s, name, u"用户名称"_s);
@@ -87,8 +93,8 @@ QList<OperatorRow> listOperators(Context &ctx, const QString &key)
 QString addOperator(Context &ctx, const OperatorInput &input)
 {
     Gate::operators(ctx);
-    const QString name = checkOperatorInput(ctx, input, 0);
     Transaction tx(ctx.db);
+    const QString name = checkOperatorInput(ctx, input, 0);
     const QString code = insertOperator(ctx, newSerialNo(ctx.db, u"jxc_admin"_s, u"a_sn"_s), name,
                                         input.roleCode, input.zreoje, Passwords::hash(input.password));
     tx.commit();
@@ -104,11 +110,11 @@ void checkOperatorModifiable(Context &ctx, const QString &code)
 void modifyOperator(Context &ctx, const QString &code, const OperatorInput &input)
 {
     Gate::operators(ctx);
+    Transaction tx(ctx.db);
     const StoredOperator before = loadOperator(ctx, code);
     if (before.name == kAdmin)
         throw Refusal(u"系统管理员不能修改！"_s);
     const QString name = checkOperatorInput(ctx, input, before.id);
-    Transaction tx(ctx.db);
     ctx.db.runSql(u"update jxc_admin set a_name = ?, r_sn = ?, a_zreoje = ? where id = ?"_s,
                   {name, input.roleCode, round4(input.zreoje), before.id});
     if (!input.password.isEmpty())

@@ -1,33 +1,17 @@
 #include "PasswordChange.h"
 
+#include "Login.h"
 #include "Passwords.h"
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/ValueText.h"
 
-#include <optional>
-#include <utility>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The first row of that name, as the login finds it; nothing when there is none.
-std::optional<std::pair<qint64, QString>> storedPassword(Context &ctx)
-{
-    QSqlQuery q = ctx.db.openSelect(u"select id, a_pwd from jxc_admin where a_name = ? order by id"_s,
-                                    {ctx.session.operatorName});
-    if (!q.next())
-        return std::nullopt;
-    return std::make_pair(q.value(0).toLongLong(), valueText(q.value(1)));
-}
-
-} // namespace
 
 bool currentOperatorPasswordMatches(Context &ctx, const QString &typed)
 {
-    const auto stored = storedPassword(ctx);
-    return stored && Passwords::matches(typed, stored->second);
+    const auto stored = findStoredLogin(ctx.db, ctx.session.operatorName);
+    return stored && Passwords::matches(typed, stored->password);
 }
 
 void changePassword(Context &ctx, const QString &current, const QString &newPassword,
@@ -35,11 +19,11 @@ void changePassword(Context &ctx, const QString &current, const QString &newPass
 {
     if (newPassword.trimmed() != confirmation.trimmed())
         throw Refusal(u"新密码和验证密码不一致，不能修改密码！"_s);
-    const auto stored = storedPassword(ctx);
-    if (!stored || !Passwords::matches(current, stored->second))
-        throw Refusal(u"当前密码错误，不能修改密码！"_s);
     Transaction tx(ctx.db);
-    ctx.db.runSql(u"update jxc_admin set a_pwd = ? where id = ?"_s, {Passwords::hash(newPassword), stored->first});
+    const auto stored = findStoredLogin(ctx.db, ctx.session.operatorName);
+    if (!stored || !Passwords::matches(current, stored->password))
+        throw Refusal(u"当前密码错误，不能修改密码！"_s);
+    ctx.db.runSql(u"update jxc_admin set a_pwd = ? where id = ?"_s, {Passwords::hash(newPassword), stored->id});
     tx.commit();
 }
 

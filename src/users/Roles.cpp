@@ -17,6 +17,7 @@ QString checkRoleName(const QString &typed)
 {
     if (typed.trimmed().isEmpty())
         throw Refusal(u"角色名称必须填写！"_s);
+    refuseControlCharacters(typed, u"角色名称"_s);
     const QString name = cleanSqlText(typed.trimmed(), CleanForm::Short);
     requireFits(u"jxc_role"_s, u"r_name"_s, name, u"角色名称"_s);
     return name;
@@ -72,6 +73,7 @@ void checkRoleModifiable(Context &ctx, const QString &code)
 void modifyRole(Context &ctx, const QString &code, const QString &name, const RightsTree &tree)
 {
     Gate::roles(ctx);
+    Transaction tx(ctx.db);
     checkRoleModifiable(ctx, code);
     const QString cleaned = checkRoleName(name);
     const RoleRights rights = rightsStrings(tree);
@@ -82,7 +84,6 @@ void modifyRole(Context &ctx, const QString &code, const QString &name, const Ri
         values << rights.value(column);
     }
     values << code;
-    Transaction tx(ctx.db);
     ctx.db.runSql(u"update jxc_role set %1 where r_sn = ?"_s.arg(sets.join(u", "_s)), values);
     tx.commit();
 }

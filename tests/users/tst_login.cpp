@@ -1,3 +1,4 @@
+#include "RefusalOf.h"
 #include "TestHome.h"
 
 #include "core/Errors.h"
@@ -101,6 +102,49 @@ private slots:
         QVERIFY(Passwords::isHashed(stored));
         QVERIFY(Passwords::matches(u"p.w"_s, stored));
         QVERIFY(!Passwords::matches(u"p.w."_s, stored));
+    }
+
+    void loginNameIgnoresLetterCase()
+    {
+        TestHome home;
+        setStoredPassword(home, u"secret"_s);
+        const Session session = logIn(home.ctx(), builtInSet(home), u"ADMIN"_s, u"secret"_s);
+        // The session and the log carry the name as stored.
+        QCOMPARE(session.operatorName, u"admin"_s);
+        QCOMPARE(home.ctx().session.operatorName, u"admin"_s);
+        QCOMPARE(logRows(home, u"admin"_s), 1);
+        QCOMPARE(verifyLogin(home.db(), u"Admin"_s, u"secret"_s).name, u"admin"_s);
+    }
+
+    void verifyLoginUpgradesAPlainPasswordWithoutALogRow()
+    {
+        TestHome home;
+        setStoredPassword(home, u"p。w"_s);
+        const int logsBefore = home.db().queryValue(u"select count(*) from jxc_log"_s).toInt();
+        const StoredLogin login = verifyLogin(home.db(), u"admin"_s, u"p.w"_s);
+        QCOMPARE(login.roleCode, u"100001"_s);
+        const QString stored = storedPassword(home);
+        QVERIFY(Passwords::isHashed(stored));
+        QVERIFY(Passwords::matches(u"p.w"_s, stored));
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_log"_s).toInt(), logsBefore);
+        QCOMPARE(home.db().transactionDepth(), 0);
+        // A hashed password stays as it is.
+        verifyLogin(home.db(), u"admin"_s, u"p.w"_s);
+        QCOMPARE(storedPassword(home), stored);
+        // A wrong one changes nothing.
+        QCOMPARE(refusalOf([&] { verifyLogin(home.db(), u"admin"_s, u"pw"_s); }), wrongLoginText());
+        QCOMPARE(storedPassword(home), stored);
+    }
+
+    void verifyLoginReadsAReadOnlyAccountSet()
+    {
+        TestHome home;
+        setStoredPassword(home, u"plain"_s);
+        home.db().closeDatabase();
+        Database reader(home.path());
+        reader.openDatabase(u"jxc.db"_s, OpenMode::ReadOnly);
+        QCOMPARE(verifyLogin(reader, u"admin"_s, u"plain"_s).name, u"admin"_s);
+        QCOMPARE(reader.queryValue(u"select a_pwd from jxc_admin where a_name = 'admin'"_s), u"plain"_s);
     }
 
     void wrongPasswordChangesNothing_data()

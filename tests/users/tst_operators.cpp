@@ -52,6 +52,16 @@ private slots:
         QTest::newRow("name too long") << QString(33, u'名') << u""_s << u""_s << u"100001"_s
                                        << u"用户名称不能超过32个字符！"_s;
         QTest::newRow("unknown role") << u"bob"_s << u""_s << u""_s << u"999999"_s << u"所属角色不存在！"_s;
+        QTest::newRow("name differs only in case") << u"ADMIN"_s << u""_s << u""_s << u"100001"_s
+                                                   << u"用户名称不能重复！"_s;
+        QTest::newRow("mixed case of an added name") << u"A。B"_s << u""_s << u""_s << u"100001"_s
+                                                     << u"用户名称不能重复！"_s;
+        QTest::newRow("escape sequence in name") << u"bob\x1b[2J"_s << u""_s << u""_s << u"100001"_s
+                                                 << u"用户名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("line break in name") << u"bo\nb"_s << u""_s << u""_s << u"100001"_s
+                                            << u"用户名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("direction override in name") << u"bob\u202Egnp"_s << u""_s << u""_s << u"100001"_s
+                                                    << u"用户名称不能包含文字方向控制符，请重新输入！"_s;
     }
     void addRefusals()
     {
@@ -65,6 +75,40 @@ private slots:
         const int before = count(home, u"jxc_admin"_s);
         QCOMPARE(refusalOf([&] { addOperator(home.ctx(), {name, role, password, confirmation, 0}); }), refusal);
         QCOMPARE(count(home, u"jxc_admin"_s), before);
+    }
+
+    void modifyToANameDifferingOnlyInCaseIsRefused()
+    {
+        TestHome home;
+        const QString bob = addOperator(home.ctx(), input(u"bob"_s));
+        const QString carl = addOperator(home.ctx(), input(u"carl"_s));
+        QCOMPARE(refusalOf([&] { modifyOperator(home.ctx(), carl, input(u"BOB"_s, u""_s)); }),
+                 u"用户名称不能重复！"_s);
+        QCOMPARE(home.db().queryValue(u"select a_name from jxc_admin where a_sn = ?"_s, {carl}), u"carl"_s);
+        // Its own name in another case is no duplicate.
+        modifyOperator(home.ctx(), bob, input(u"Bob"_s, u""_s));
+        QCOMPARE(home.db().queryValue(u"select a_name from jxc_admin where a_sn = ?"_s, {bob}), u"Bob"_s);
+    }
+
+    void roleNamesWithControlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("tab") << u"采\t购"_s << u"角色名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("bell") << u"采购\a"_s << u"角色名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("direction mark") << u"\u202E采购"_s << u"角色名称不能包含文字方向控制符，请重新输入！"_s;
+    }
+    void roleNamesWithControlCharactersAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        TestHome home;
+        const int before = count(home, u"jxc_role"_s);
+        QCOMPARE(refusalOf([&] { addRole(home.ctx(), name, rightsTree()); }), refusal);
+        QCOMPARE(count(home, u"jxc_role"_s), before);
+        const QString code = addRole(home.ctx(), u"采购"_s, rightsTree());
+        QCOMPARE(refusalOf([&] { modifyRole(home.ctx(), code, name, rightsTree()); }), refusal);
+        QCOMPARE(home.db().queryValue(u"select r_name from jxc_role where r_sn = ?"_s, {code}), u"采购"_s);
     }
 
     void addStoresCleanedNameAndHash()
