@@ -92,6 +92,35 @@ private slots:
         QCOMPARE(home.db().queryValue(u"select de_name from jxc_dept where de_sn = '100002'"_s), u"设备。维修部"_s);
     }
 
+    void controlCharactersInNamesAreRefused_data()
+    {
+        kinds();
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("unit, tab") << DictionaryKind::Unit << u"箱\t"_s + u"子"_s
+                                   << u"单位名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("colour, bell") << DictionaryKind::Colour << u"红\a色"_s
+                                      << u"颜色名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("shelf, escape") << DictionaryKind::Shelf << u"\x1b[1m一号架"_s
+                                       << u"货架名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("department, override") << DictionaryKind::Department << u"生\u202E产"_s
+                                              << u"部门名称不能包含文字方向控制符，请重新输入！"_s;
+    }
+    void controlCharactersInNamesAreRefused()
+    {
+        QFETCH(DictionaryKind, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        TestHome home;
+        const int before = rows(home, kind);
+        QCOMPARE(refusalOf([&] { addDictionaryEntry(home.ctx(), kind, name); }), refusal);
+        QCOMPARE(rows(home, kind), before);
+        if (kind == DictionaryKind::Department) {
+            QCOMPARE(refusalOf([&] { ::renameDepartment(home.ctx(), u"100001"_s, name); }), refusal);
+            QCOMPARE(dictionaryEntries(home.ctx(), kind).first().name, u"生产部"_s);
+        }
+    }
+
     void shelfWithPlace()
     {
         TestHome home;
@@ -104,6 +133,10 @@ private slots:
         q.finish();
         QCOMPARE(refusalOf([&] { addShelf(home.ctx(), u"三号架"_s, QString(33, u'p')); }),
                  u"货架位置不能超过32个字符！"_s);
+        // The shelf dialog leaves the location empty: empty text, not NULL.
+        const QString plain = addDictionaryEntry(home.ctx(), DictionaryKind::Shelf, u"四号架"_s);
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_hjxx where hj_sn = ? and hj_wz = ''"_s, {plain}),
+                 u"1"_s);
     }
 
     void deleteRules_data()

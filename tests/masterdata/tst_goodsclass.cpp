@@ -1,3 +1,4 @@
+#include "RefusalOf.h"
 #include "TestHome.h"
 
 #include "core/Errors.h"
@@ -163,6 +164,7 @@ private slots:
         QTest::newRow("first by order") << u"D"_s << u"电脑配件"_s;
         QTest::newRow("not in the middle") << u"配件"_s << QString();
         QTest::newRow("root is not searched") << u"所有"_s << QString();
+        QTest::newRow("name in another letter case") << u"pc"_s << u"PC外设"_s;
     }
     void findMatchesInitialsOrNameBeginnings()
     {
@@ -172,8 +174,31 @@ private slots:
         Context &ctx = home.ctx();
         GoodsClassTree::create(ctx, GoodsClassTree::rootCid, u"电脑配件"_s);
         GoodsClassTree::create(ctx, GoodsClassTree::rootCid, u"电源"_s);
+        GoodsClassTree::create(ctx, GoodsClassTree::rootCid, u"PC外设"_s);
         const int cid = GoodsClassTree::find(ctx, text);
         QCOMPARE(cid == 0 ? QString() : GoodsClassTree::byCid(ctx, cid).name, found);
+    }
+
+    void controlCharactersInNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("escape") << u"螺\x1b[0m丝"_s << u"类别名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("line break") << u"螺\n丝"_s << u"类别名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+        QTest::newRow("override") << u"\u202E丝螺"_s << u"类别名称不能包含文字方向控制符，请重新输入！"_s;
+    }
+    void controlCharactersInNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        TestHome home;
+        Context &ctx = home.ctx();
+        const int classes = GoodsClassTree::all(ctx).size();
+        QCOMPARE(refusalOf([&] { GoodsClassTree::create(ctx, GoodsClassTree::rootCid, name); }), refusal);
+        QCOMPARE(GoodsClassTree::all(ctx).size(), classes);
+        const int cid = GoodsClassTree::create(ctx, GoodsClassTree::rootCid, u"螺丝"_s);
+        QCOMPARE(refusalOf([&] { GoodsClassTree::rename(ctx, cid, name); }), refusal);
+        QCOMPARE(GoodsClassTree::byCid(ctx, cid).name, u"螺丝"_s);
     }
 
     void aRoleWithoutGoodsRightsIsRefused()
