@@ -5,8 +5,8 @@
 #include "core/SystemParameters.h"
 #include "core/ValueText.h"
 #include "users/Login.h"
-#include "users/Passwords.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,7 +22,8 @@ QList<CliCommand> &registry()
 }
 
 const QString kGlobalUsage =
-    QStringLiteral("pelora-cli [--home DIR] [--set NUMBER] [--user NAME] [--json] [--yes] COMMAND ...");
+    QStringLiteral("pelora-cli [--home DIR] [--set NUMBER] [--user NAME] [--json] [--yes] [--wait SECONDS] "
+                   "COMMAND ...");
 
 void write(FILE *stream, const QString &text)
 {
@@ -82,6 +83,15 @@ QStringList parseGlobalOptions(CliRun &run, QStringList args)
             run.setNumber = takeValue();
         else if (option == QLatin1String("--user"))
             run.user = takeValue();
+        else if (option == QLatin1String("--wait")) {
+            const QString text = takeValue();
+            bool ok = false;
+            const int seconds = text.trimmed().toInt(&ok);
+            // A day is far beyond any real wait and keeps the milliseconds in range.
+            if (!ok || seconds < 0 || seconds > 86400)
+                throw UsageError{QStringLiteral("--wait needs whole seconds from 0 to 86400: ") + text};
+            run.waitSeconds = seconds;
+        }
         else if (option == QLatin1String("--json") && !inlineValue)
             run.json = true;
         else if (option == QLatin1String("--yes") && !inlineValue)
@@ -93,19 +103,24 @@ QStringList parseGlobalOptions(CliRun &run, QStringList args)
 }
 
 // The operator check of the login window. A command-line call is not a
-// working session: it neither writes the login's log row nor rewrites a
-// plain stored password (the next login in the window upgrades it).
+// working session, so it writes no login log row; a plain stored password is
+// replaced by its hash as the window does, so that a home used only from
+// scripts does not keep it in the clear.
 void authenticate(CliRun &run)
 {
-    const QString password = qEnvironmentVariable("PELORA_PASSWORD");
-    QSqlQuery q = run.db->openSelect(QStringLiteral("select r_sn, a_pwd from jxc_admin where a_name = ? order by id"),
-                                     {run.user});
-    if (!q.next() || !Passwords::matches(password, valueText(q.value(1))))
-        throw Refusal(wrongLoginText());
+    const StoredLogin login = verifyLogin(*run.db, run.user, qEnvironmentVariable("PELORA_PASSWORD"));
     Session &session = run.ctx->session;
-    session.operatorName = run.user;
-    session.roleCode = valueText(q.value(0));
+    session.operatorName = login.name;
+    session.roleCode = login.roleCode;
     session.loginDone = true;
+}
+
+// --wait: how long a statement waits for another writer before it gives up.
+template<typename Db>
+void applyWait(Db &db, int seconds)
+{
+    if constexpr (requires { db.setBusyTimeout(seconds * 1000); })
+        db.setBusyTimeout(seconds * 1000);
 }
 
 // Opens the chosen account set of an installed home, checks the operator and
@@ -115,14 +130,24 @@ void openAccountSet(CliRun &run)
     if (!isHomeInstalled(run.home))
         throw DbError(QStringLiteral("主目录尚未安装：%1\n请先运行 pelora-cli init").arg(run.home));
     run.db = std::make_unique<Database>(run.home);
+    applyWait(*run.db, run.waitSeconds);
     run.ctx = std::make_unique<Context>(*run.db);
     const AccountSet set = findAccountSet(*run.db, run.setNumber);
-    run.db->openDatabase(set.dbFileName);
+    // A file that cannot be written is still read; a command that writes
+    // refuses before it starts.
+    run.db->openDatabase(set.dbFileName, OpenMode::ReadOnlyIfUnwritable);
+    applyWait(*run.db, run.waitSeconds);
     Session &session = run.ctx->session;
     session.dbFileName = set.dbFileName;
     session.accountSetNumber = set.number;
     session.accountSetName = set.name;
     authenticate(run);
+    if (run.db->isReadOnly()) {
+        if (run.command->writes)
+            run.requireWritable();
+        run.printError(QStringLiteral("帐套文件不能写入，已以只读方式打开：%1")
+                           .arg(QDir::toNativeSeparators(run.db->filePath())));
+    }
     loadSystemParameters(*run.ctx);
 }
 
@@ -150,7 +175,7 @@ const QList<CliCommand> &cliCommands()
 
 // --- arguments ------------------------------------------------------------------
 
-QString CliRun::option(const QString &name, const QString &def)
+std::optional<QString> CliRun::optionalOption(const QString &name)
 {
     const QString prefix = name + QLatin1Char('=');
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -167,7 +192,12 @@ QString CliRun::option(const QString &name, const QString &def)
             return value;
         }
     }
-    return def;
+    return std::nullopt;
+}
+
+QString CliRun::option(const QString &name, const QString &def)
+{
+    return optionalOption(name).value_or(def);
 }
 
 QStringList CliRun::options(const QString &name)
@@ -181,6 +211,10 @@ QStringList CliRun::options(const QString &name)
 
 bool CliRun::flag(const QString &name)
 {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString &arg : std::as_const(args))
+        if (arg.startsWith(prefix))
+            throw UsageError{name + QStringLiteral(" takes no value: ") + arg};
     return args.removeAll(name) > 0;
 }
 
@@ -195,6 +229,23 @@ void CliRun::finish()
 {
     if (!args.isEmpty())
         throw UsageError{QStringLiteral("unexpected argument: ") + args.first()};
+}
+
+CliNumber numberArgument(const QString &what, const QString &text)
+{
+    const std::optional<Decimal> value = Decimal::parse(text);
+    if (!value) {
+        // The refusal quotes what was typed, but never echoes control
+        // characters to a terminal, nor a whole pasted page.
+        QString shown = text.left(40);
+        for (QChar &c : shown)
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+                c = QLatin1Char('?');
+        if (text.size() > 40)
+            shown += QStringLiteral("…");
+        throw Refusal(numberOutOfRangeText(QStringLiteral("%1 的值“%2”").arg(what, shown)));
+    }
+    return {*value};
 }
 
 // --- output ---------------------------------------------------------------------
@@ -267,6 +318,13 @@ void CliRun::printLine(const QString &text)
 void CliRun::printError(const QString &text)
 {
     write(stderr, text + QLatin1Char('\n'));
+}
+
+void CliRun::requireWritable() const
+{
+    if (db && db->isReadOnly())
+        throw DbError(QStringLiteral("帐套文件不能写入（只读）：%1\n此命令需要写入帐套，未做任何更改。")
+                          .arg(QDir::toNativeSeparators(db->filePath())));
 }
 
 bool CliRun::confirm(const QString &question)

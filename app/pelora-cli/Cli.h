@@ -11,10 +11,12 @@
 
 #include "core/Context.h"
 #include "core/Database.h"
+#include "core/Decimal.h"
 
 #include <QJsonValue>
 #include <QStringList>
 #include <QVariant>
+#include <concepts>
 #include <functional>
 #include <memory>
 
@@ -33,6 +35,9 @@ struct CliCommand
     QString usage;      // the arguments after the name, for help and usage errors
     bool needsLogin = true;
     std::function<int(CliRun &)> run;
+    // False for the commands that only read: they also run on an account set
+    // that cannot be written, opened read-only.
+    bool writes = true;
 };
 
 class CliRegistration
@@ -57,6 +62,23 @@ struct UsageError
     QString text;
 };
 
+// A number typed on the command line, parsed exactly as a number field takes
+// it. It hands itself to the logic as Decimal, or as double where a logic
+// entry point still takes one; never silently as a whole number.
+struct CliNumber
+{
+    Decimal value;
+    operator Decimal() const { return value; }
+    template<typename T>
+        requires std::same_as<T, double>
+    operator T() const { return value.toDouble(); }
+};
+
+// `text` as a number for the option `what` ("--paid"): NaN, infinities,
+// exponents and values the stored columns cannot hold are refused with the
+// system's text (Refusal, exit 1) before anything is written.
+CliNumber numberArgument(const QString &what, const QString &text);
+
 class CliRun
 {
 public:
@@ -66,6 +88,7 @@ public:
     QString user = QStringLiteral("admin");
     bool json = false;
     bool yes = false;
+    int waitSeconds = 30;   // --wait: how long a writer waits for another one
 
     // The words after the command name.
     QStringList args;
@@ -76,11 +99,14 @@ public:
     std::unique_ptr<Context> ctx;
 
     // --- argument helpers (throw UsageError) ---------------------------------
-    // Removes "--name VALUE" from args and returns VALUE (or def when absent).
+    // Removes "--name VALUE" or "--name=VALUE" from args and returns VALUE
+    // (or def when absent).
     QString option(const QString &name, const QString &def = QString());
+    // The same, telling an absent option from an empty value.
+    std::optional<QString> optionalOption(const QString &name);
     // Every value of a repeated option ("--line A:1 --line B:2").
     QStringList options(const QString &name);
-    // Removes a bare flag ("--all"); true when it was there.
+    // Removes a bare flag ("--all"); true when it was there. "--all=x" is a usage error.
     bool flag(const QString &name);
     // The next positional argument (required).
     QString positional(const QString &what);
@@ -98,6 +124,10 @@ public:
     void printJson(const QJsonValue &value, const QString &plainText);
     void printLine(const QString &text);
     void printError(const QString &text);
+
+    // Throws the file error (exit 3) of a command that must write into an
+    // account set opened read-only; nothing has been written then.
+    void requireWritable() const;
 
     // A question the window would ask (信息提醒): true with --yes; otherwise the
     // text goes to stderr and the caller should stop with exit code 1.

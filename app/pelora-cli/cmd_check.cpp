@@ -5,6 +5,7 @@
 
 #include "core/LedgerCheck.h"
 #include "core/ValueText.h"
+#include "users/Rights.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,13 +15,21 @@ namespace {
 QStringList differenceFields(const LedgerDifference &d)
 {
     return {d.ledger, d.code, d.rowId ? QString::number(d.rowId) : QString(), d.column, valueText(d.stored),
-            decimalText(d.replayed)};
+            d.repairable ? d.replayed.toString() : QStringLiteral("?")};
 }
 
 int checkCommand(CliRun &run)
 {
     const bool repair = run.flag(QStringLiteral("--repair"));
     run.finish();
+    // No window replays the ledgers; it is maintenance over the whole account
+    // set: reading needs a maintenance right (备份/恢复数据库 or 数据清理),
+    // rewriting the stored values needs 数据清理.
+    if (repair) {
+        requireRight(*run.ctx, QStringLiteral("qtcz"), {11}, QStringLiteral("数据清理！"));
+        run.requireWritable();
+    } else
+        requireRight(*run.ctx, QStringLiteral("qtcz"), {10, 11}, QStringLiteral("数据清理！"));
 
     const QStringList headers{QStringLiteral("ledger"), QStringLiteral("code"), QStringLiteral("id"),
                               QStringLiteral("column"), QStringLiteral("stored"), QStringLiteral("replayed")};
@@ -48,20 +57,29 @@ int checkCommand(CliRun &run)
         doc.insert(QStringLiteral("stockRows"), double(summary.stockRows));
         doc.insert(QStringLiteral("accountRows"), double(summary.accountRows));
         doc.insert(QStringLiteral("differences"), jsonRows);
-        doc.insert(QStringLiteral("repaired"), summary.repaired && summary.differences > 0);
+        doc.insert(QStringLiteral("repaired"), summary.repaired && summary.differences > summary.unrepairable);
+        doc.insert(QStringLiteral("unrepairable"), double(summary.unrepairable));
         run.printJson(doc, QString());
     }
 
     if (summary.differences == 0)
         return ExitCode::Done;
-    if (repair) {
+    if (repair && summary.unrepairable == 0) {
         run.printError(QStringLiteral("%1 differences repaired").arg(summary.differences));
         return ExitCode::Done;
+    }
+    if (repair) {
+        // Never claim to have fixed what no replay can tell.
+        run.printError(QStringLiteral("%1 differences repaired, %2 cannot be repaired (the row's own values are "
+                                      "not usable numbers)")
+                           .arg(summary.differences - summary.unrepairable)
+                           .arg(summary.unrepairable));
+        return ExitCode::Refused;
     }
     run.printError(QStringLiteral("%1 differences found").arg(summary.differences));
     return ExitCode::Refused;
 }
 
-CliRegistration reg({QStringLiteral("check"), QStringLiteral("[--repair]"), true, &checkCommand});
+CliRegistration reg({QStringLiteral("check"), QStringLiteral("[--repair]"), true, &checkCommand, false});
 
 } // namespace

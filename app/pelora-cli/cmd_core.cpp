@@ -113,7 +113,7 @@ int helpCommand(CliRun &run)
 }
 
 CliRegistration initReg({QStringLiteral("init"), QString(), false, &initCommand});
-CliRegistration infoReg({QStringLiteral("info"), QString(), true, &infoCommand});
+CliRegistration infoReg({QStringLiteral("info"), QString(), true, &infoCommand, false});
 CliRegistration helpReg({QStringLiteral("help"), QStringLiteral("[COMMAND]"), false, &helpCommand});
 
 } // namespace

@@ -7,13 +7,12 @@
 #include "core/Errors.h"
 #include "core/ValueText.h"
 #include "documents/DocumentEngine.h"
+#include "documents/DocumentQueries.h"
 #include "sales/KitIssue.h"
 
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -24,15 +23,6 @@ const DocumentKind &kindArgument(CliRun &run)
     if (!k || name != k->cliName)
         throw UsageError{QStringLiteral("unknown document kind: ") + name};
     return *k;
-}
-
-double amountArgument(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok)
-        throw UsageError{what + QStringLiteral(" is not a number: ") + text};
-    return v;
 }
 
 QString dateArgument(CliRun &run, const QString &option)
@@ -56,10 +46,10 @@ int modeArgument(CliRun &run, const DocumentKind &k, int def)
 }
 
 // GOODS:QTY[:PRICE[:RATE]] (stock counts: GOODS:COUNTED).
-LineInput lineArgument(const QString &text, const DocumentEngine &engine)
+LineInput lineArgument(const QString &text, const DocumentPart &part)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
-    const DocumentKind &k = engine.kind();
+    const DocumentKind &k = part.kind();
     const int most = k.countTotals ? 2 : (k.rateEntered ? 4 : 3);
     if (parts.size() < 2 || parts.size() > most || parts.first().isEmpty())
         throw UsageError{QStringLiteral("--line needs GOODS:QTY") + (most > 2 ? QStringLiteral("[:PRICE") : QString())
@@ -67,14 +57,14 @@ LineInput lineArgument(const QString &text, const DocumentEngine &engine)
                          + QStringLiteral(": ") + text};
     LineInput line;
     line.goods = parts.at(0);
-    line.quantity = amountArgument(parts.at(1), QStringLiteral("quantity"));
+    line.quantity = numberArgument(QStringLiteral("--line quantity"), parts.at(1));
     if (parts.size() > 2 && !parts.at(2).isEmpty()) {
-        if (!engine.priceEditable())
+        if (!part.priceEditable())
             throw UsageError{QStringLiteral("the price of a ") + k.cliName + QStringLiteral(" line is fixed")};
-        line.price = amountArgument(parts.at(2), QStringLiteral("price"));
+        line.price = numberArgument(QStringLiteral("--line price"), parts.at(2));
     }
     if (parts.size() > 3 && !parts.at(3).isEmpty())
-        line.rate = amountArgument(parts.at(3), QStringLiteral("rate"));
+        line.rate = numberArgument(QStringLiteral("--line rate"), parts.at(3));
     return line;
 }
 
@@ -94,8 +84,7 @@ int docNew(CliRun &run)
     const QString date = dateArgument(run, QStringLiteral("--date"));
     const QString paidText = run.option(QStringLiteral("--paid"));
     const int mode = modeArgument(run, k, 0);
-    const bool hasNote = run.args.contains(QStringLiteral("--note"));
-    const QString note = run.option(QStringLiteral("--note"));
+    const std::optional<QString> note = run.optionalOption(QStringLiteral("--note"));
     const QStringList lineTexts = run.options(QStringLiteral("--line"));
     const QString kitText = run.option(QStringLiteral("--kit"));
     run.finish();
@@ -107,27 +96,37 @@ int docNew(CliRun &run)
         throw UsageError{QStringLiteral("a stock count has no partner")};
     if (!paidText.isEmpty() && (k.paidColumn.isEmpty() || k.paidFollowsAmount))
         throw UsageError{QStringLiteral("--paid is only for cj, ct, xs and xt")};
-
-    Context &ctx = *run.ctx;
-    DocumentEngine engine(ctx, k);
-    QList<LineInput> lines;
-    for (const QString &t : lineTexts)
-        lines << lineArgument(t, engine);
-
-    // The whole entry is one action: a refusal or a No leaves nothing behind.
-    Transaction tx(ctx.db);
-    const QString number = engine.reserveNumber(date);
-    QString kitNote;
+    // Every number is checked before anything is written.
+    std::optional<CliNumber> paid;
+    if (!paidText.isEmpty())
+        paid = numberArgument(QStringLiteral("--paid"), paidText);
+    QString kitCode;
+    std::optional<CliNumber> kitSets;
     if (!kitText.isEmpty()) {
         const QStringList parts = kitText.split(QLatin1Char(':'));
         if (parts.size() != 2 || parts.first().isEmpty())
             throw UsageError{QStringLiteral("--kit needs GOODS:SETS")};
-        const double sets = amountArgument(parts.at(1), QStringLiteral("sets"));
-        KitIssueResult r = issueKit(ctx, k, number, parts.first(), sets, false);
+        kitCode = parts.first();
+        kitSets = numberArgument(QStringLiteral("--kit sets"), parts.at(1));
+    }
+
+    Context &ctx = *run.ctx;
+    GoodsPicker picker(ctx, k);
+    QList<LineInput> lines;
+    for (const QString &t : lineTexts)
+        lines << lineArgument(t, picker);
+
+    // The whole entry is one action: a refusal or a No leaves nothing behind.
+    // The number is taken inside it, so that two writers cannot take the same.
+    Transaction tx(ctx.db);
+    const QString number = EntryLines(ctx, k).reserveNumber(date);
+    QString kitNote;
+    if (kitSets) {
+        KitIssueResult r = issueKit(ctx, k, number, kitCode, *kitSets, false);
         if (!r.questions.isEmpty()) {
             if (!confirmAll(run, r.questions))
                 return ExitCode::Refused;
-            r = issueKit(ctx, k, number, parts.first(), sets, true);
+            r = issueKit(ctx, k, number, kitCode, *kitSets, true);
         }
         kitNote = r.note;
     }
@@ -135,24 +134,24 @@ int docNew(CliRun &run)
     // rows, then all of them into the document.
     clearTempGoods(ctx);
     for (const LineInput &line : lines) {
-        const QStringList questions = engine.addScratchLine(line, false, partner);
+        const QStringList questions = picker.addScratchLine(line, false, partner);
         if (!questions.isEmpty()) {
             if (!confirmAll(run, questions))
                 return ExitCode::Refused;
-            engine.addScratchLine(line, true, partner);
+            picker.addScratchLine(line, true, partner);
         }
     }
-    engine.copyScratchToDocument(number);
+    picker.copyScratchToDocument(number);
 
     SaveInput in;
     in.number = number;
     in.partnerCode = partner;
     in.date = date;
-    if (!paidText.isEmpty())
-        in.paid = amountArgument(paidText, QStringLiteral("--paid"));
+    if (paid)
+        in.paid = *paid;
     in.mode = mode;
-    in.note = hasNote ? note : kitNote;
-    engine.save(in);
+    in.note = note.value_or(kitNote);
+    DocumentHeaders(ctx, k).save(in);
     tx.commit();
     run.printResult(number);
     return ExitCode::Done;
@@ -162,22 +161,24 @@ int docPost(CliRun &run)
 {
     const QString number = run.positional(QStringLiteral("NUMBER"));
     const DocumentKind &k = kindOfNumber(number);
-    DocumentEngine engine(*run.ctx, k);
+    DocumentPosting posting(*run.ctx, k);
     const QString paidText = run.option(QStringLiteral("--paid"));
-    const DocHeader h = engine.readHeader(number);
+    const DocHeader h = posting.readHeader(number);
     const int mode = modeArgument(run, k, h.mode);
-    const bool hasNote = run.args.contains(QStringLiteral("--note"));
-    const QString note = run.option(QStringLiteral("--note"));
+    const std::optional<QString> note = run.optionalOption(QStringLiteral("--note"));
     run.finish();
     if (paidText.isEmpty()) {
-        if (hasNote || mode != h.mode)
+        if (note || mode != h.mode)
             throw UsageError{QStringLiteral("--mode and --note go with --paid")};
-        engine.checkDj(number);
+        posting.checkDj(number);
     } else {
         if (!k.hasPostingDialog)
             throw UsageError{QStringLiteral("--paid is only for cj and xs")};
-        engine.saveCheckedValueTab2(number, {amountArgument(paidText, QStringLiteral("--paid")), mode,
-                                             hasNote ? note : h.note});
+        CheckValues values;
+        values.paid = numberArgument(QStringLiteral("--paid"), paidText);
+        values.mode = mode;
+        values.note = note.value_or(h.note);
+        posting.saveCheckedValueTab2(number, values);
     }
     run.printResult(number);
     return ExitCode::Done;
@@ -187,8 +188,8 @@ int docPostAll(CliRun &run)
 {
     const DocumentKind &k = kindArgument(run);
     run.finish();
-    DocumentEngine engine(*run.ctx, k);
-    const QList<PostResult> results = engine.checkDj(engine.pendingNumbers());
+    const QList<PostResult> results =
+        DocumentPosting(*run.ctx, k).checkDj(DocumentHeaders(*run.ctx, k).pendingNumbers());
     QList<QStringList> rows;
     int failed = 0;
     for (const PostResult &r : results) {
@@ -207,7 +208,7 @@ int docUnpost(CliRun &run)
 {
     const QString number = run.positional(QStringLiteral("NUMBER"));
     run.finish();
-    DocumentEngine(*run.ctx, kindOfNumber(number)).unCheck(number);
+    DocumentPosting(*run.ctx, kindOfNumber(number)).unCheck(number);
     run.printResult(number);
     return ExitCode::Done;
 }
@@ -216,35 +217,18 @@ int docDelete(CliRun &run)
 {
     const QString number = run.positional(QStringLiteral("NUMBER"));
     run.finish();
-    DocumentEngine(*run.ctx, kindOfNumber(number)).deleteDocument(number);
+    DocumentHeaders(*run.ctx, kindOfNumber(number)).deleteDocument(number);
     run.printResult(number);
     return ExitCode::Done;
 }
 
-// Every column of the rows a select returns, as texts.
-void readRows(Database &db, const QString &sql, const SqlParams &params, QStringList &headers,
-              QList<QStringList> &rows)
-{
-    QSqlQuery q = db.openSelect(sql, params);
-    const QSqlRecord rec = q.record();
-    headers.clear();
-    for (int i = 0; i < rec.count(); ++i)
-        headers << rec.fieldName(i);
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < rec.count(); ++i)
-            r << valueText(q.value(i));
-        rows << r;
-    }
-}
-
-QJsonArray jsonRows(const QStringList &headers, const QList<QStringList> &rows)
+QJsonArray jsonRows(const QueryRows &rows)
 {
     QJsonArray a;
-    for (const QStringList &r : rows) {
+    for (const QStringList &r : rows.rows) {
         QJsonObject o;
-        for (int i = 0; i < headers.size(); ++i)
-            o.insert(headers.at(i), r.at(i));
+        for (int i = 0; i < rows.headers.size(); ++i)
+            o.insert(rows.headers.at(i), r.value(i));
         a.append(o);
     }
     return a;
@@ -254,31 +238,23 @@ int docShow(CliRun &run)
 {
     const QString number = run.positional(QStringLiteral("NUMBER"));
     run.finish();
-    const DocumentKind &k = kindOfNumber(number);
-    Database &db = run.ctx->db;
-    QStringList headerCols, lineCols;
-    QList<QStringList> header, lines;
-    readRows(db, QStringLiteral("select * from %1 where gl_djh = ? order by id limit 1").arg(k.headerTable), {number},
-             headerCols, header);
-    readRows(db, QStringLiteral("select * from %1 where gl_djh = ? order by id").arg(k.lineTable), {number}, lineCols,
-             lines);
-    if (header.isEmpty() && lines.isEmpty())
-        throw Refusal(QStringLiteral("单据") + number + QStringLiteral("不存在！"));
+    const DocumentQueries::DocumentRows doc = DocumentQueries::documentRows(*run.ctx, number);
+    const bool hasHeader = !doc.header.rows.isEmpty();
     if (run.json) {
-        QJsonObject doc;
-        doc.insert(QStringLiteral("header"), header.isEmpty() ? QJsonValue() : jsonRows(headerCols, header).first());
-        doc.insert(QStringLiteral("lines"), jsonRows(lineCols, lines));
-        run.printJson(doc, QString());
+        QJsonObject o;
+        o.insert(QStringLiteral("header"), hasHeader ? jsonRows(doc.header).first() : QJsonValue());
+        o.insert(QStringLiteral("lines"), jsonRows(doc.lines));
+        run.printJson(o, QString());
         return ExitCode::Done;
     }
-    if (!header.isEmpty()) {
+    if (hasHeader) {
         QList<QPair<QString, QString>> fields;
-        for (int i = 0; i < headerCols.size(); ++i)
-            fields << qMakePair(headerCols.at(i), header.first().at(i));
+        for (int i = 0; i < doc.header.headers.size(); ++i)
+            fields << qMakePair(doc.header.headers.at(i), doc.header.rows.first().value(i));
         run.printRecord(fields);
         run.printLine(QString());
     }
-    run.printTable(lineCols, lines);
+    run.printTable(doc.lines.headers, doc.lines.rows);
     return ExitCode::Done;
 }
 
@@ -287,36 +263,17 @@ int docList(CliRun &run)
     const DocumentKind &k = kindArgument(run);
     const bool pending = run.flag(QStringLiteral("--pending"));
     const bool posted = run.flag(QStringLiteral("--posted"));
-    const QString from = dateArgument(run, QStringLiteral("--from"));
-    const QString to = dateArgument(run, QStringLiteral("--to"));
+    DocumentQueries::ListFilter filter;
+    filter.from = dateArgument(run, QStringLiteral("--from"));
+    filter.to = dateArgument(run, QStringLiteral("--to"));
     run.finish();
     if (pending && posted)
         throw UsageError{QStringLiteral("--pending or --posted, not both")};
-
-    auto col = [](const QString &c) { return c.isEmpty() ? QStringLiteral("''") : c; };
-    QString sql = QStringLiteral("select gl_djh as number, %1 as date, %2 as partner, %3 as amount, %4 as paid, "
-                                 "%5 as status, a_name as operator, %6 as checker, %7 as note from %8 "
-                                 "where substr(gl_djh, 1, 2) = ?")
-                      .arg(k.dateColumn, col(k.partnerColumn), col(k.payableColumn), col(k.paidColumn),
-                           k.statusColumn, k.checkerColumn, k.noteColumn, k.headerTable);
-    SqlParams params{k.code};
-    if (pending || posted) {
-        sql += QStringLiteral(" and %1 = ?").arg(k.statusColumn);
-        params << (posted ? 1 : 0);
-    }
-    if (!from.isEmpty()) {
-        sql += QStringLiteral(" and %1 >= ?").arg(k.dateColumn);
-        params << from;
-    }
-    if (!to.isEmpty()) {
-        sql += QStringLiteral(" and %1 <= ?").arg(k.dateColumn);
-        params << to + QStringLiteral(" 23:59:59");
-    }
-    sql += QStringLiteral(" order by id");
-    QStringList headers;
-    QList<QStringList> rows;
-    readRows(run.ctx->db, sql, params, headers, rows);
-    run.printTable(headers, rows);
+    filter.status = pending  ? DocumentQueries::Status::Pending
+                  : posted ? DocumentQueries::Status::Posted
+                           : DocumentQueries::Status::Any;
+    const QueryRows rows = DocumentQueries::documentList(*run.ctx, k, filter);
+    run.printTable(rows.headers, rows.rows);
     return ExitCode::Done;
 }
 
@@ -324,15 +281,8 @@ int ledger(CliRun &run)
 {
     const QString goods = run.positional(QStringLiteral("GOODS"));
     run.finish();
-    QStringList headers;
-    QList<QStringList> rows;
-    readRows(run.ctx->db,
-             QStringLiteral("select id, gl_kdrq as date, gl_flag as flag, gl_djh as number, gl_dj as price, "
-                            "gl_sl as quantity, gl_zje as amount, gl_lr as profit, gl_kc as stock, "
-                            "gl_pjjj as average, gl_kczje as value, ghs_name as partner from jxc_goodslist "
-                            "where g_sn = ? order by gl_kdrq, id"),
-             {goods}, headers, rows);
-    run.printTable(headers, rows);
+    const QueryRows rows = DocumentQueries::stockLedgerRows(*run.ctx, goods);
+    run.printTable(rows.headers, rows.rows);
     return ExitCode::Done;
 }
 
@@ -341,21 +291,15 @@ int account(CliRun &run)
     const QString side = run.positional(QStringLiteral("supplier|customer"));
     const QString code = run.positional(QStringLiteral("CODE"));
     run.finish();
-    QString type;
+    PartnerKind kind;
     if (side == QLatin1String("supplier"))
-        type = QStringLiteral("ghs");
+        kind = PartnerKind::Supplier;
     else if (side == QLatin1String("customer"))
-        type = QStringLiteral("kh");
+        kind = PartnerKind::Customer;
     else
         throw UsageError{QStringLiteral("supplier or customer, not ") + side};
-    QStringList headers;
-    QList<QStringList> rows;
-    readRows(run.ctx->db,
-             QStringLiteral("select id, k_rq as date, k_djlx as kind, k_djtxt as text, gl_djh as number, "
-                            "k_qcje as opening, k_yfje as owed, k_sfje as paid, k_ljje as balance, k_note as note "
-                            "from jxc_ysyfk where k_type = ? and k_ghskh = ? order by k_rq, id"),
-             {type, code}, headers, rows);
-    run.printTable(headers, rows);
+    const QueryRows rows = DocumentQueries::accountLedgerRows(*run.ctx, kind, code);
+    run.printTable(rows.headers, rows.rows);
     return ExitCode::Done;
 }
 
@@ -368,10 +312,10 @@ CliRegistration postReg({QStringLiteral("doc post"), QStringLiteral("NUMBER [--p
 CliRegistration postAllReg({QStringLiteral("doc post-all"), QStringLiteral("KIND"), true, &docPostAll});
 CliRegistration unpostReg({QStringLiteral("doc unpost"), QStringLiteral("NUMBER"), true, &docUnpost});
 CliRegistration deleteReg({QStringLiteral("doc delete"), QStringLiteral("NUMBER"), true, &docDelete});
-CliRegistration showReg({QStringLiteral("doc show"), QStringLiteral("NUMBER"), true, &docShow});
+CliRegistration showReg({QStringLiteral("doc show"), QStringLiteral("NUMBER"), true, &docShow, false});
 CliRegistration listReg({QStringLiteral("doc list"), QStringLiteral("KIND [--pending|--posted] [--from D] [--to D]"),
-                         true, &docList});
-CliRegistration ledgerReg({QStringLiteral("ledger"), QStringLiteral("GOODS"), true, &ledger});
-CliRegistration accountReg({QStringLiteral("account"), QStringLiteral("supplier|customer CODE"), true, &account});
+                         true, &docList, false});
+CliRegistration ledgerReg({QStringLiteral("ledger"), QStringLiteral("GOODS"), true, &ledger, false});
+CliRegistration accountReg({QStringLiteral("account"), QStringLiteral("supplier|customer CODE"), true, &account, false});
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "reports/ListExports.h"
 #include "spreadsheet/WorkbookWriter.h"
 
+#include <QFileInfo>
+
 namespace {
 
 QString listArgument(CliRun &run)
@@ -47,12 +49,18 @@ int exportList(CliRun &run)
     const QString name = listArgument(run);
     const QString path = run.positional(QStringLiteral("FILE"));
     run.finish();
-    writeWorkbook(path, listSheet(*run.ctx, name));
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv"))
+        throw UsageError{QStringLiteral("the file must end in .xls, .xlsx or .csv: ") + path};
+    const SheetData sheet = listSheet(*run.ctx, name);
+    // A file that cannot be written is a file error (exit 3), not a refusal.
+    checkOutputFile(path);
+    writeWorkbook(path, sheet);
     return ExitCode::Done;
 }
 
-CliRegistration reportListReg({QStringLiteral("report list"), QString(), true, &reportList});
-CliRegistration reportReg({QStringLiteral("report"), QStringLiteral("NAME"), true, &report});
-CliRegistration exportReg({QStringLiteral("export"), QStringLiteral("NAME FILE (.xls, .xlsx or .csv)"), true, &exportList});
+CliRegistration reportListReg({QStringLiteral("report list"), QString(), true, &reportList, false});
+CliRegistration reportReg({QStringLiteral("report"), QStringLiteral("NAME"), true, &report, false});
+CliRegistration exportReg({QStringLiteral("export"), QStringLiteral("NAME FILE (.xls, .xlsx or .csv)"), true, &exportList, false});
 
 } // namespace

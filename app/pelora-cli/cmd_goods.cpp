@@ -4,24 +4,30 @@
 
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "masterdata/GoodsAccess.h"
 #include "masterdata/GoodsClassTree.h"
 #include "masterdata/GoodsEditor.h"
 #include "masterdata/GoodsKit.h"
 #include "masterdata/GoodsList.h"
 
 #include <QSqlQuery>
-
-// A decimal argument ("12.5"); anything else is a usage error. Shared with cmd_partners.cpp.
-double decimalArgument(const QString &option, const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw UsageError{QStringLiteral("%1: not a number: %2").arg(option, text)};
-    return value;
-}
+#include <type_traits>
 
 namespace {
+
+// The minimum stock as the entry window's field takes it: a whole number of
+// up to six digits; a fraction is refused rather than cut off.
+template<typename Field>
+Field minimumStock(const CliNumber &number)
+{
+    const qint64 units = number.value.units();
+    if (units % Decimal::Scale != 0 || units < 0 || units > 999999 * Decimal::Scale)
+        throw Refusal(QStringLiteral("库存下限必须是0到999999之间的整数！"));
+    if constexpr (std::is_integral_v<Field>)
+        return Field(units / Decimal::Scale);
+    else
+        return number;
+}
 
 GoodsClass classByCode(Context &ctx, const QString &code)
 {
@@ -54,45 +60,41 @@ int goodsAdd(CliRun &run)
     in.spec = run.option(QStringLiteral("--spec"));
     in.color = run.option(QStringLiteral("--color"));
     const QString shelf = run.option(QStringLiteral("--shelf"));
-    in.priceIn = decimalArgument(QStringLiteral("--price-in"), run.option(QStringLiteral("--price-in"), QStringLiteral("0")));
-    in.priceOut = decimalArgument(QStringLiteral("--price-out"), run.option(QStringLiteral("--price-out"), QStringLiteral("0")));
+    const QString priceIn = run.option(QStringLiteral("--price-in"), QStringLiteral("0"));
+    const QString priceOut = run.option(QStringLiteral("--price-out"), QStringLiteral("0"));
     const QString minimum = run.option(QStringLiteral("--min"), QStringLiteral("0"));
-    in.opening = decimalArgument(QStringLiteral("--opening"), run.option(QStringLiteral("--opening"), QStringLiteral("0")));
+    const QString opening = run.option(QStringLiteral("--opening"), QStringLiteral("0"));
     in.maker = run.option(QStringLiteral("--maker"));
     in.note = run.option(QStringLiteral("--note"));
     const QStringList kit = run.options(QStringLiteral("--kit"));
     run.finish();
 
-    bool ok = false;
-    in.minStock = minimum.trimmed().toInt(&ok);
-    if (!ok)
-        throw UsageError{QStringLiteral("--min: not a whole number: %1").arg(minimum)};
-    QList<QPair<QString, double>> parts;
+    QList<QPair<QString, CliNumber>> parts;
     for (const QString &item : kit) {
         const int colon = item.lastIndexOf(QLatin1Char(':'));
         if (colon <= 0)
             throw UsageError{QStringLiteral("--kit GOODS:QTY expected: %1").arg(item)};
-        parts.append({item.left(colon), decimalArgument(QStringLiteral("--kit"), item.mid(colon + 1))});
+        parts.append({item.left(colon), numberArgument(QStringLiteral("--kit"), item.mid(colon + 1))});
     }
+    in.priceIn = numberArgument(QStringLiteral("--price-in"), priceIn);
+    in.priceOut = numberArgument(QStringLiteral("--price-out"), priceOut);
+    in.minStock = minimumStock<decltype(in.minStock)>(numberArgument(QStringLiteral("--min"), minimum));
+    in.opening = numberArgument(QStringLiteral("--opening"), opening);
 
-    // As the entry window opens: the first class below the root, the first shelf.
-    if (!classCode.isEmpty()) {
-        in.classCid = classByCode(ctx, classCode).cid;
-    } else {
-        for (const GoodsClass &c : GoodsClassTree::all(ctx)) {
-            if (c.pid != 0) {
-                in.classCid = c.cid;
-                break;
-            }
-        }
-        if (in.classCid == 0)
-            throw Refusal(QStringLiteral("请添加商品类别！"));
-    }
+    // The entry window refuses an empty class field before anything else;
+    // filing the goods under some class of our choosing would hide the mistake.
+    if (classCode.isEmpty())
+        throw Refusal(QStringLiteral("类别名称必须填写！"));
+
+    // The automatic code is chosen inside the write, so that two writers
+    // cannot pick the same one.
+    Transaction tx(ctx.db);
+    in.classCid = classByCode(ctx, classCode).cid;
+    // As the entry window opens: the first shelf.
     in.shelf = shelf.isEmpty() ? ctx.db.queryValue(QStringLiteral("select hj_name from jxc_hjxx order by id")) : shelf;
     if (in.code.isEmpty())
         in.code = GoodsEditor::suggestCode(ctx, in.classCid);
 
-    Transaction tx(ctx.db);
     if (!parts.isEmpty()) {
         in.kit = true;
         GoodsKit::discardPending(ctx);   // what an abandoned entry window left behind
@@ -110,6 +112,7 @@ int goodsList(CliRun &run)
     const bool all = run.flag(QStringLiteral("--all"));
     run.finish();
     Context &ctx = *run.ctx;
+    requireGoodsManagement(ctx);
     const QList<GoodsListColumn> columns = GoodsList::columns(ctx);
     QStringList headers;
     for (const GoodsListColumn &c : columns)
@@ -132,6 +135,6 @@ CliRegistration goodsAddReg({QStringLiteral("goods add"),
                                             "[--shelf S] [--price-in X] [--price-out Y] [--min N] [--opening Q] "
                                             "[--maker T] [--note T] [--kit GOODS:QTY]..."),
                              true, &goodsAdd});
-CliRegistration goodsListReg({QStringLiteral("goods list"), QStringLiteral("[--all]"), true, &goodsList});
+CliRegistration goodsListReg({QStringLiteral("goods list"), QStringLiteral("[--all]"), true, &goodsList, false});
 
 } // namespace

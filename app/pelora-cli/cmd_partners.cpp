@@ -4,8 +4,6 @@
 
 #include "masterdata/PartnerBook.h"
 
-double decimalArgument(const QString &option, const QString &text);   // cmd_goods.cpp
-
 namespace {
 
 template<PartnerKind kind>
@@ -13,7 +11,7 @@ int partnerAdd(CliRun &run)
 {
     PartnerInput in;
     in.name = run.option(QStringLiteral("--name"));
-    in.opening = decimalArgument(QStringLiteral("--opening"), run.option(QStringLiteral("--opening"), QStringLiteral("0")));
+    const QString opening = run.option(QStringLiteral("--opening"), QStringLiteral("0"));
     in.isDefault = run.flag(QStringLiteral("--default"));
     in.contact = run.option(QStringLiteral("--contact"));
     in.tele = run.option(QStringLiteral("--tele"));
@@ -22,6 +20,7 @@ int partnerAdd(CliRun &run)
     in.zone = run.option(QStringLiteral("--zone"));
     in.note = run.option(QStringLiteral("--note"));
     run.finish();
+    in.opening = numberArgument(QStringLiteral("--opening"), opening);
     run.printResult(PartnerBook::create(*run.ctx, kind, in));
     return ExitCode::Done;
 }

@@ -27,6 +27,6 @@ int docPrint(CliRun &run)
     return ExitCode::Done;
 }
 
-CliRegistration docPrintReg({QStringLiteral("doc print"), QStringLiteral("NUMBER FILE.pdf"), true, &docPrint});
+CliRegistration docPrintReg({QStringLiteral("doc print"), QStringLiteral("NUMBER FILE.pdf"), true, &docPrint, false});
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "reports/DocumentPrint.h"
 
 #include "core/Context.h"
+#include "core/Decimal.h"
 #include "core/Errors.h"
 #include "core/MoneyCapitals.h"
 #include "core/ValueText.h"
 #include "documents/DocumentEngine.h"
+#include "reports/ListExports.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
+#include "users/Rights.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -42,11 +45,14 @@ QString text(const QSqlRecord &record, const QString &column)
 
 // An amount in capitals as the form prints it. Returns are stored negative;
 // the form shows the sum the clerk entered, as their entry tab prints it.
+// The figure beside it is rounded to fen, so the capitals say the same fen
+// (2.055 prints 2.06 and 贰元零陆分, never 贰元零伍分).
 QString capitals(const DocumentKind &kind, const QSqlRecord &header, const QString &column)
 {
     if (column.isEmpty())
         return QString();
-    return moneyToCapitals(decimalText(kind.amountSign * header.value(column).toDouble()));
+    const Decimal amount = Decimal::fromVariant(header.value(column)) * Decimal(kind.amountSign);
+    return moneyToCapitals(amount.rounded(2).toString());
 }
 
 void addPartnerVariables(Context &ctx, const DocumentKind &kind, const QString &code,
@@ -133,6 +139,8 @@ ReportVariables documentPrintVariables(Context &ctx, const QString &number)
 PrintJob documentPrintJob(Context &ctx, const QString &number, QString *problem)
 {
     const DocumentKind &kind = kindOfNumber(number);
+    // Printing is offered by the document's own window.
+    requireRight(ctx, kind.rightColumn, {kind.entryRight, kind.pendingRight}, kind.rightText);
     PrintJob job;
     job.variables = documentPrintVariables(ctx, number);
     job.data = documentPrintData(ctx, number);
@@ -143,5 +151,7 @@ PrintJob documentPrintJob(Context &ctx, const QString &number, QString *problem)
 void printDocumentToPdf(Context &ctx, const QString &number, const QString &path, QString *problem)
 {
     const PrintJob job = documentPrintJob(ctx, number, problem);
+    // The painter would only say that it could not begin; say why instead.
+    checkOutputFile(path);
     renderToPdf(job.report, job.data, job.variables, path);
 }

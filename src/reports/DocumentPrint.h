@@ -31,11 +31,13 @@ ReportData documentPrintData(Context &ctx, const QString &number);
 ReportVariables documentPrintVariables(Context &ctx, const QString &number);
 
 // The form (the home's template, or the built-in layout with its fallback
-// note), the data set and the variables together. `problem` receives why a
+// note), the data set and the variables together; needs the right of the
+// document's window. `problem` receives why a
 // template file could not be used.
 PrintJob documentPrintJob(Context &ctx, const QString &number, QString *problem = nullptr);
 
 // Renders the stored document's form to a PDF file. Needs a QGuiApplication.
-// Throws Refusal for an unknown document, DbError when the file cannot be written.
+// Throws Refusal for an unknown document or a missing right, DbError when the
+// file cannot be written (checked before anything is painted).
 void printDocumentToPdf(Context &ctx, const QString &number, const QString &path,
                         QString *problem = nullptr);

@@ -1,11 +1,16 @@
 #include "reports/ListExports.h"
 
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "core/ValueText.h"
+#include "masterdata/GoodsAccess.h"
 #include "masterdata/GoodsList.h"
 #include "masterdata/PartnerBook.h"
+#include "masterdata/PartnerKind.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
@@ -24,6 +29,7 @@ struct Field
 struct Source
 {
     NamedList list;
+    std::function<void(Context &)> requireWindow;
     std::function<QList<Field>(Context &)> gridColumns;
     std::function<QSqlQuery(Context &)> open;
     QString printTitle;
@@ -52,6 +58,7 @@ QList<Field> partnerPrintColumns(PartnerKind kind)
 Source partnerSource(PartnerKind kind, const QString &name, const QString &title)
 {
     return {{name, title},
+            [kind](Context &ctx) { requirePartnerRight(ctx, kind); },
             [kind](Context &) { return fields(PartnerBook::columns(kind)); },
             [kind](Context &ctx) { return PartnerBook::open(ctx, kind); },
             title,
@@ -63,6 +70,7 @@ const QList<Source> &sources()
 {
     static const QList<Source> list = {
         {{QStringLiteral("goods"), QStringLiteral("配件信息管理")},
+         [](Context &ctx) { requireGoodsManagement(ctx); },
          [](Context &ctx) { return fields(GoodsList::columns(ctx)); },
          [](Context &ctx) { return GoodsList::open(ctx, GoodsList::Scope::Enabled); },
          QStringLiteral("配件基本信息"),
@@ -143,6 +151,7 @@ bool isNamedList(const QString &name)
 SheetData listSheet(Context &ctx, const QString &name)
 {
     const Source &s = source(name);
+    s.requireWindow(ctx);
     const QList<Field> columns = s.gridColumns(ctx);
     SheetData sheet;
     sheet.name = s.list.title;
@@ -155,6 +164,7 @@ SheetData listSheet(Context &ctx, const QString &name)
 ListReport listPrint(Context &ctx, const QString &name)
 {
     const Source &s = source(name);
+    s.requireWindow(ctx);
     ListReport report;
     report.title = s.printTitle;
     report.headerLines << QStringLiteral("打印日期：") + QDateTime::currentDateTime().toString(s.printDateFormat);
@@ -162,4 +172,27 @@ ListReport listPrint(Context &ctx, const QString &name)
         report.columns << ListColumn{c.caption, c.width};
     report.rows = rowsOf(ctx, s, s.printColumns);
     return report;
+}
+
+void checkOutputFile(const QString &path)
+{
+    const QFileInfo info(path);
+    auto refuse = [&](const QString &reason) {
+        throw DbError(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (path.isEmpty())
+        refuse(QStringLiteral("没有给出文件名。"));
+    if (info.isDir())
+        refuse(QStringLiteral("这是一个文件夹。"));
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        refuse(QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.filePath())));
+    if (!folder.isDir())
+        refuse(QStringLiteral("“%1”不是文件夹。").arg(QDir::toNativeSeparators(folder.filePath())));
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
+        refuse(QStringLiteral("文件是只读的。"));
+    // A replaced file is written beside it first, so the folder must take a new file.
+    if (!folder.isWritable())
+        refuse(QStringLiteral("文件夹“%1”不能写入。").arg(QDir::toNativeSeparators(folder.filePath())));
 }

@@ -17,6 +17,11 @@ private slots:
     void postAllReportsRefusals();
     void usageAndRefusals_data();
     void usageAndRefusals();
+    void notesInEitherForm();
+    void badNumbers_data();
+    void badNumbers();
+    void onlyWhatWindowsOffer_data();
+    void onlyWhatWindowsOffer();
 };
 
 void TestDocCli::newPostUnpost()
@@ -131,6 +136,103 @@ void TestDocCli::usageAndRefusals()
     if (!err.isEmpty())
         QCOMPARE(r.err.trimmed(), err);
     QCOMPARE(num(home.ctx(), QStringLiteral("select count(*) from jxc_jhsp")), 0.0);
+}
+
+// "--note=TEXT" is the same option as "--note TEXT", at entry and at posting.
+void TestDocCli::notesInEitherForm()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 5, 1, 2, 2);
+    const CliResult made = home.cli({QStringLiteral("doc"), QStringLiteral("new"), QStringLiteral("cj"),
+                                     QStringLiteral("--line=10000001:2"), QStringLiteral("--note=早到")});
+    QCOMPARE(made.exitCode, 0);
+    const QString n = made.out.trimmed();
+    QCOMPARE(text(ctx, QStringLiteral("select j_note from jxc_jhd where gl_djh = ?"), {n}), QStringLiteral("早到"));
+    const CliResult posted = home.cli({QStringLiteral("doc"), QStringLiteral("post"), n, QStringLiteral("--paid=1"),
+                                       QStringLiteral("--note=部分付款")});
+    QCOMPARE(posted.exitCode, 0);
+    QCOMPARE(text(ctx, QStringLiteral("select j_note from jxc_jhd where gl_djh = ?"), {n}), QStringLiteral("部分付款"));
+    QCOMPARE(num(ctx, QStringLiteral("select j_sfje from jxc_jhd where gl_djh = ?"), {n}), 1.0);
+}
+
+// Numbers that no number field takes are refused before anything is written.
+void TestDocCli::badNumbers_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    const QString invalid = QStringLiteral("不是有效的数值");
+    for (const char *bad : {"nan", "inf", "-inf", "1e308", "1e-9", "100000000000"})
+        QTest::addRow("quantity %s", bad) << QStringList{"doc", "new", "cj", "--line", QStringLiteral("10000001:") + bad}
+                                          << invalid;
+    QTest::newRow("price inf") << QStringList{"doc", "new", "cj", "--line", "10000001:1:inf"} << invalid;
+    QTest::newRow("rate nan") << QStringList{"doc", "new", "xs", "--line", "10000001:1:2:nan"} << invalid;
+    QTest::newRow("--paid=-inf") << QStringList{"doc", "new", "cj", "--line", "10000001:1", "--paid=-inf"} << invalid;
+    QTest::newRow("kit sets nan") << QStringList{"doc", "new", "xs", "--kit", "10000001:nan"} << invalid;
+    QTest::newRow("post --paid 1e308") << QStringList{"doc", "post", "PENDING", "--paid", "1e308"} << invalid;
+    // Rounded to the stored decimals it is no quantity at all.
+    QTest::newRow("quantity below the decimals") << QStringList{"doc", "new", "cj", "--line", "10000001:0.00001"}
+                                                 << QStringLiteral("数量不能为0！");
+}
+
+void TestDocCli::badNumbers()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 5, 1, 2, 2);
+    const QString pending = newDocument(ctx, kind("CJ"), {{QStringLiteral("10000001"), 1}});
+    args.replaceInStrings(QStringLiteral("PENDING"), pending);
+    const QStringList before = ledgerSnapshot(ctx);
+    const CliResult r = home.cli(args);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_jhd")), 1.0);
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_jhsp")), 1.0);
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_lsxssp")), 0.0);
+    QCOMPARE(num(ctx, QStringLiteral("select j_status from jxc_jhd")), 0.0);
+    QCOMPARE(ledgerSnapshot(ctx), before);
+}
+
+// What no window can produce is refused with the window's text: quantities
+// below zero where the field takes no minus, partners and kits the pickers
+// do not offer.
+void TestDocCli::onlyWhatWindowsOffer_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    for (const char *k : {"cj", "sc", "st"})
+        QTest::addRow("negative quantity, %s", k) << QStringList{"doc", "new", k, "--line", "10000001:-2"}
+                                                 << QStringLiteral("数量不能为负数！");
+    QTest::newRow("forbidden supplier") << QStringList{"doc", "new", "cj", "--partner", "100002", "--line", "10000001:1"}
+                                        << QStringLiteral("请选择供货商！");
+    QTest::newRow("forbidden customer") << QStringList{"doc", "new", "xs", "--partner", "100002", "--line", "10000001:1"}
+                                        << QStringLiteral("请选择客户！");
+    QTest::newRow("disabled kit") << QStringList{"doc", "new", "xs", "--kit", "20000001:1"}
+                                  << QStringLiteral("商品编号不正确");
+}
+
+void TestDocCli::onlyWhatWindowsOffer()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 5, 1, 2, 2);
+    addGoods(ctx, QStringLiteral("20000001"), 5, 1, 2, 2, true);
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_jy = 1 where g_sn = '20000001'"));
+    ctx.db.runSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_lwje, ghs_default, ghs_forbid) "
+                                 "values ('100002', '停用供货商', 0, 0, 1)"));
+    ctx.db.runSql(QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_lwje, kh_default, kh_forbid) "
+                                 "values ('100002', '停用客户', 0, 0, 1)"));
+    const CliResult r = home.cli(args);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.trimmed(), err);
+    QVERIFY(r.out.isEmpty());
+    for (const char *table : {"jxc_jhsp", "jxc_lsxssp", "jxc_scrksp", "jxc_tempspxf"})
+        QCOMPARE(num(ctx, QStringLiteral("select count(*) from ") + QLatin1String(table)), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestDocCli)
