@@ -158,7 +158,7 @@ QList<Shot> shots()
     list.prepend({u"TF_MainForm"_s, [](Context &ctx) {
                       auto *w = new TF_MainForm(ctx);
                       w->setModalRunner([](QDialog *) {});
-                      w->setUrlOpener([](const QUrl &) {});
+                      w->setUrlOpener([](const QUrl &) { return true; });
                       w->resize(1100, 720);
                       return w;
                   },

@@ -1,10 +1,27 @@
 #include "reports/ReportData.h"
 
+#include "core/Errors.h"
+
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace {
+
+void throwIfFailed(const QSqlQuery &query)
+{
+    const QSqlError error = query.lastError();
+    if (error.isValid())
+        throw DbError(error.text().isEmpty() ? QStringLiteral("读取打印数据失败") : error.text());
+}
+
+} // namespace
+
 ReportData ReportData::fromQuery(QSqlQuery &query)
 {
+    throwIfFailed(query);
+    if (!query.isActive())
+        throw DbError(QStringLiteral("读取打印数据失败：查询没有执行"));
     const QSqlRecord record = query.record();
     QStringList names;
     for (int i = 0; i < record.count(); ++i)
@@ -17,6 +34,8 @@ ReportData ReportData::fromQuery(QSqlQuery &query)
             row << query.value(i);
         data.m_rows.append(row);
     }
+    // next() answers false both at the end and on an error.
+    throwIfFailed(query);
     return data;
 }
 

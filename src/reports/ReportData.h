@@ -22,6 +22,9 @@ public:
     explicit ReportData(const QStringList &columns) : m_columns(columns) {}
 
     // Every row of an executed select, with the columns as the query names them.
+    // A query that failed, or fails while its rows are read, throws DbError
+    // with the engine's message: a print never shows part of its rows as if
+    // they were all.
     static ReportData fromQuery(QSqlQuery &query);
 
     const QStringList &columns() const { return m_columns; }

@@ -5,6 +5,7 @@
 #include "ui/common/DataGrid.h"
 #include "ui/common/Prompter.h"
 #include "ui/settings/TF_Xtcs.h"
+#include "ui/shell/TF_MainForm.h"
 #include "ui/shell/TF_Mryt.h"
 #include "ui/users/TF_Admin.h"
 #include "ui/users/TF_Admin_Edit.h"
@@ -21,7 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -292,6 +295,75 @@ private slots:
         QCOMPARE(window.grid()->rowCount(), 2);
     }
 
+    // ---- After a refusal the focus is on the field at fault ----------------
+    // Enter after the last field reaches "确定(F5)", Enter there saves; the
+    // refusal then puts the focus on the field to correct, its text selected.
+    void refusalFocusesFieldAtFault_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("empty name") << u" "_s << u"a"_s << u"a"_s << u"用户名称必须填写！"_s << u"edt_Name"_s;
+        QTest::newRow("passwords differ") << u"张三"_s << u"abc"_s << u"abd"_s << u"两次密码输入不一致！"_s
+                                          << u"edt_Confirm"_s;
+        QTest::newRow("name taken") << u"admin"_s << u""_s << u""_s << u"用户名称不能重复！"_s << u"edt_Name"_s;
+    }
+    void refusalFocusesFieldAtFault()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(QString, refusal);
+        QFETCH(QString, field);
+        TestHome home;
+        TF_Admin window(home.ctx());
+        open(window);
+        onModal<TF_Admin_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Admin_Add *d) {
+            QApplication::setActiveWindow(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            child<QLineEdit>(d, u"edt_Name"_s)->setText(name);
+            child<QLineEdit>(d, u"edt_Password"_s)->setText(password);
+            auto *last = child<QLineEdit>(d, u"edt_Confirm"_s);
+            last->setText(confirm);
+            last->setFocus();
+            QTest::keyClick(last, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), child<QPushButton>(d, u"btn_Ok"_s));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(m_prompter->shown, QStringList{refusal});
+            QVERIFY(d->isVisible());
+            auto *at = child<QLineEdit>(d, field);
+            QCOMPARE(d->focusWidget(), at);
+            QCOMPARE(at->selectedText(), at->text());
+        });
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_admin"_s), u"1"_s);
+    }
+
+    // The role dialog, taller than the role window, opens below the main
+    // window's banner, never over it.
+    void roleDialogStaysOffTheBanner()
+    {
+        TestHome home;
+        TF_MainForm form(home.ctx());
+        form.setUrlOpener([](const QUrl &) { return true; });
+        form.resize(1024, 700);
+        form.move(0, 0);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *banner = form.findChild<QWidget *>(u"mainBanner"_s);
+        QVERIFY(banner);
+        const int bannerBottom = banner->mapToGlobal(QPoint(0, banner->height())).y();
+        TF_Role window(home.ctx(), &form);
+        open(window);
+        onModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
+            QVERIFY2(d->frameGeometry().top() > bannerBottom,
+                     qPrintable(u"dialog top %1, banner bottom %2"_s.arg(d->frameGeometry().top()).arg(bannerBottom)));
+            const QRect screen = d->screen()->availableGeometry();
+            QVERIFY(screen.contains(d->frameGeometry()));
+        });
+    }
+
     // ---- TF_PwdModi ---------------------------------------------------------
     void passwordChange_data()
     {
@@ -372,9 +444,15 @@ private slots:
 
         child<QLineEdit>(&window, u"edt_Jc"_s)->setText(u"   "_s);
         child<QLineEdit>(&window, u"edt_Tele"_s)->setText(u"0571-88886666"_s);
-        click(&window, u"btn_Ok"_s);
+        // Saved from the other tab: the refusal brings the empty name to the front.
+        auto *tabs = window.findChild<QTabWidget *>();
+        tabs->setCurrentIndex(1);
+        child<QSpinBox>(&window, u"edt_Xsws"_s)->setFocus();
+        QTest::keyClick(&window, Qt::Key_F5);
         QCOMPARE(m_prompter->shown, QStringList{u"公司信息必须填写！"_s});
         QVERIFY(window.isVisible());
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(window.focusWidget(), child<QLineEdit>(&window, u"edt_Jc"_s));
         QCOMPARE(readSystemSettings(home.db()).companyTele, before.companyTele);
 
         child<QLineEdit>(&window, u"edt_Name"_s)->setText(u"杭州明达贸易有限公司"_s);

@@ -5,6 +5,7 @@
 #include "ui/shell/TF_Login.h"
 #include "users/Operators.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -26,6 +27,8 @@ private slots:
     void wrongPasswordStays_data();
     void wrongPasswordStays();
     void keysConfirmAndCancel();
+    void enterOnCancelCancels();
+    void buttonsApart();
     void cancelFirstLoginEndsProgram();
     void cancelChangeOfOperatorKeepsState();
     void otherAccountSetReloadsOperators();
@@ -157,6 +160,38 @@ void TestLogin::keysConfirmAndCancel()
         QVERIFY(!login.isVisible());
         QCOMPARE(endProgram.size(), 1);
     }
+}
+
+// Enter confirms from the fields, but Enter on a focused "取消(Esc)" cancels.
+void TestLogin::enterOnCancelCancels()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    ctx.session = Session{};
+    TF_Login login(ctx);
+    QSignalSpy loggedIn(&login, &TF_Login::loggedIn);
+    QSignalSpy endProgram(&login, &TF_Login::endProgramRequested);
+    login.show();
+    QApplication::setActiveWindow(&login);
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    auto *cancel = login.findChild<QPushButton *>(u"btnCancel"_s);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    QCOMPARE(loggedIn.size(), 0);
+    QCOMPARE(endProgram.size(), 1);
+    QVERIFY(!login.isVisible());
+}
+
+// The two buttons of the login window stand apart.
+void TestLogin::buttonsApart()
+{
+    TestHome home;
+    TF_Login login(home.ctx());
+    login.show();
+    const QRect ok = login.findChild<QPushButton *>(u"btnOk"_s)->geometry();
+    const QRect cancel = login.findChild<QPushButton *>(u"btnCancel"_s)->geometry();
+    QVERIFY2(cancel.left() - ok.right() - 1 >= 8,
+             qPrintable(u"gap %1"_s.arg(cancel.left() - ok.right() - 1)));
 }
 
 void TestLogin::cancelFirstLoginEndsProgram()

@@ -5,6 +5,9 @@
 #include "core/SystemParameters.h"
 #include "maintenance/Backup.h"
 #include "ui/common/Prompter.h"
+#include "ui/help/HelpWindows.h"
+#include "ui/shell/Skins.h"
+#include "maintenance/SkinStore.h"
 #include "ui/shell/TF_Loading.h"
 #include "ui/shell/TF_Login.h"
 #include "ui/shell/TF_MainForm.h"
@@ -15,6 +18,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QApplication>
+#include <QFile>
+#include <QToolButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +44,7 @@ struct Fixture
     TF_MainForm form{home.ctx()};
     QStringList opened;       // window names, in order
     QStringList captions;     // their captions when opened
+    bool browser = true;      // whether the fake browser opens what it is given
 
     explicit Fixture(const QStringList &registered = {})
     {
@@ -53,7 +60,11 @@ struct Fixture
             opened << d->objectName();
             captions << d->windowTitle();
         });
-        form.setUrlOpener([this](const QUrl &url) { opened << url.toString(); });
+        form.setUrlOpener([this](const QUrl &url) {
+            if (browser)
+                opened << url.toString();
+            return browser;
+        });
     }
     Context &ctx() { return home.ctx(); }
 
@@ -101,6 +112,11 @@ private slots:
     void exitQuestionNo();
     void exitQuestionYesLogsAndBacksUp();
     void keys();
+    void helpWithoutBrowser_data();
+    void helpWithoutBrowser();
+    void minimumSizeKeepsButtonsWhole_data();
+    void minimumSizeKeepsButtonsWhole();
+    void enterPressesFocusedButton();
 
     void loginFillsStatusAndStartsTimer();
     void startupTimerOpensTipThenAlarm_data();
@@ -452,6 +468,105 @@ void TestMainForm::loadingWindowSteps()
     loading.step();
     QVERIFY(!loading.isVisible());
     QCOMPARE(loading.result(), int(QDialog::Accepted));
+}
+
+
+// F1 opens readme.htm in the browser; without a browser the help window shows
+// it; without the page a message names the file. The website links say where
+// to go when no browser opens them.
+void TestMainForm::helpWithoutBrowser_data()
+{
+    QTest::addColumn<bool>("browser");
+    QTest::addColumn<bool>("page");
+    QTest::addColumn<QString>("opened");   // "url", "TF_Rjbz" or ""
+    QTest::addColumn<bool>("message");
+    QTest::newRow("browser") << true << true << u"url"_s << false;
+    QTest::newRow("no browser") << false << true << u"TF_Rjbz"_s << false;
+    QTest::newRow("no browser, no page") << false << false << QString() << true;
+    QTest::newRow("browser, no page") << true << false << QString() << true;
+}
+
+void TestMainForm::helpWithoutBrowser()
+{
+    QFETCH(bool, browser);
+    QFETCH(bool, page);
+    QFETCH(QString, opened);
+    QFETCH(bool, message);
+    Fixture f({u"TF_Rjbz"_s});
+    f.browser = browser;
+    const QString readme = f.home.path() + u"/readme.htm"_s;
+    QVERIFY(QFile::exists(readme));
+    if (!page)
+        QVERIFY(QFile::remove(readme));
+    QTest::keyClick(&f.form, Qt::Key_F1);
+    const QStringList expected = opened.isEmpty() ? QStringList()
+                                 : opened == u"url"_s ? QStringList{QUrl::fromLocalFile(readme).toString()}
+                                                      : QStringList{opened};
+    QCOMPARE(f.opened, expected);
+    QCOMPARE(m_prompter->shown, message ? QStringList{missingHelpText(readme)} : QStringList());
+
+    // The help pane: the website, or where to find it.
+    m_prompter->shown.clear();
+    f.opened.clear();
+    auto *pane = f.form.findChild<QLabel *>(u"paneHelp"_s);
+    QTest::mouseClick(pane, Qt::LeftButton);
+    if (browser) {
+        QCOMPARE(f.opened.size(), 1);
+        QVERIFY(m_prompter->shown.isEmpty());
+    } else {
+        QVERIFY(f.opened.isEmpty());
+        QCOMPARE(m_prompter->shown.size(), 1);
+        QVERIFY(m_prompter->shown.first().startsWith(noBrowserText(QString())));
+    }
+}
+
+// At its smallest the main window still gives every group and tile button
+// the room it asks for, so that no label runs into its icon.
+void TestMainForm::minimumSizeKeepsButtonsWhole_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("iMaginary") << u"iMaginary"_s;
+    QTest::newRow("Office2007Black") << u"Office2007Black"_s;
+}
+
+void TestMainForm::minimumSizeKeepsButtonsWhole()
+{
+    QFETCH(QString, skin);
+    Fixture f;
+    if (!skin.isEmpty())
+        applySkin(f.home.path(), skin);
+    f.form.show();
+    f.form.resize(800, 560);
+    QApplication::processEvents();
+    QVERIFY(f.form.minimumWidth() > 0 && f.form.minimumHeight() > 0);
+    for (int g = 1; g <= 6; ++g) {
+        f.form.showGroup(g);
+        QApplication::processEvents();
+        for (QToolButton *b : f.form.findChildren<QToolButton *>()) {
+            if (!b->isVisibleTo(&f.form))
+                continue;
+            const QSize want = b->sizeHint();
+            QVERIFY2(b->height() >= want.height() && b->width() >= want.width(),
+                     qPrintable(u"%1 %2x%3 < %4x%5"_s.arg(b->objectName()).arg(b->width()).arg(b->height())
+                                    .arg(want.width()).arg(want.height())));
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// Enter on a focused button of the main window presses it (a group button
+// here), as on every dialog.
+void TestMainForm::enterPressesFocusedButton()
+{
+    Fixture f;
+    f.form.show();
+    QApplication::setActiveWindow(&f.form);
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    auto *group3 = f.form.findChild<QToolButton *>(u"menu3_btn"_s);
+    group3->setFocus();
+    QTest::keyClick(group3, Qt::Key_Return);
+    QCOMPARE(f.form.currentGroup(), 3);
 }
 
 QTEST_MAIN(TestMainForm)

@@ -3,7 +3,9 @@
 #include "core/Errors.h"
 #include "maintenance/SkinStore.h"
 #include "ui/common/Prompter.h"
+#include "ui/help/TF_Rjbz.h"
 #include "ui/shell/Skins.h"
+#include "ui/shell/TF_MainForm.h"
 #include "ui/shell/TF_Skin.h"
 
 #include <QApplication>
@@ -19,8 +21,11 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +62,74 @@ void polishSample()
     layout->addWidget(new QPushButton(u"确定(F5)"_s));
     w.show();
     w.grab();
+}
+
+// WCAG relative luminance and contrast ratio.
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    double la = luminance(a), lb = luminance(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+// The contrast of text as drawn: the background is the commonest colour of
+// the area, the text the pixel that stands out most from it (the full-ink
+// core of the strokes; antialiased edges only lie between the two).
+double drawnContrast(const QImage &shot, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    const QRect r = area.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(it.key(), background));
+    return best;
+}
+
+// Every label and button with text in `window`, measured where it is drawn.
+// Icons are taken off the tool buttons first: only their text is measured.
+QStringList lowContrast(QWidget *window, double least)
+{
+    for (QToolButton *b : window->findChildren<QToolButton *>())
+        b->setIcon(QIcon());
+    QApplication::processEvents();
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = shot.devicePixelRatio();
+    QStringList low;
+    auto measure = [&](QWidget *w, const QString &text, int inset) {
+        if (!w->isVisibleTo(window) || text.trimmed().isEmpty())
+            return;
+        const QRect local = w->rect().adjusted(inset, inset, -inset, -inset);
+        const QRect at(w->mapTo(window, local.topLeft()) * scale, local.size() * scale);
+        const double c = drawnContrast(shot, at);
+        if (c < least)
+            low << u"%1 \"%2\" %3"_s.arg(w->objectName(), text).arg(c, 0, 'f', 2);
+    };
+    for (QLabel *l : window->findChildren<QLabel *>())
+        measure(l, l->text(), 0);
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        measure(b, b->text(), 4);
+    return low;
 }
 
 } // namespace
@@ -107,6 +180,45 @@ private slots:
         QTest::mouseClick(window.findChild<QPushButton *>(u"btn_Ok"_s), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(storedSkinName(home.db()), u"Pumpkin"_s);
+    }
+
+    // Each skin, and the plain look, gives every text of the main window a
+    // contrast of at least 4.5 against what it is drawn on, in every group
+    // and with the group button selected; the help page stays readable.
+    void mainWindowTextContrast_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::newRow("plain") << QString();
+        for (const QString &name : skinNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void mainWindowTextContrast()
+    {
+        QFETCH(QString, skin);
+        TestHome home;
+        if (!skin.isEmpty())
+            applySkin(home.path(), skin);
+        TF_MainForm form(home.ctx());
+        form.resize(1024, 700);
+        form.show();
+        QStringList low;
+        for (int g = 1; g <= 6; ++g) {
+            form.showGroup(g);
+            for (const QString &l : lowContrast(&form, 4.5))
+                low << u"group %1: %2"_s.arg(g).arg(l);
+        }
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(u"; "_s)));
+
+        TF_Rjbz help(home.ctx());
+        help.resize(860, 620);
+        help.show();
+        QApplication::processEvents();
+        QWidget *page = help.localHelp()->viewport();
+        const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The heading and the first paragraph.
+        const QRect top(0, 0, shot.width(), shot.height() / 4);
+        const double c = drawnContrast(shot, top);
+        QVERIFY2(c >= 4.5, qPrintable(u"help page %1"_s.arg(c)));
     }
 
     void missingSkinFileIsAnError()

@@ -1,3 +1,4 @@
+#include "ScriptedPrompterGuard.h"
 #include "TestHome.h"
 #include "core/Errors.h"
 #include "spreadsheet/WorkbookReader.h"
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -65,9 +67,12 @@ private slots:
     void numberDelegateTexts_data();
     void numberDelegateTexts();
     void moneyEditFormats();
+    void numberEditRefusesBadNumbers_data();
+    void numberEditRefusesBadNumbers();
 
     void inputFilterDiscardsPunctuation();
     void enterMovesToNextField();
+    void enterPressesFocusedButton();
 
     void comboFillers();
     void comboRejectsBadNamesAndNoChoice();
@@ -297,6 +302,70 @@ void TestWidgets::moneyEditFormats()
     QCOMPARE(qty.text(), u"2.500"_s);
 }
 
+// A number typed into a number edit that is not finite or does not fit a
+// stored column is refused: the value stays, the box says why, and the
+// focus comes back to the edit with the typed text selected.
+void TestWidgets::numberEditRefusesBadNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value"); // the value after typing; "" when refused
+    QTest::newRow("rounded to the decimals") << u"12.345"_s << u"12.35"_s;
+    QTest::newRow("exact, not binary") << u"0.3"_s << u"0.3"_s;
+    QTest::newRow("largest") << u"99999999999.99"_s << u"99999999999.99"_s;
+    QTest::newRow("empty is zero") << u""_s << u"0"_s;
+    QTest::newRow("nan") << u"nan"_s << QString();
+    QTest::newRow("inf") << u"inf"_s << QString();
+    QTest::newRow("-inf") << u"-inf"_s << QString();
+    QTest::newRow("1e308") << u"1e308"_s << QString();
+    QTest::newRow("beyond a money column") << u"100000000000"_s << QString();
+    QTest::newRow("far beyond") << u"-123456789012345678901234"_s << QString();
+}
+
+void TestWidgets::numberEditRefusesBadNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    ScriptedPrompterGuard guard;
+    ScriptedPrompter *prompter = guard.install();
+    QDialog dialog;
+    auto *edit = new NumberEdit(&dialog);
+    edit->setLabel(u"单价"_s);
+    auto *other = new QLineEdit(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(edit->setValue(5));
+    QSignalSpy refused(edit, &NumberEdit::refused);
+
+    edit->setFocus();
+    edit->setText(typed);
+    other->setFocus();
+    QApplication::processEvents();
+    if (value.isEmpty()) {
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(prompter->shown, QStringList{numberOutOfRangeText(u"单价"_s)});
+        QCOMPARE(edit->decimalValue(), Decimal(5));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->selectedText(), typed);
+    } else {
+        QCOMPARE(refused.size(), 0);
+        QVERIFY(prompter->shown.isEmpty());
+        QCOMPARE(edit->decimalValue(), Decimal::of(value.toLatin1().constData()));
+        QCOMPARE(QApplication::focusWidget(), other);
+    }
+    // Set from code: refused alike, nothing changes.
+    const Decimal before = edit->decimalValue();
+    QVERIFY(!edit->setValue(std::numeric_limits<double>::quiet_NaN()));
+    QVERIFY(!edit->setValue(std::numeric_limits<double>::infinity()));
+    QVERIFY(!edit->setValue(1e308));
+    QCOMPARE(edit->decimalValue(), before);
+    guard.restore();
+}
+
 void TestWidgets::inputFilterDiscardsPunctuation()
 {
     QLineEdit edit;
@@ -336,6 +405,45 @@ void TestWidgets::enterMovesToNextField()
     QCOMPARE(QApplication::focusWidget(), second);
     QCOMPARE(clicked.size(), 0);
     QVERIFY(dialog.isVisible());
+}
+
+// Enter after the last field reaches "确定(F5)"; Enter on a focused button
+// presses that button (and only it); a disabled one stays unpressed.
+void TestWidgets::enterPressesFocusedButton()
+{
+    QDialog dialog;
+    auto *field = new QLineEdit(&dialog);
+    auto *ok = new QPushButton(u"确定(F5)"_s, &dialog);
+    auto *cancel = new QPushButton(u"取消(Esc)"_s, &dialog);
+    auto *off = new QPushButton(u"删除"_s, &dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(ok), static_cast<QWidget *>(cancel),
+                       static_cast<QWidget *>(off)})
+        layout->addWidget(w);
+    for (QPushButton *b : {ok, cancel, off})
+        b->setAutoDefault(false);
+    QSignalSpy okClicked(ok, &QPushButton::clicked);
+    QSignalSpy cancelClicked(cancel, &QPushButton::clicked);
+    QSignalSpy offClicked(off, &QPushButton::clicked);
+    installEnterNavigation(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QCOMPARE(okClicked.size(), 0);
+    QTest::keyClick(ok, Qt::Key_Return);
+    QCOMPARE(okClicked.size(), 1);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(cancelClicked.size(), 1);
+    QCOMPARE(okClicked.size(), 1);
+    off->setFocus();
+    off->setEnabled(false);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCOMPARE(offClicked.size(), 0);
 }
 
 void TestWidgets::comboFillers()

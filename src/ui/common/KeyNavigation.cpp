@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -25,17 +27,48 @@ bool movesOnEnter(QWidget *w)
     }
     return qobject_cast<QLineEdit *>(w) != nullptr;
 }
+
+QAbstractButton *pressableButton(QWidget *w)
+{
+    if (auto *push = qobject_cast<QPushButton *>(w))
+        return push;
+    if (auto *tool = qobject_cast<QToolButton *>(w))
+        return tool;
+    return nullptr;
+}
+
+bool isPlainEnter(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 } // namespace
+
+bool pressFocusedButton(QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!window || !focus || !(window == focus || window->isAncestorOf(focus)))
+        return false;
+    QAbstractButton *button = pressableButton(focus);
+    if (!button)
+        return false;
+    if (button->isEnabled() && button->isVisible())
+        button->click();
+    return true;
+}
 
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (isPlainEnter(key)) {
             auto *window = qobject_cast<QWidget *>(watched);
             QWidget *focus = QApplication::focusWidget();
-            if (window && focus && window->isAncestorOf(focus) && movesOnEnter(focus)) {
+            // A button that takes Enter itself (a dialog's auto-default one)
+            // has already been pressed; the event would not reach us.
+            if (window && pressFocusedButton(window))
+                return true;
+            if (m_moves && window && focus && window->isAncestorOf(focus) && movesOnEnter(focus)) {
                 // focusNextChild is protected; a Tab does the same and respects the tab order.
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
                 QApplication::sendEvent(focus, &tab);
@@ -49,6 +82,11 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
 void installEnterNavigation(QWidget *dialog)
 {
     dialog->installEventFilter(new EnterMovesFocus(dialog));
+}
+
+void installEnterPressesButtons(QWidget *window)
+{
+    window->installEventFilter(new EnterMovesFocus(window, false));
 }
 
 QShortcut *bindKey(QWidget *window, const QKeySequence &key, std::function<void()> action)

@@ -1,10 +1,13 @@
 #include "NumberEdit.h"
 
 #include "DataGrid.h"
+#include "Prompter.h"
 #include "core/ValueText.h"
 
 #include <QDoubleValidator>
+#include <QFocusEvent>
 #include <QLocale>
+#include <QTimer>
 
 NumberEdit::NumberEdit(QWidget *parent)
     : QLineEdit(parent)
@@ -18,14 +21,68 @@ NumberEdit::NumberEdit(QWidget *parent)
     showValue();
 }
 
-void NumberEdit::setValue(double value)
+std::optional<Decimal> NumberEdit::parseTyped(const QString &text, const QString &label, QString *refusal)
 {
-    const double v = roundTo(value, m_format.decimals);
+    const QString t = text.trimmed();
+    bool hasDigit = false;
+    for (QChar c : t)
+        hasDigit = hasDigit || c.isDigit();
+    // What is left of a number being typed ("", "-", ".") means nothing yet.
+    static const QStringList unfinished{QString(), QStringLiteral("-"), QStringLiteral("+"), QStringLiteral("."),
+                                        QStringLiteral("-."), QStringLiteral("+.")};
+    if (!hasDigit && unfinished.contains(t))
+        return Decimal();
+    std::optional<Decimal> d = Decimal::parse(t);
+    if (!d && refusal)
+        *refusal = numberOutOfRangeText(label);
+    return d;
+}
+
+int NumberEdit::storedDecimals() const
+{
+    // Five decimals on screen still store four.
+    return qBound(0, m_format.decimals, 4);
+}
+
+void NumberEdit::setDecimalValue(Decimal value)
+{
+    const Decimal v = value.rounded(storedDecimals());
     const bool changed = v != m_value;
     m_value = v;
     showValue();
     if (changed)
-        emit valueChanged(m_value);
+        emit valueChanged(m_value.toDouble());
+}
+
+bool NumberEdit::setValue(double value)
+{
+    const std::optional<Decimal> d = Decimal::fromDouble(value);
+    if (!d)
+        return false;
+    setDecimalValue(*d);
+    return true;
+}
+
+void NumberEdit::refuse(const QString &text)
+{
+    if (m_refusing)
+        return;
+    m_refusing = true;
+    emit refused(text);
+    // Not from inside a focus change: the box and the return of the focus
+    // come once the event that ended the typing is over. The typed text
+    // comes back selected, to be corrected or overtyped.
+    const QString typed = this->text();
+    QTimer::singleShot(0, this, [this, text, typed] {
+        Prompter::instance().info(this, text);
+        setFocus(Qt::OtherFocusReason);
+        {
+            const QSignalBlocker block(this);
+            setText(typed);
+        }
+        selectAll();
+        m_refusing = false;
+    });
 }
 
 void NumberEdit::setFormat(const EditFormat &format)
@@ -33,48 +90,63 @@ void NumberEdit::setFormat(const EditFormat &format)
     m_format = format;
     static_cast<QDoubleValidator *>(const_cast<QValidator *>(validator()))->setDecimals(format.decimals);
     setMaxLength(format.maxLength > 0 ? format.maxLength : 32767);
-    setValue(m_value);
+    setDecimalValue(m_value);
     showValue();
 }
 
 QString NumberEdit::formattedText() const
 {
     if (m_format.displayFormat.isEmpty())
-        return QString::number(m_value, 'f', m_format.decimals);
-    return formatNumber(m_value, m_format.displayFormat);
+        return QString::number(m_value.toDouble(), 'f', m_format.decimals);
+    return formatNumber(m_value.toDouble(), m_format.displayFormat);
 }
 
 void NumberEdit::showValue()
 {
     const QSignalBlocker block(this);
     if (hasFocus())
-        setText(m_value == 0 ? QString() : decimalText(m_value));
+        setText(m_value.isZero() ? QString() : m_value.toString());
     else
         setText(formattedText());
 }
 
 void NumberEdit::commitTyped()
 {
-    if (!hasFocus())
+    if (!hasFocus() || m_refusing)
         return;
-    bool ok = false;
-    const double typed = text().trimmed().toDouble(&ok);
-    setValue(ok ? typed : 0);
+    QString refusal;
+    if (const std::optional<Decimal> typed = parseTyped(text(), m_label, &refusal))
+        setDecimalValue(*typed);
+    else
+        refuse(refusal);
 }
 
 void NumberEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // Back from another window: what was being typed stays.
+    if (m_refusing || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     showValue();
     selectAll();
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent *event)
 {
-    bool ok = false;
-    const double typed = text().trimmed().toDouble(&ok);
+    const QString typed = text();
     QLineEdit::focusOutEvent(event);
-    setValue(ok ? typed : 0);
+    // Another window (a message box, a pop-up) taking the focus does not end the typing.
+    const bool windowChange = event->reason() == Qt::ActiveWindowFocusReason
+                              || event->reason() == Qt::PopupFocusReason;
+    if (m_refusing || windowChange)
+        return;
+    QString refusal;
+    const std::optional<Decimal> value = parseTyped(typed, m_label, &refusal);
+    if (!value) {
+        refuse(refusal);
+        return;
+    }
+    setDecimalValue(*value);
     showValue();
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "core/Decimal.h"
 #include "core/DisplayFormats.h"
 
 #include <QLineEdit>
+#include <optional>
 
 class DataGrid;
 
 // The currency and quantity edits: a number typed plainly while the edit has
 // the focus and shown in its display format ("￥,0.00;-￥,0.00", "#.000;-#.000"
-// …) otherwise. The value is rounded to the edit's decimals when typing ends.
+// …) otherwise. The value is an exact Decimal, rounded to the edit's
+// decimals when typing ends. A number that is not finite or lies beyond what
+// a stored column holds is refused: the value stays as it was, the edit
+// keeps the focus with the text selected, and the "系统提示" box says why.
 class NumberEdit : public QLineEdit
 {
     Q_OBJECT
@@ -16,8 +21,18 @@ class NumberEdit : public QLineEdit
 public:
     explicit NumberEdit(QWidget *parent = nullptr);
 
-    double value() const { return m_value; }
-    void setValue(double value);
+    Decimal decimalValue() const { return m_value; }
+    void setDecimalValue(Decimal value);
+    // The value as a double, for display code and older callers.
+    double value() const { return m_value.toDouble(); }
+    // False (and nothing changes) for a non-finite or out-of-range number.
+    bool setValue(double value);
+    // What the edit holds, named in its refusal ("单价", "数量"); "数值" by default.
+    void setLabel(const QString &label) { m_label = label; }
+    QString label() const { return m_label; }
+    // The typed text as a number: empty or sign-only text is 0; nothing
+    // (and `refusal` set) when it is not a number in range.
+    static std::optional<Decimal> parseTyped(const QString &text, const QString &label, QString *refusal);
     // Decimals, maximum length (0: none) and display format.
     void setFormat(const EditFormat &format);
     EditFormat format() const { return m_format; }
@@ -26,6 +41,8 @@ public:
 
 signals:
     void valueChanged(double value);
+    // A typed or set number was refused; `text` is the message shown.
+    void refused(const QString &text);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -34,9 +51,13 @@ protected:
 private:
     void commitTyped();
     void showValue();
+    int storedDecimals() const;
+    void refuse(const QString &text);
 
     EditFormat m_format;
-    double m_value = 0;
+    Decimal m_value;
+    QString m_label = QStringLiteral("数值");
+    bool m_refusing = false;
 };
 
 // A currency edit with the money format of two decimals.

@@ -1,8 +1,11 @@
 #include "TF_Rjbz.h"
 
+#include "HelpWindows.h"
 #include "TF_About.h"
 #include "core/Context.h"
 #include "core/InstallSettings.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/common/Prompter.h"
 #include "ui/settings/DialogButtons.h"
 #include "ui/shell/TF_Mryt.h"
 
@@ -40,6 +43,7 @@ TF_Rjbz::TF_Rjbz(Context &ctx, QWidget *parent)
     setWindowTitle(u"软件帮助"_s);
     // A local page's links to other local pages open inside the window.
     m_local->setOpenLinks(true);
+    m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     auto *buttons = new QHBoxLayout;
     const auto made = addButtonRow(buttons, this,
@@ -62,6 +66,7 @@ TF_Rjbz::TF_Rjbz(Context &ctx, QWidget *parent)
     connect(made[2], &QPushButton::clicked, this, [this] { showWebTab(HelpTab); });
     connect(made[3], &QPushButton::clicked, this, &TF_Rjbz::openTips);
     connect(made[4], &QPushButton::clicked, this, &TF_Rjbz::openAbout);
+    installEnterPressesButtons(this);
     resize(860, 620);
 }
 
@@ -75,14 +80,20 @@ void TF_Rjbz::showEvent(QShowEvent *event)
     m_tabs->setTabVisible(HelpTab, false);
     m_tabs->setTabVisible(FeedbackTab, false);
     m_tabs->setCurrentIndex(OnlineTab);
-    const QString readme = QDir(m_ctx.db.homeDir()).filePath(u"readme.htm"_s);
-    if (QFileInfo::exists(readme)) {
-        m_local->setSource(QUrl::fromLocalFile(readme));
-        m_local->reload();
-    } else {
-        m_local->setHtml(u"<p>找不到帮助文件：%1</p>"_s.arg(readme.toHtmlEscaped()));
-    }
+    showLocalHelp();
     QDialog::showEvent(event);
+}
+
+bool TF_Rjbz::showLocalHelp()
+{
+    const QString readme = QDir(m_ctx.db.homeDir()).filePath(u"readme.htm"_s);
+    if (!QFileInfo::exists(readme)) {
+        m_local->setHtml(u"<p>%1</p>"_s.arg(missingHelpText(readme).toHtmlEscaped()));
+        return false;
+    }
+    m_local->setSource(QUrl::fromLocalFile(readme));
+    m_local->reload();
+    return true;
 }
 
 void TF_Rjbz::showWebTab(int index)
@@ -101,7 +112,16 @@ void TF_Rjbz::showWebTab(int index)
 
 void TF_Rjbz::openSupport()
 {
-    QDesktopServices::openUrl(QUrl(webAddress()));
+    const QString web = webAddress();
+    if (!web.isEmpty() && m_openUrl(QUrl(web)))
+        return;
+    // Without a browser the local page is the help at hand.
+    m_tabs->setCurrentIndex(OnlineTab);
+    if (showLocalHelp())
+        return;
+    Prompter::instance().info(
+        this, noBrowserText(web) + u"\n"_s
+                  + missingHelpText(QDir(m_ctx.db.homeDir()).filePath(u"readme.htm"_s)));
 }
 
 void TF_Rjbz::openTips()

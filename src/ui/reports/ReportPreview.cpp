@@ -2,8 +2,10 @@
 
 #include "core/Errors.h"
 #include "reports/ReportRenderer.h"
+#include "ui/common/Prompter.h"
 
 #include <QPrinter>
+#include <QTimer>
 
 namespace {
 
@@ -33,11 +35,27 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::paintPages(QPrinter *printer)
 {
+    m_error.clear();
     try {
         paintReport(m_report, m_data, m_variables, printer);
     } catch (const DbError &e) {
-        qWarning("%s", qPrintable(e.message()));   // the preview stays empty
+        m_error = e.message();
+    } catch (const Refusal &e) {
+        m_error = e.text();
     }
+    // The pages are drawn inside the preview's own update: the box waits
+    // until that is over.
+    if (!m_error.isEmpty() && !m_errorPending) {
+        m_errorPending = true;
+        QTimer::singleShot(0, this, &ReportPreview::showError);
+    }
+}
+
+void ReportPreview::showError()
+{
+    m_errorPending = false;
+    if (!m_error.isEmpty())
+        Prompter::instance().error(this, m_error);
 }
 
 void showReportPreview(const Report &report, const ReportData &data, const ReportVariables &variables,
@@ -45,4 +63,18 @@ void showReportPreview(const Report &report, const ReportData &data, const Repor
 {
     ReportPreview preview(report, data, variables, parent);
     preview.exec();
+}
+
+bool showReportPreview(const Report &report, const std::function<ReportData()> &loadRows,
+                       const ReportVariables &variables, QWidget *parent)
+{
+    ReportData data;
+    try {
+        data = loadRows();
+    } catch (const DbError &e) {
+        Prompter::instance().error(parent, e.message());
+        return false;
+    }
+    showReportPreview(report, data, variables, parent);
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "reports/ReportData.h"
 
 #include <QPrintPreviewDialog>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -20,15 +21,27 @@ public:
                   QWidget *parent = nullptr);
     ~ReportPreview() override;
 
+    // The error that stopped the last drawing of the pages ("" when none);
+    // it is shown in the error box once the preview is on screen.
+    QString errorText() const { return m_error; }
+
 private:
     void paintPages(QPrinter *printer);
+    void showError();
 
     std::unique_ptr<QPrinter> m_printer;
     Report m_report;
     ReportData m_data;
     ReportVariables m_variables;
+    QString m_error;
+    bool m_errorPending = false;
 };
 
 // Shows the preview modally.
 void showReportPreview(const Report &report, const ReportData &data, const ReportVariables &variables,
                        QWidget *parent = nullptr);
+
+// Loads the rows, then shows the preview modally. A database error while
+// the rows load is shown in the error box and no preview opens: false then.
+bool showReportPreview(const Report &report, const std::function<ReportData()> &loadRows,
+                       const ReportVariables &variables, QWidget *parent = nullptr);

@@ -146,6 +146,17 @@ void TF_Xtcs::save()
     v.autoGoodsCode = m_spbh->isChecked();
     v.showAlarm = m_tx->isChecked();
     v.showDailyTip = m_mryt->isChecked();
-    if (runGuarded(this, [&] { saveSystemSettings(m_ctx, v); }))
+    // "公司信息必须填写！" is about whichever of the two names is empty.
+    const FaultField byLabel = faultByKeyword({{u"公司全名"_s, m_name}, {u"公司简名"_s, m_shortName},
+                                               {u"联系电话"_s, m_tele}, {u"联系地址"_s, m_address},
+                                               {u"小数位数"_s, m_moneyDecimals}});
+    const FaultField fault = [&, byLabel](const QString &text) -> QWidget * {
+        if (QWidget *w = byLabel(text))
+            return w;
+        if (text.contains(u"公司信息"_s))
+            return m_name->text().trimmed().isEmpty() ? m_name : m_shortName;
+        return nullptr;
+    };
+    if (runGuarded(this, [&] { saveSystemSettings(m_ctx, v); }, fault))
         accept();
 }

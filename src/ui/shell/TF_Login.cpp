@@ -4,6 +4,7 @@
 
 #include "core/Context.h"
 #include "core/Errors.h"
+#include "ui/common/KeyNavigation.h"
 #include "ui/common/Prompter.h"
 
 #include <QComboBox>
@@ -55,6 +56,7 @@ TF_Login::TF_Login(Context &ctx, QWidget *parent)
         w->setMinimumWidth(220);
 
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
     buttons->addStretch(1);
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
@@ -182,9 +184,13 @@ void TF_Login::done(int result)
 void TF_Login::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F5:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter on "取消(Esc)" cancels; anywhere else it confirms.
+        if (!pressFocusedButton(this))
+            confirm();
+        return;
+    case Qt::Key_F5:
         confirm();
         return;
     case Qt::Key_Escape:

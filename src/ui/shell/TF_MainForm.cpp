@@ -10,7 +10,9 @@
 #include "core/Schema.h"
 #include "core/SystemParameters.h"
 #include "maintenance/Backup.h"
+#include "ui/common/KeyNavigation.h"
 #include "ui/common/Prompter.h"
+#include "ui/help/HelpWindows.h"
 #include "users/Rights.h"
 
 #include <QButtonGroup>
@@ -18,6 +20,8 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +29,8 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,7 +43,8 @@ const QString kExitQuestion = u"是否要退出系统？"_s;
 const QString kExitLog = u"退出系统"_s;
 const QString kExpertText = u"管理软件  Pelora是专家"_s;
 
-// The central area: the "bg" picture tiled over the whole window.
+// The central area: the "bg" picture tiled over the whole window, under
+// whatever the skin lays over it (#mainBackdrop: a dark skin darkens it).
 class Backdrop : public QWidget
 {
 public:
@@ -49,6 +56,9 @@ protected:
         static const QPixmap tile = mainBackgroundTile();
         QPainter p(this);
         p.drawTiledPixmap(rect(), tile);
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
     }
 };
 
@@ -80,6 +90,9 @@ QToolButton *flatButton(const QString &name, const QString &text, QWidget *paren
     b->setText(text);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
+    // Never squeezed below what icon and label need: the window's minimum
+    // size follows from them (whatever padding the skin adds).
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     return b;
 }
 
@@ -91,7 +104,7 @@ TF_MainForm::TF_MainForm(Context &ctx, QWidget *parent)
     setObjectName(u"TF_MainForm"_s);
     registerAllWindows(m_registry);
     m_runModal = [](QDialog *w) { w->exec(); };
-    m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     m_web = InstallSettings::load(ctx.db.homeDir()).publisherWeb;
 
     m_startupTimer.setSingleShot(true);
@@ -103,6 +116,7 @@ TF_MainForm::TF_MainForm(Context &ctx, QWidget *parent)
 
     buildUi();
     setWindowTitle(caption());
+    installEnterPressesButtons(this);
     resize(1024, 700);
     m_clock.start();
     tick();
@@ -115,6 +129,7 @@ TF_MainForm::~TF_MainForm() = default;
 void TF_MainForm::buildUi()
 {
     auto *central = new Backdrop(this);
+    central->setObjectName(u"mainBackdrop"_s);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -123,9 +138,8 @@ void TF_MainForm::buildUi()
 
     auto *foot = new QHBoxLayout;
     foot->setContentsMargins(16, 4, 16, 6);
-    auto *expertLeft = new LinkLabel(kExpertText, [this] { m_openUrl(QUrl(m_web)); }, central);
+    auto *expertLeft = new LinkLabel(kExpertText, [this] { openWebsite(); }, central);
     expertLeft->setObjectName(u"lblExpertBottom"_s);
-    expertLeft->setStyleSheet(u"color:#1b4f8f;"_s);
     foot->addWidget(expertLeft);
     foot->addStretch(1);
     layout->addLayout(foot);
@@ -135,7 +149,9 @@ void TF_MainForm::buildUi()
 
 QWidget *TF_MainForm::buildHeader()
 {
+    // Colours of what sits on the banner: the skins, by object name.
     auto *band = new BrandBanner(QString(), QString(), QSize(800, 64), this);
+    band->setObjectName(u"mainBanner"_s);
     band->setMinimumHeight(64);
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(18, 8, 14, 8);
@@ -145,15 +161,14 @@ QWidget *TF_MainForm::buildHeader()
     f.setPointSizeF(f.pointSizeF() * 1.6);
     f.setBold(true);
     title->setFont(f);
-    title->setStyleSheet(u"color:white;"_s);
+    title->setObjectName(u"lblTitle"_s);
     row->addWidget(title);
     row->addStretch(1);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
-    auto *expert = new LinkLabel(kExpertText, [this] { m_openUrl(QUrl(m_web)); }, band);
+    auto *expert = new LinkLabel(kExpertText, [this] { openWebsite(); }, band);
     expert->setObjectName(u"lblExpertTop"_s);
-    expert->setStyleSheet(u"color:#dbe9ff;"_s);
     expert->setAlignment(Qt::AlignRight);
     right->addWidget(expert);
 
@@ -168,11 +183,7 @@ QWidget *TF_MainForm::buildHeader()
     };
     for (const auto &t : tops) {
         QToolButton *b = flatButton(QString::fromUtf16(t.name), QString::fromUtf16(t.text), band);
-        // Background and border set here too: a skin's button colours would
-        // otherwise put white text on a light button.
-        b->setStyleSheet(u"QToolButton{color:white;background:rgba(255,255,255,28);"
-                         u"border:1px solid rgba(255,255,255,90);padding:3px 8px;border-radius:3px;}"
-                         u"QToolButton:hover{background:rgba(255,255,255,60);}"_s);
+        b->setProperty("bannerButton", true);
         connect(b, &QToolButton::clicked, this, t.action);
         buttons->addWidget(b);
     }
@@ -184,13 +195,14 @@ QWidget *TF_MainForm::buildHeader()
 QWidget *TF_MainForm::buildGroups()
 {
     auto *area = new QWidget(this);
+    area->setObjectName(u"groupArea"_s);
     auto *row = new QHBoxLayout(area);
     row->setContentsMargins(12, 12, 12, 4);
     row->setSpacing(12);
 
     auto *left = new QFrame(area);
     left->setObjectName(u"groupBar"_s);
-    left->setStyleSheet(u"#groupBar{background:rgba(255,255,255,200);border:1px solid #c9d6e6;border-radius:6px;}"_s);
+    left->setProperty("panel", true);
     auto *leftCol = new QVBoxLayout(left);
     leftCol->setContentsMargins(6, 8, 6, 8);
     leftCol->setSpacing(6);
@@ -202,8 +214,7 @@ QWidget *TF_MainForm::buildGroups()
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setCheckable(true);
         b->setMinimumWidth(96);
-        b->setStyleSheet(u"QToolButton{padding:4px;border-radius:5px;}"
-                         u"QToolButton:checked{background:#d6e6f8;border:1px solid #8fb3dc;}"_s);
+        b->setProperty("groupButton", true);
         exclusive->addButton(b, g);
         connect(b, &QToolButton::clicked, this, [this, g] { showGroup(g); });
         leftCol->addWidget(b);
@@ -224,8 +235,7 @@ QWidget *TF_MainForm::buildGroupPage(int group)
 {
     auto *page = new QFrame(this);
     page->setObjectName(u"groupPage%1"_s.arg(group));
-    page->setStyleSheet(u"#groupPage%1{background:rgba(255,255,255,215);border:1px solid #c9d6e6;border-radius:6px;}"_s
-                            .arg(group));
+    page->setProperty("panel", true);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(20, 16, 12, 16);
 
@@ -235,7 +245,7 @@ QWidget *TF_MainForm::buildGroupPage(int group)
     tf.setPointSizeF(tf.pointSizeF() * 1.3);
     tf.setBold(true);
     title->setFont(tf);
-    title->setStyleSheet(u"color:%1;"_s.arg(groupColor(group).name()));
+    title->setObjectName(u"groupTitle"_s);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     body->addWidget(title);
     body->addSpacing(8);
@@ -263,8 +273,7 @@ QWidget *TF_MainForm::buildGroupPage(int group)
         b->setIconSize(QSize(56, 56));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumWidth(118);
-        b->setStyleSheet(u"QToolButton{padding:6px;border-radius:6px;}"
-                         u"QToolButton:hover{background:#e8f0fa;}"_s);
+        b->setProperty("tile", true);
         const QString name = e.button;
         connect(b, &QToolButton::clicked, this, [this, name] { runMenuButton(name); });
         grid->addWidget(b, n / 4, n % 4);
@@ -278,15 +287,14 @@ QWidget *TF_MainForm::buildGroupPage(int group)
     auto *side = new QVBoxLayout;
     side->setSpacing(4);
     auto *sideTitle = new QLabel(u"常用功能"_s, page);
-    sideTitle->setStyleSheet(u"color:#60738a;"_s);
+    sideTitle->setObjectName(u"sideTitle"_s);
     side->addWidget(sideTitle);
     auto addShortcut = [&](const QString &button, const QString &actsAs) {
         const MainMenuEntry *target = mainMenuEntry(actsAs);
         QToolButton *b = flatButton(button, target->caption, page);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setMinimumWidth(110);
-        b->setStyleSheet(u"QToolButton{padding:5px 10px;border:1px solid #c9d6e6;border-radius:4px;background:white;}"
-                         u"QToolButton:hover{background:#e8f0fa;}"_s);
+        b->setProperty("shortcutButton", true);
         connect(b, &QToolButton::clicked, this, [this, actsAs] { runMenuButton(actsAs); });
         side->addWidget(b);
     };
@@ -315,7 +323,7 @@ void TF_MainForm::buildStatusBar()
     m_paneOperator = pane(u"paneOperator"_s, u"操作员："_s);
     m_paneClock = pane(u"paneClock"_s, QString());
     pane(u"paneLock"_s, u"按F2键锁定屏幕"_s);
-    m_paneHelp = pane(u"paneHelp"_s, QString(), new LinkLabel(QString(), [this] { m_openUrl(QUrl(m_web)); }, bar));
+    m_paneHelp = pane(u"paneHelp"_s, QString(), new LinkLabel(QString(), [this] { openWebsite(); }, bar));
     updateStatusPanes();
 }
 
@@ -500,7 +508,7 @@ void TF_MainForm::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_F1:
-        m_openUrl(QUrl::fromLocalFile(m_ctx.db.homeDir() + u"/readme.htm"_s));
+        openHelp();
         return;
     case Qt::Key_F2:
         openWindow(u"TF_Xtsd"_s);
@@ -511,6 +519,26 @@ void TF_MainForm::keyPressEvent(QKeyEvent *event)
     default:
         QMainWindow::keyPressEvent(event);
     }
+}
+
+void TF_MainForm::openHelp()
+{
+    const QString readme = QDir(m_ctx.db.homeDir()).filePath(u"readme.htm"_s);
+    if (QFileInfo::exists(readme) && m_openUrl(QUrl::fromLocalFile(readme)))
+        return;
+    // No browser (or no page): the help window shows the page itself, and
+    // says so when the page is missing too.
+    if (!QFileInfo::exists(readme)) {
+        Prompter::instance().info(this, missingHelpText(readme));
+        return;
+    }
+    openWindow(u"TF_Rjbz"_s);
+}
+
+void TF_MainForm::openWebsite()
+{
+    if (m_web.isEmpty() || !m_openUrl(QUrl(m_web)))
+        Prompter::instance().info(this, noBrowserText(m_web));
 }
 
 void TF_MainForm::backupNow()

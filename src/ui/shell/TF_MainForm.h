@@ -30,8 +30,9 @@ public:
     // How a window is shown modally; exec() unless replaced (tests show it).
     using ModalRunner = std::function<void(QDialog *)>;
     void setModalRunner(ModalRunner runner) { m_runModal = std::move(runner); }
-    // How a web address or file is opened (the system's browser unless replaced).
-    using UrlOpener = std::function<void(const QUrl &)>;
+    // How a web address or file is opened (the system's browser unless
+    // replaced); false when nothing could open it.
+    using UrlOpener = std::function<bool(const QUrl &)>;
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     // Applied once before the first login (the stored skin).
     void setSkinApplier(std::function<void(Context &)> applier) { m_applySkin = std::move(applier); }
@@ -51,6 +52,12 @@ public:
     void runMenuButton(const QString &button);
     // Backs up the current account set when a backup folder is set; silent.
     void backupNow();
+    // F1: readme.htm in the browser, else in the help window "软件帮助",
+    // else a message naming the missing file.
+    void openHelp();
+    // The help pane and the link labels: the publisher's website, or a
+    // message with the address when no browser opens it.
+    void openWebsite();
 
     QTimer *startupTimer() { return &m_startupTimer; }
     QTimer *backupTimer() { return &m_backupTimer; }

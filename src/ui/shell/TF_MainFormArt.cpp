@@ -133,6 +133,13 @@ QIcon tileIcon(const QString &caption, int group, int size)
 BrandBanner::BrandBanner(const QString &title, const QString &subtitle, QSize hint, QWidget *parent)
     : QWidget(parent), m_title(title), m_subtitle(subtitle), m_hint(hint)
 {
+    // What sits on the band reads white without a skin; the skins say the
+    // same by object name.
+    QPalette pal = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(role, Qt::white);
+    pal.setColor(QPalette::Button, QColor(0x1b, 0x4f, 0x8f));
+    setPalette(pal);
 }
 
 void BrandBanner::paintEvent(QPaintEvent *)
@@ -140,10 +147,11 @@ void BrandBanner::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, width(), height());
+    // Dark enough at both ends for white text (contrast above 4.5).
     g.setColorAt(0, QColor(0x1b, 0x4f, 0x8f));
-    g.setColorAt(1, QColor(0x3b, 0x8e, 0xd8));
+    g.setColorAt(1, QColor(0x25, 0x63, 0xa8));
     p.fillRect(rect(), g);
-    p.setPen(QColor(255, 255, 255, 36));
+    p.setPen(QColor(255, 255, 255, 28));
     for (int i = 0; i < 4; ++i)
         p.drawEllipse(QPoint(width() - 40, height() / 2), 30 + i * 18, 30 + i * 18);
     if (m_title.isEmpty())

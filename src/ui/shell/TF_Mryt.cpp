@@ -1,6 +1,7 @@
 #include "TF_Mryt.h"
 
 #include "core/Context.h"
+#include "ui/common/KeyNavigation.h"
 #include "ui/settings/GuardedAction.h"
 
 #include <QCheckBox>
@@ -56,6 +57,7 @@ TF_Mryt::TF_Mryt(Context &ctx, QWidget *parent)
     connect(next, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { showTip(nextTip(m_ctx.db, m_tip.id)); }); });
     connect(quit, &QPushButton::clicked, this, &TF_Mryt::reject);
+    installEnterPressesButtons(this);
 }
 
 void TF_Mryt::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include "Skins.h"
 #include "core/Context.h"
 #include "maintenance/SkinStore.h"
+#include "ui/common/KeyNavigation.h"
 #include "ui/settings/GuardedAction.h"
 
 #include <QLabel>
@@ -29,6 +30,7 @@ TF_Skin::TF_Skin(Context &ctx, QWidget *parent)
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(m_list, &QListWidget::currentRowChanged, this, &TF_Skin::skinChosen);
     connect(ok, &QPushButton::clicked, this, &TF_Skin::confirm);
+    installEnterPressesButtons(this);
     resize(300, 460);
 }
 

@@ -1,6 +1,7 @@
 #include "RecordDialog.h"
 
 #include "ui/common/KeyNavigation.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 
@@ -36,10 +37,17 @@ void RecordDialog::showEvent(QShowEvent *event)
     m_name->setFocus();
     m_name->selectAll();
     QDialog::showEvent(event);
+    placeOverParent(this);
+}
+
+FaultField RecordDialog::faultField() const
+{
+    QLineEdit *name = m_name;
+    return [name](const QString &) -> QWidget * { return name; };
 }
 
 void RecordDialog::save()
 {
-    if (runGuarded(this, [this] { store(); }))
+    if (runGuarded(this, [this] { store(); }, faultField()))
         accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/settings/GuardedAction.h"
+
 #include <QDialog>
 
 struct Context;
@@ -24,6 +26,10 @@ protected:
     virtual void fill() = 0;
     // Writes what the controls hold; throws Refusal/DbError.
     virtual void store() = 0;
+
+    // The field a refusal of store() is about; the name unless a dialog
+    // knows better. The focus goes back there after the message.
+    virtual FaultField faultField() const;
 
     // The row "确定(F5)" "取消(Esc)", wired.
     QHBoxLayout *okCancelButtons();

@@ -2,6 +2,7 @@
 
 #include "RecordDialog.h"
 #include "ui/common/DataGrid.h"
+#include "ui/common/KeyNavigation.h"
 #include "ui/common/Prompter.h"
 #include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
@@ -21,6 +22,7 @@ RecordListWindow::RecordListWindow(Context &ctx, const RecordLogic &logic, const
     m_grid->setModel(m_model);
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_grid, &DataGrid::rowActivated, this, &RecordListWindow::modifyCurrent);
+    installEnterNavigation(this);
 }
 
 QHBoxLayout *RecordListWindow::actionButtons()

@@ -58,6 +58,12 @@ void OperatorDialog::setValues(const QString &name, const QString &roleCode, dou
     m_zreoje = zreoje;
 }
 
+FaultField OperatorDialog::faultField() const
+{
+    // Two passwords that differ: the second one is retyped.
+    return faultByKeyword({{u"用户名称"_s, m_name}, {u"密码"_s, m_confirm}, {u"角色"_s, m_role}});
+}
+
 void OperatorDialog::store()
 {
     write({m_name->text(), m_role->currentData().toString(), m_password->text(), m_confirm->text(), m_zreoje});

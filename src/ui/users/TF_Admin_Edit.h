@@ -15,6 +15,7 @@ public:
 
 protected:
     void store() override;
+    FaultField faultField() const override;
     // Writes the input; throws Refusal/DbError.
     virtual void write(const OperatorInput &input) = 0;
 

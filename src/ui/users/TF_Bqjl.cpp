@@ -162,6 +162,7 @@ TF_Bqjl::TF_Bqjl(Context &ctx, QWidget *parent)
     });
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &TF_Bqjl::showCursorFormat);
     bindKey(this, Qt::Key_F5, [this] { find(); });
+    installEnterPressesButtons(this);
     resize(720, 520);
 }
 

@@ -85,7 +85,10 @@ void TF_PwdModi::showEvent(QShowEvent *event)
 
 void TF_PwdModi::change()
 {
-    if (runGuarded(this, [this] { changePassword(m_ctx, m_current->text(), m_new->text(), m_confirm->text()); })) {
+    const FaultField fault = faultByKeyword({{u"当前密码"_s, m_current}, {u"验证密码"_s, m_confirm},
+                                             {u"新密码"_s, m_new}});
+    if (runGuarded(this, [this] { changePassword(m_ctx, m_current->text(), m_new->text(), m_confirm->text()); },
+                   fault)) {
         Prompter::instance().info(this, passwordChangedText());
         accept();
     }

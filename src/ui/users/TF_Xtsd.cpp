@@ -97,6 +97,8 @@ TF_Xtsd::TF_Xtsd(Context &ctx, QWidget *parent)
     connect(unlockButton, &QPushButton::clicked, this, &TF_Xtsd::unlock);
     connect(m_password, &QLineEdit::returnPressed, this, &TF_Xtsd::unlock);
     bindKey(this, Qt::Key_F5, [this] { unlock(); });
+    // The password confirms on Enter itself; Enter on the button presses it.
+    installEnterPressesButtons(this);
     setMinimumWidth(420);
 }
 
