@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <deque>
 
 class QIODevice;
 
@@ -20,7 +21,9 @@ struct SparseCell
 struct SparseSheet
 {
     QString name;
-    QList<SparseCell> cells;
+    // A deque grows without copying what it holds, and gives its memory back
+    // as the table takes the cells over.
+    std::deque<SparseCell> cells;
 };
 
 // What one read may take, whatever a file claims. An import needs far less,
@@ -47,6 +50,13 @@ public:
         if (++m_cells > MaxSheetCells)
             refuseTooManyCells();
     }
+    // A sheet cannot use more distinct texts than it has cells.
+    void addSharedString(qsizetype characters)
+    {
+        if (++m_sharedStrings > MaxSheetCells)
+            refuseTooManyCells();
+        addText(characters);
+    }
     void addText(qsizetype characters)
     {
         m_text += characters;
@@ -56,6 +66,7 @@ public:
 
 private:
     qsizetype m_cells = 0;
+    qsizetype m_sharedStrings = 0;
     qint64 m_text = 0;
 };
 

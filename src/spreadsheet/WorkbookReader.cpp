@@ -75,7 +75,7 @@ private:
     }
 };
 
-SheetTable toTable(const SparseSheet &sparse)
+SheetTable toTable(SparseSheet &&sparse)
 {
     SheetTable table;
     table.name = sparse.name;
@@ -95,8 +95,11 @@ SheetTable toTable(const SparseSheet &sparse)
     if (width * height > MaxSheetCells)
         refuseTooManyCells();
     QList<QList<QVariant>> grid(height, QList<QVariant>(width));
-    for (const SparseCell &c : sparse.cells)
-        grid[c.row - top][c.column - left] = c.value;
+    while (!sparse.cells.empty()) {
+        SparseCell &c = sparse.cells.front();
+        grid[c.row - top][c.column - left] = std::move(c.value);
+        sparse.cells.pop_front();
+    }
     for (qsizetype c = 0; c < width; ++c) {
         const QString heading = cellText(grid[0][c]).trimmed();
         table.headings.append(heading.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : heading);

@@ -504,12 +504,11 @@ Workbook readWorkbook(QIODevice &file, ReadBudget &budget)
             ContinuedData sst(wb.stream, parts);
             sst.bytes(4);
             const quint32 unique = sst.u32();
-            // Shared strings count as cells and texts of their own: the
+            // Shared strings count against the limits too: the
             // table may be far larger than the sheet that uses it.
             for (quint32 i = 0; i < unique && !sst.atEnd(); ++i) {
                 wb.strings.append(sst.richString());
-                budget.addCell();
-                budget.addText(wb.strings.last().size());
+                budget.addSharedString(wb.strings.last().size());
             }
             break;
         }
@@ -546,9 +545,9 @@ SparseSheet readCells(const Workbook &wb, const SheetEntry &entry, ReadBudget &b
         }
         budget.addCell();
         if (number && xf < wb.dateFormats.size() && wb.dateFormats[xf])
-            sheet.cells.append({row, column, dateText(value.toDouble(), wb.date1904)});
+            sheet.cells.push_back({row, column, dateText(value.toDouble(), wb.date1904)});
         else
-            sheet.cells.append({row, column, value});
+            sheet.cells.push_back({row, column, value});
     };
     int depth = 1; // charts embedded in the sheet bring their own BOF ... EOF
     while (depth > 0 && records.next(r)) {
@@ -639,6 +638,13 @@ QStringList xlsSheetNames(QIODevice &file)
 SparseSheet readXlsSheet(QIODevice &file, const QString &sheetName)
 {
     ReadBudget budget;
-    const Workbook wb = readWorkbook(file, budget);
-    return readCells(wb, wb.sheets[findSheet(namesOf(wb), sheetName)], budget);
+    Workbook wb = readWorkbook(file, budget);
+    SheetEntry entry = wb.sheets[findSheet(namesOf(wb), sheetName)];
+    // The globals before the sheet (most of them the shared strings, already
+    // read) need not stay in memory while the cells are read.
+    if (entry.offset > 0 && entry.offset < quint32(wb.stream.size())) {
+        wb.stream = wb.stream.mid(entry.offset);
+        entry.offset = 0;
+    }
+    return readCells(wb, entry, budget);
 }

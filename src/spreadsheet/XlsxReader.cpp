@@ -313,7 +313,7 @@ QString readRichText(QXmlStreamReader &xml)
     return text;
 }
 
-// Shared strings count as cells and texts of their own: the table may be far
+// Shared strings count against the limits too: the table may be far
 // larger than the sheet that uses it.
 QStringList readSharedStrings(ZipArchive &zip, const QString &part, ReadBudget &budget)
 {
@@ -323,8 +323,7 @@ QStringList readSharedStrings(ZipArchive &zip, const QString &part, ReadBudget &
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
                 strings.append(readRichText(xml));
-                budget.addCell();
-                budget.addText(strings.last().size());
+                budget.addSharedString(strings.last().size());
             }
         }
     });
@@ -524,7 +523,7 @@ SparseSheet readWorksheet(ZipArchive &zip, const QString &part, const QStringLis
                         budget.addText(length);
                 }
                 budget.addCell();
-                sheet.cells.append({row, column, value});
+                sheet.cells.push_back({row, column, std::move(value)});
             }
         }
     });

@@ -146,6 +146,133 @@ QByteArray at(quint16 row, quint16 column, quint16 xf = 0)
     return le16(row) + le16(column) + le16(xf);
 }
 
+
+// A zip part given as a head, a unit repeated `times` times and a tail, so a
+// part of any size is deflated without being held whole. `declaredSize` >= 0
+// writes that size into the archive instead of the true one.
+struct BigPart
+{
+    QString name;
+    QByteArray head;
+    QByteArray unit;
+    qint64 times = 0;
+    QByteArray tail;
+    qint64 declaredSize = -1;
+};
+
+BigPart smallPart(const QString &name, const QByteArray &data)
+{
+    return {name, data, {}, 0, {}, -1};
+}
+
+void writeBigZip(const QString &path, const QList<BigPart> &parts)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), 0);
+    QVERIFY(zf);
+    for (const BigPart &part : parts) {
+        zip_fileinfo info{};
+        QCOMPARE(zipOpenNewFileInZip2(zf, part.name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1),
+                 ZIP_OK);
+        z_stream z{};
+        QCOMPARE(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY),
+                 Z_OK);
+        uLong crc = crc32(0, nullptr, 0);
+        qint64 size = 0;
+        QByteArray out(1 << 16, '\0');
+        auto feed = [&](const QByteArray &data, int flush) {
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+            size += data.size();
+            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+            z.avail_in = uInt(data.size());
+            do {
+                z.next_out = reinterpret_cast<Bytef *>(out.data());
+                z.avail_out = uInt(out.size());
+                deflate(&z, flush);
+                zipWriteInFileInZip(zf, out.constData(), unsigned(out.size() - z.avail_out));
+            } while (z.avail_out == 0);
+        };
+        feed(part.head, Z_NO_FLUSH);
+        // Units in batches: deflate is far quicker on a megabyte than on a few bytes.
+        const qint64 batch = part.unit.isEmpty() ? 0 : std::max<qint64>(1, (1 << 20) / part.unit.size());
+        for (qint64 done = 0; done < part.times; done += batch)
+            feed(part.unit.repeated(std::min(batch, part.times - done)), Z_NO_FLUSH);
+        feed(part.tail, Z_FINISH);
+        deflateEnd(&z);
+        QCOMPARE(zipCloseFileInZipRaw64(zf, ZPOS64_T(part.declaredSize >= 0 ? part.declaredSize : size), crc), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zf, nullptr), ZIP_OK);
+}
+
+const QByteArray sheetHead =
+    "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<sheetData>";
+const QByteArray sheetTail = "</sheetData></worksheet>";
+
+// An .xlsx of one sheet "Sheet1" whose parts are given; a shared string part
+// when `strings` has a name.
+void writeBigXlsx(const QString &path, const BigPart &sheet, const BigPart &strings = {})
+{
+    const QByteArray workbook =
+        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray rels =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
+    QList<BigPart> parts = {smallPart(QStringLiteral("[Content_Types].xml"), contentTypes),
+                            smallPart(QStringLiteral("_rels/.rels"), rootRels),
+                            smallPart(QStringLiteral("xl/workbook.xml"), workbook),
+                            smallPart(QStringLiteral("xl/_rels/workbook.xml.rels"), rels)};
+    if (!strings.name.isEmpty())
+        parts.append(strings);
+    BigPart named = sheet;
+    named.name = QStringLiteral("xl/worksheets/sheet1.xml");
+    parts.append(named);
+    writeBigZip(path, parts);
+}
+
+// `rows` rows of `columns` numbers each, the first row headings.
+BigPart numberSheet(qint64 rows, int columns)
+{
+    QByteArray row = "<row>";
+    for (int c = 0; c < columns; ++c)
+        row += "<c><v>" + QByteArray::number(c) + "</v></c>";
+    row += "</row>";
+    return {{}, sheetHead, row, rows, sheetTail, -1};
+}
+
+
+// A BIFF8 workbook stream of one worksheet "Sheet1": the globals, with the
+// shared string table's records when given, then the sheet's cell records.
+QByteArray biffWorkbook(const QByteArray &sstRecords, const QByteArray &cellRecords)
+{
+    const QByteArray bof = record(0x0809, le16(0x0600) + le16(0x0005) + QByteArray(12, '\0'));
+    const QByteArray xf = record(0x00E0, le16(0) + le16(0) + QByteArray(16, '\0'));
+    const QByteArray name = QByteArray("\x06\x00", 2) + "Sheet1";
+    const QByteArray rest = sstRecords + record(0x000A, QByteArray());
+    const qsizetype boundSheetSize = 4 + 4 + 2 + name.size();
+    const quint32 sheetAt = quint32(bof.size() + xf.size() + boundSheetSize + rest.size());
+    const QByteArray globals = bof + xf + record(0x0085, le32(sheetAt) + QByteArray(2, '\0') + name) + rest;
+    return globals + record(0x0809, le16(0x0600) + le16(0x0010) + QByteArray(12, '\0')) + cellRecords
+           + record(0x000A, QByteArray());
+}
+
+// `rows` rows of 256 integers each, one MULRK record per row.
+QByteArray mulrkRows(int rows)
+{
+    QByteArray cells;
+    for (int c = 0; c < 256; ++c)
+        cells += le16(0) + le32(quint32(c) << 2 | 2);
+    QByteArray out;
+    for (int r = 0; r < rows; ++r)
+        out += record(0x00BD, le16(quint16(r)) + le16(0) + cells + le16(255));
+    return out;
+}
+
 } // namespace
 
 class TstSpreadsheet : public QObject
@@ -514,6 +641,166 @@ private slots:
         QCOMPARE(t.text(1, 1), QStringLiteral("3.25"));
         QCOMPARE(t.value(2, 0), QVariant(true));
         QCOMPARE(t.text(2, 1), QStringLiteral("#DIV/0!"));
+    }
+
+    // What one read may take is limited whatever the file claims, and the
+    // refusal states the limit. Each file is refused before the reader has
+    // taken much: a zip bomb on its declared size, the rest as they cross a
+    // limit.
+    void oversizedWorkbooksRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+
+        const QString prefix = QStringLiteral("无法读取该Excel文件：");
+        const QString part = prefix + QStringLiteral("工作簿过大：解压后的单个部分不能超过64MB");
+        const QString cells = prefix + QStringLiteral("工作表过大：一次最多读取1,000,000个单元格");
+        const QString text = prefix + QStringLiteral("工作簿中的文字过多：一次最多读取16,000,000个字符");
+        QTest::newRow("xlsx zip bomb") << "bomb.xlsx" << part;
+        QTest::newRow("xlsx sheet smaller than it inflates") << "lying.xlsx"
+                                                             << prefix + QStringLiteral("文件已损坏或不完整");
+        QTest::newRow("xlsx cells") << "cells.xlsx" << cells;
+        QTest::newRow("xlsx used range") << "range.xlsx" << cells;
+        QTest::newRow("xlsx shared strings") << "strings.xlsx" << cells;
+        QTest::newRow("xlsx texts") << "texts.xlsx" << text;
+        QTest::newRow("xls stream claims") << "claims.xls" << part;
+        QTest::newRow("xls cells") << "cells.xls" << cells;
+        QTest::newRow("xls shared strings") << "texts.xls" << text;
+        // Not a workbook: refused on its first bytes, never read whole.
+        QTest::newRow("csv") << "cells.csv"
+                             << prefix + QStringLiteral("文件不是Excel工作簿（只能读取.xls和.xlsx文件）");
+    }
+
+    void oversizedWorkbooksRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const QString path = file(name);
+        const QByteArray wide(8000, 'x');
+        if (name == QLatin1String("bomb.xlsx")) {
+            // 100 MB of empty cells deflate to about 100 KB.
+            writeBigXlsx(path, {{}, sheetHead + "<row>", "<c/>", 25'000'000, "</row>" + sheetTail, -1});
+        } else if (name == QLatin1String("lying.xlsx")) {
+            BigPart sheet{{}, sheetHead + "<row>", "<c/>", 25'000'000, "</row>" + sheetTail, 4096};
+            writeBigXlsx(path, sheet);
+        } else if (name == QLatin1String("cells.xlsx")) {
+            writeBigXlsx(path, numberSheet(1001, 1000));
+        } else if (name == QLatin1String("range.xlsx")) {
+            // Two cells, but a table of 26 columns by 100,000 rows between them.
+            writeBigXlsx(path, smallPart({}, sheetHead + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                                          "<row r=\"100000\"><c r=\"Z100000\"><v>2</v></c></row>"
+                                             + sheetTail));
+        } else if (name == QLatin1String("strings.xlsx")) {
+            const QByteArray sst =
+                "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+            writeBigXlsx(path, numberSheet(1, 1),
+                         {QStringLiteral("xl/sharedStrings.xml"), sst, "<si><t>a</t></si>", 1'000'001, "</sst>", -1});
+        } else if (name == QLatin1String("texts.xlsx")) {
+            writeBigXlsx(path, {{}, sheetHead, "<row><c t=\"inlineStr\"><is><t>" + wide + "</t></is></c></row>", 2001,
+                                sheetTail, -1});
+        } else if (name == QLatin1String("claims.xls")) {
+            QByteArray xls = buildCompoundFile(
+                {{QStringLiteral("Workbook"), biffWorkbook({}, record(0x0203, at(0, 0) + le64(1)))}});
+            // The directory entry of the one stream says it holds 100 MB.
+            const quint32 dirStart = qFromLittleEndian<quint32>(xls.constData() + 0x30);
+            qToLittleEndian(quint32(100 * 1024 * 1024), xls.data() + (1 + dirStart) * 512 + 128 + 0x78);
+            putFile(path, xls);
+        } else if (name == QLatin1String("cells.xls")) {
+            putFile(path, buildCompoundFile({{QStringLiteral("Workbook"), biffWorkbook({}, mulrkRows(3907))}}));
+        } else if (name == QLatin1String("texts.xls")) {
+            // 2,001 texts of 8,000 characters, one to a record.
+            const QByteArray text = le16(8000) + QByteArray(1, '\0') + wide;
+            QByteArray sst = record(0x00FC, le32(2001) + le32(2001) + text);
+            for (int i = 1; i < 2001; ++i)
+                sst += record(0x003C, text);
+            putFile(path, buildCompoundFile({{QStringLiteral("Workbook"), biffWorkbook(sst, mulrkRows(1))}}));
+        } else if (name == QLatin1String("cells.csv")) {
+            putFile(path, QByteArray("1,2,3\r\n").repeated(400'000));
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                if (attempt == 0)
+                    readFirstSheet(path);
+                else
+                    readSheetFromData(fileBytes(path));
+                QFAIL("an oversized workbook was read");
+            } catch (const Refusal &r) {
+                QCOMPARE(r.text(), expected);
+            }
+        }
+    }
+
+    // A sheet of exactly as many cells as a read may take still reads whole.
+    void cellLimitStillReads_data()
+    {
+        roundTrip_data();
+    }
+
+    void cellLimitStillReads()
+    {
+        QFETCH(QString, suffix);
+        const QString path = file(QStringLiteral("limit.") + suffix);
+        int rows = 1000, columns = 1000;
+        if (suffix == QLatin1String("xlsx")) {
+            writeBigXlsx(path, numberSheet(rows, columns));
+        } else {
+            rows = 3906; // 999,936 cells
+            columns = 256;
+            putFile(path, buildCompoundFile({{QStringLiteral("Workbook"), biffWorkbook({}, mulrkRows(rows))}}));
+        }
+        const SheetTable t = readFirstSheet(path);
+        QCOMPARE(t.rowCount(), rows - 1);
+        QCOMPARE(t.columnCount(), columns);
+        QCOMPARE(t.headings.last(), QString::number(columns - 1));
+        QCOMPARE(t.text(rows - 2, columns - 1), QString::number(columns - 1));
+        QCOMPARE(t.value(rows - 2, 0).metaType().id(), QMetaType::Double);
+    }
+
+    // Excel has no infinite or NaN cell. Where a file holds one, the cell
+    // reads as a text that no import takes for a number: the characters as
+    // written in an .xlsx, the error Excel shows for such a number in an .xls.
+    void nonFiniteNumbersAreNotNumbers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("xlsx") << "nonfinite.xlsx"
+                              << QStringList{QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-INF"),
+                                             QStringLiteral("1e999"), QStringLiteral("2.5")};
+        QTest::newRow("xls") << "nonfinite.xls"
+                             << QStringList{QStringLiteral("#NUM!"), QStringLiteral("#NUM!"), QStringLiteral("#NUM!"),
+                                            QStringLiteral("#NUM!"), QStringLiteral("2.5")};
+    }
+
+    void nonFiniteNumbersAreNotNumbers()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, expected);
+        const QString path = file(name);
+        if (name.endsWith(QLatin1String(".xlsx"))) {
+            QByteArray rows = "<row>";
+            for (int c = 0; c < 5; ++c)
+                rows += "<c><v>" + QByteArray::number(c) + "</v></c>";
+            rows += "</row><row><c><v>nan</v></c><c><v> inf</v></c><c><v>-INF</v></c><c><v>1e999</v></c>"
+                    "<c><v>2.5</v></c></row>";
+            writeBigXlsx(path, smallPart({}, sheetHead + rows + sheetTail));
+        } else {
+            QByteArray cells;
+            for (quint16 c = 0; c < 5; ++c)
+                cells += record(0x0203, at(0, c) + le64(c));
+            cells += record(0x0203, at(1, 0) + le64(std::numeric_limits<double>::quiet_NaN()));
+            cells += record(0x0203, at(1, 1) + le64(std::numeric_limits<double>::infinity()));
+            cells += record(0x0203, at(1, 2) + le64(-std::numeric_limits<double>::infinity()));
+            cells += record(0x027E, at(1, 3) + le32(0x7FF00000)); // the upper half of +infinity
+            cells += record(0x0203, at(1, 4) + le64(2.5));
+            putFile(path, buildCompoundFile({{QStringLiteral("Workbook"), biffWorkbook({}, cells)}}));
+        }
+        const SheetTable t = readFirstSheet(path);
+        QCOMPARE(t.rowCount(), 1);
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(t.text(0, c), expected[c]);
+            QCOMPARE(t.value(0, c).metaType().id(), QMetaType::QString);
+        }
+        QCOMPARE(t.value(0, 4), QVariant(2.5));
     }
 
     void unreadableFilesRefused_data()
