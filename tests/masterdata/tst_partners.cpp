@@ -373,7 +373,8 @@ private slots:
         }
         QCOMPARE(added, 1);
         QCOMPARE(value(home, u"select count(*) from jxc_ghsxx where ghs_name = 'X'"_s).toInt(), 1);
-        QCOMPARE(value(home, u"select count(*) from jxc_ysyfk where k_type = 'ghs'"_s).toInt(), 2);
+        QCOMPARE(value(home, u"select count(*) from jxc_ysyfk where k_type = 'ghs' and k_ghskh in "
+                             "(select ghs_sn from jxc_ghsxx where ghs_name = 'X')"_s).toInt(), 1);
 
         QSet<QString> codes;
         for (const CliResult &r : startAll({u"goods"_s, u"add"_s, u"--name"_s, u"钉"_s, u"--unit"_s, u"台"_s,
