@@ -3,11 +3,11 @@
 #include "Cli.h"
 
 #include "core/Home.h"
+#include "maintenance/TableCounts.h"
 #include "users/Login.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace {
@@ -31,18 +31,7 @@ int infoCommand(CliRun &run)
     const Session &session = run.ctx->session;
     const QList<AccountSet> sets = accountSets(db);
 
-    // Table names come from the file's own catalogue, never from input.
-    QList<QPair<QString, qint64>> counts;
-    QSqlQuery tables = db.openSelect(
-        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
-    QStringList names;
-    while (tables.next())
-        names << tables.value(0).toString();
-    tables.finish();
-    for (const QString &name : names) {
-        const QString quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-        counts.append({name, db.queryValue(QStringLiteral("select count(*) from ") + quoted).toLongLong()});
-    }
+    const QList<TableCount> counts = tableCounts(db);
 
     if (run.json) {
         QJsonArray setArray;
@@ -51,9 +40,9 @@ int infoCommand(CliRun &run)
                                         {QStringLiteral("name"), set.name},
                                         {QStringLiteral("file"), set.dbFileName}});
         QJsonArray tableArray;
-        for (const auto &count : counts)
-            tableArray.append(QJsonObject{{QStringLiteral("table"), count.first},
-                                          {QStringLiteral("rows"), double(count.second)}});
+        for (const TableCount &count : counts)
+            tableArray.append(QJsonObject{{QStringLiteral("table"), count.table},
+                                          {QStringLiteral("rows"), double(count.rows)}});
         run.printJson(QJsonObject{{QStringLiteral("home"), run.home},
                                   {QStringLiteral("accountSet"), session.accountSetNumber},
                                   {QStringLiteral("operator"), session.operatorName},
@@ -73,8 +62,8 @@ int infoCommand(CliRun &run)
     run.printTable({QStringLiteral("number"), QStringLiteral("name"), QStringLiteral("file")}, setRows);
     run.printLine(QString());
     QList<QStringList> tableRows;
-    for (const auto &count : counts)
-        tableRows.append({count.first, QString::number(count.second)});
+    for (const TableCount &count : counts)
+        tableRows.append({count.table, QString::number(count.rows)});
     run.printTable({QStringLiteral("table"), QStringLiteral("rows")}, tableRows);
     return ExitCode::Done;
 }

@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "masterdata/Dictionary.h"
 #include "masterdata/GoodsAccess.h"
 #include "masterdata/GoodsClassTree.h"
 #include "masterdata/GoodsEditor.h"
@@ -91,7 +92,12 @@ int goodsAdd(CliRun &run)
     Transaction tx(ctx.db);
     in.classCid = classByCode(ctx, classCode).cid;
     // As the entry window opens: the first shelf.
-    in.shelf = shelf.isEmpty() ? ctx.db.queryValue(QStringLiteral("select hj_name from jxc_hjxx order by id")) : shelf;
+    in.shelf = shelf;
+    if (shelf.isEmpty()) {
+        const QList<DictionaryEntry> shelves = dictionaryEntries(ctx, DictionaryKind::Shelf);
+        if (!shelves.isEmpty())
+            in.shelf = shelves.first().name;
+    }
     if (in.code.isEmpty())
         in.code = GoodsEditor::suggestCode(ctx, in.classCid);
 

@@ -1,0 +1,25 @@
+#include "maintenance/TableCounts.h"
+
+#include "core/Database.h"
+
+#include <QSqlQuery>
+
+QList<TableCount> tableCounts(Database &db)
+{
+    QStringList names;
+    {
+        QSqlQuery tables = db.openSelect(QStringLiteral(
+            "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+        while (tables.next())
+            names << tables.value(0).toString();
+    }
+    QList<TableCount> counts;
+    for (const QString &name : names) {
+        // A table name cannot be bound; it comes from the file's own
+        // catalogue and is quoted as an identifier.
+        const QString quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
+                             + QLatin1Char('"');
+        counts.append({name, db.queryValue(QStringLiteral("select count(*) from ") + quoted).toLongLong()});
+    }
+    return counts;
+}
