@@ -129,7 +129,7 @@ void copyDatabaseTo(Database &db, const QString &targetPath)
     if (!db.isOpen())
         throw DbError(u"没有打开的帐套"_s);
     if (db.transactionDepth() > 0)
-        throw DbError(u"a transaction is open; the backup waits until it ends"_s);
+        throw DbError(u"帐套正在写入，请在当前操作结束后再备份。"_s);
     const QString target = QFileInfo(targetPath).absoluteFilePath();
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw DbError(u"无法创建文件夹：%1"_s.arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));

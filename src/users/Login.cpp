@@ -11,8 +11,9 @@ using namespace Qt::StringLiterals;
 
 QList<AccountSet> accountSets(Database &db)
 {
-    // The window opens the catalogue only while it reads the list.
-    const CatalogueScope catalogue(db);
+    // The window opens the catalogue only while it reads the list; reading
+    // needs no write access, so a read-only home still lists its account sets.
+    const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
     QList<AccountSet> sets;
     QSqlQuery q = db.openSelectZT(u"select zt_sn, zt_name, zt_dbname from jxc_xtzt order by zt_sn"_s);
     while (q.next())

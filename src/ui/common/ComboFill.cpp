@@ -75,7 +75,7 @@ void fillCodedComboWhere(QComboBox *combo, Database &db, const QString &table, c
 void fillCatalogueCombo(QComboBox *combo, Database &db, const QString &table, const QString &displayColumn,
                         const QString &orderColumn, const QString &codeColumn)
 {
-    const CatalogueScope catalogue(db);
+    const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
     QSqlQuery q = db.openSelectZT(selectAll(table, QString(), orderColumn));
     combo->clear();
     addRows(combo, q, displayColumn, codeColumn);
