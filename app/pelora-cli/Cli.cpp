@@ -132,7 +132,12 @@ void openAccountSet(CliRun &run)
     run.db = std::make_unique<Database>(run.home);
     applyWait(*run.db, run.waitSeconds);
     run.ctx = std::make_unique<Context>(*run.db);
-    const AccountSet set = findAccountSet(*run.db, run.setNumber);
+    AccountSet set;
+    {
+        // Reading the catalogue must not need write access either.
+        const CatalogueScope catalogue(*run.db, OpenMode::ReadOnlyIfUnwritable);
+        set = findAccountSet(*run.db, run.setNumber);
+    }
     // A file that cannot be written is still read; a command that writes
     // refuses before it starts.
     run.db->openDatabase(set.dbFileName, OpenMode::ReadOnlyIfUnwritable);

@@ -29,7 +29,11 @@ int infoCommand(CliRun &run)
     run.finish();
     Database &db = *run.db;
     const Session &session = run.ctx->session;
-    const QList<AccountSet> sets = accountSets(db);
+    QList<AccountSet> sets;
+    {
+        const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
+        sets = accountSets(db);
+    }
 
     const QList<TableCount> counts = tableCounts(db);
 

@@ -7,8 +7,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +66,37 @@ QList<CliResult> runTogether(const TestHome &home, const QList<QStringList> &com
         results << r;
     }
     return results;
+}
+
+// Runs pelora-cli on the home as a user the file modes apply to: this user,
+// or "nobody" when the tests run as root, who writes into read-only folders.
+// exitCode -1 with an empty err: no such user switch is available.
+CliResult cliAsReader(const TestHome &home, const QStringList &args)
+{
+    if (::geteuid() != 0)
+        return home.cli(args);
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        return {};
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PELORA_HOME"));
+    environment.remove(QStringLiteral("PELORA_PASSWORD"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    process.setProcessEnvironment(environment);
+    process.start(setpriv, QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", peloraCliPath(), "--home",
+                                       home.path()} + args);
+    CliResult r;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        r.err = QStringLiteral("pelora-cli did not finish");
+        return r;
+    }
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
 }
 
 QString describe(const QList<CliResult> &results)
@@ -319,27 +353,31 @@ private slots:
         for (const QString &f : files)
             QVERIFY(QFile::setPermissions(data + QLatin1Char('/') + f, readOnly));
         QVERIFY(QFile::setPermissions(data, folder));
+        QVERIFY(QFile::setPermissions(home.path(), folder | QFileDevice::WriteOwner));
         // Writable again at the end, so the folder can be removed.
         auto restore = qScopeGuard([&] {
             QFile::setPermissions(data, folder | QFileDevice::WriteOwner);
             for (const QString &f : files)
                 QFile::setPermissions(data + QLatin1Char('/') + f, readOnly | QFileDevice::WriteOwner);
         });
-        if (QFileInfo(data).isWritable())
-            QSKIP("this user may write into read-only folders");
 
         for (const QStringList &args : {QStringList{"info"}, QStringList{"goods", "list", "--all"},
                                         QStringList{"doc", "list", "cj"}, QStringList{"check"},
-                                        QStringList{"report", "suppliers"}}) {
-            const CliResult r = home.cli(args);
+                                        QStringList{"report", "customers"}, QStringList{"ledger", "00000000"}}) {
+            const CliResult r = cliAsReader(home, args);
+            if (r.exitCode == -1 && r.err.isEmpty())
+                QSKIP("no way to run as a user the file modes apply to");
             QVERIFY2(r.exitCode == 0, qPrintable(args.join(' ') + ": " + r.err));
             QVERIFY2(r.err.contains("只读"), qPrintable(r.err));
+            QVERIFY(!r.out.isEmpty());
         }
         for (const QStringList &args : {QStringList{"supplier", "add", "--name", "甲"}, QStringList{"check", "--repair"}}) {
-            const CliResult r = home.cli(args);
+            const CliResult r = cliAsReader(home, args);
             QCOMPARE(r.exitCode, 3);
             QVERIFY2(r.err.contains("只读"), qPrintable(r.err));
         }
+        // Nothing beside the files either: no journal, no lock files.
+        QCOMPARE(QDir(data).entryList(QDir::Files), files);
     }
 
     // Several writers at once on one home: no duplicates, no lost writes, and
