@@ -146,12 +146,9 @@ public:
         if (e.size >= m_miniCutoff)
             return chain(e.start, qint64(e.size), MaxPartBytes);
         // Small streams live in the mini stream, held by the root entry.
-        if (m_miniStream.isNull()) {
-            const quint64 rootSize = m_entries[0].size;
-            if (rootSize > quint64(MaxPartBytes))
-                refusePartTooLarge();
-            m_miniStream = chain(m_entries[0].start, qint64(rootSize), MaxPartBytes);
-        }
+        // Its size is not trusted (writers differ); its chain is read whole.
+        if (m_miniStream.isNull())
+            m_miniStream = chain(m_entries[0].start, -1, MaxPartBytes);
         QList<quint32> miniFat;
         const Bytes mf(m_miniFat);
         for (qsizetype k = 0; k + 4 <= mf.size(); k += 4)
