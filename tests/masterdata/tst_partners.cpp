@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "masterdata/PartnerBook.h"
 #include "masterdata/GoodsClassTree.h"
+#include "masterdata/GoodsEditor.h"
 #include "masterdata/PartnerDictionary.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include <future>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -340,6 +342,43 @@ private slots:
             QCOMPARE(PartnerBook::load(home.ctx(), PartnerKind::Supplier, u"100002"_s).input.note, text);
         QVERIFY(!refusalOf([&] { PartnerDictionary::add(home.ctx(), PartnerDictionaryKind::Zone, u"海\u2066外"_s, false); })
                      .isEmpty());
+    }
+
+    // Another program holds the write lock with supplier "X" (and goods
+    // "abc") inserted but not yet committed. Our check must wait for that
+    // write and then see the new row, instead of reading the old state first
+    // and writing a duplicate after the lock is free.
+    void checksWaitForAnotherWritersUncommittedRow()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        const QString file = home.db().filePath();
+        GoodsClassTree::create(ctx, GoodsClassTree::rootCid, u"五金"_s);
+        std::promise<void> holding;
+        std::thread other([&] {
+            Database writer(home.path());
+            writer.openFile(file);
+            writer.runSql(u"BEGIN IMMEDIATE"_s);
+            writer.runSql(u"insert into jxc_ghsxx (ghs_sn, ghs_name) values ('100009', 'X')"_s);
+            writer.runSql(u"insert into jxc_goods (g_sn, g_name, gc_sn, gc_cid) values ('abc', 'n', '1000', 2)"_s);
+            holding.set_value();
+            QThread::msleep(400);
+            writer.runSql(u"COMMIT"_s);
+            writer.closeDatabase();
+        });
+        holding.get_future().wait();
+        const QString supplier = refusalOf([&] { PartnerBook::create(ctx, PartnerKind::Supplier, named(u"x"_s)); });
+        GoodsInput goods;
+        goods.classCid = 2;
+        goods.code = u"ABC"_s;
+        goods.name = u"钉"_s;
+        goods.unit = u"台"_s;
+        const QString goodsRefusal = refusalOf([&] { GoodsEditor::create(ctx, goods); });
+        other.join();
+        QCOMPARE(supplier, u"供货商已经存在！"_s);
+        QCOMPARE(goodsRefusal, u"商品编号已经存在，请重新输入！"_s);
+        QCOMPARE(value(home, u"select count(*) from jxc_ghsxx where ghs_name = 'X' collate nocase"_s).toInt(), 1);
+        QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'abc' collate nocase"_s).toInt(), 1);
     }
 
     // Several programs writing one account set: the duplicate check and the
