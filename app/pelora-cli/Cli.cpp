@@ -115,14 +115,6 @@ void authenticate(CliRun &run)
     session.loginDone = true;
 }
 
-// --wait: how long a statement waits for another writer before it gives up.
-template<typename Db>
-void applyWait(Db &db, int seconds)
-{
-    if constexpr (requires { db.setBusyTimeout(seconds * 1000); })
-        db.setBusyTimeout(seconds * 1000);
-}
-
 // Opens the chosen account set of an installed home, checks the operator and
 // loads the settings, as the login and the main window's activation do.
 void openAccountSet(CliRun &run)
@@ -130,7 +122,8 @@ void openAccountSet(CliRun &run)
     if (!isHomeInstalled(run.home))
         throw DbError(QStringLiteral("主目录尚未安装：%1\n请先运行 pelora-cli init").arg(run.home));
     run.db = std::make_unique<Database>(run.home);
-    applyWait(*run.db, run.waitSeconds);
+    // --wait: how long a statement waits for another writer before it gives up.
+    run.db->setBusyTimeout(run.waitSeconds * 1000);
     run.ctx = std::make_unique<Context>(*run.db);
     AccountSet set;
     {
@@ -141,7 +134,6 @@ void openAccountSet(CliRun &run)
     // A file that cannot be written is still read; a command that writes
     // refuses before it starts.
     run.db->openDatabase(set.dbFileName, OpenMode::ReadOnlyIfUnwritable);
-    applyWait(*run.db, run.waitSeconds);
     Session &session = run.ctx->session;
     session.dbFileName = set.dbFileName;
     session.accountSetNumber = set.number;

@@ -36,35 +36,44 @@ qint64 count(TestHome &home, const QString &sql, const SqlParams &params = {})
     return home.db().queryValue(sql, params).toLongLong();
 }
 
-// Runs the commands as separate pelora-cli processes on one home, all at
-// once, and returns their results in the commands' order. Each process is
-// bounded in time; one that hangs is killed and reported as exit -1.
-QList<CliResult> runTogether(const TestHome &home, const QList<QStringList> &commands)
+// pelora-cli on the home, started and not waited for.
+std::unique_ptr<QProcess> startCli(const TestHome &home, const QStringList &args)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("PELORA_HOME"));
     environment.remove(QStringLiteral("PELORA_PASSWORD"));
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->start(peloraCliPath(), QStringList{"--home", home.path()} + args);
+    return process;
+}
+
+// Its result, bounded in time: one that hangs is killed and reported as exit -1.
+CliResult finish(QProcess &process)
+{
+    CliResult r;
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+        r.err = QStringLiteral("pelora-cli did not finish");
+    } else {
+        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err += QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+// Runs the commands as separate pelora-cli processes on one home, all at
+// once, and returns their results in the commands' order.
+QList<CliResult> runTogether(const TestHome &home, const QList<QStringList> &commands)
+{
     std::vector<std::unique_ptr<QProcess>> processes;
-    for (const QStringList &args : commands) {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment);
-        process->start(peloraCliPath(), QStringList{"--home", home.path(), "--wait", "60"} + args);
-        processes.push_back(std::move(process));
-    }
+    for (const QStringList &args : commands)
+        processes.push_back(startCli(home, QStringList{"--wait", "60"} + args));
     QList<CliResult> results;
-    for (auto &process : processes) {
-        CliResult r;
-        if (!process->waitForFinished(90000)) {
-            process->kill();
-            process->waitForFinished();
-            r.err = QStringLiteral("pelora-cli did not finish");
-        } else {
-            r.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-        }
-        r.out = QString::fromUtf8(process->readAllStandardOutput());
-        r.err += QString::fromUtf8(process->readAllStandardError());
-        results << r;
-    }
+    for (auto &process : processes)
+        results << finish(*process);
     return results;
 }
 
@@ -378,6 +387,30 @@ private slots:
         }
         // Nothing beside the files either: no journal, no lock files.
         QCOMPARE(QDir(data).entryList(QDir::Files), files);
+    }
+
+    // --wait: a writer that may not wait fails at once with a Chinese text
+    // (a file error); one that may wait gets its turn when the lock is freed.
+    void waitForAnotherWriter()
+    {
+        TestHome home;
+        // The first login stores the password hashed: done before the lock.
+        QCOMPARE(home.cli({"info"}).exitCode, 0);
+        std::unique_ptr<QProcess> patient;
+        {
+            Transaction tx(home.db());
+            home.db().runSql("update jxc_company set c_name = c_name");
+            const CliResult hasty = home.cli({"--wait", "0", "supplier", "add", "--name", "甲"});
+            QCOMPARE(hasty.exitCode, 3);
+            QVERIFY2(hasty.err.contains("另一个程序正在写入帐套"), qPrintable(hasty.err));
+            patient = startCli(home, {"--wait=60", "supplier", "add", "--name", "乙"});
+            QVERIFY(patient->waitForStarted(10000));
+            QTest::qWait(1000);
+            tx.commit();
+        }
+        const CliResult r = finish(*patient);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(count(home, "select count(*) from jxc_ghsxx where ghs_name in ('甲', '乙')"), 1);
     }
 
     // Several writers at once on one home: no duplicates, no lost writes, and
