@@ -125,12 +125,7 @@ void openAccountSet(CliRun &run)
     // --wait: how long a statement waits for another writer before it gives up.
     run.db->setBusyTimeout(run.waitSeconds * 1000);
     run.ctx = std::make_unique<Context>(*run.db);
-    AccountSet set;
-    {
-        // Reading the catalogue must not need write access either.
-        const CatalogueScope catalogue(*run.db, OpenMode::ReadOnlyIfUnwritable);
-        set = findAccountSet(*run.db, run.setNumber);
-    }
+    const AccountSet set = findAccountSet(*run.db, run.setNumber);
     // A file that cannot be written is still read; a command that writes
     // refuses before it starts.
     run.db->openDatabase(set.dbFileName, OpenMode::ReadOnlyIfUnwritable);

@@ -29,11 +29,7 @@ int infoCommand(CliRun &run)
     run.finish();
     Database &db = *run.db;
     const Session &session = run.ctx->session;
-    QList<AccountSet> sets;
-    {
-        const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
-        sets = accountSets(db);
-    }
+    const QList<AccountSet> sets = accountSets(db);
 
     const QList<TableCount> counts = tableCounts(db);
 
