@@ -7,6 +7,8 @@
 #include "users/Passwords.h"
 #include "users/Roles.h"
 
+#include <QSemaphore>
+#include <QThread>
 #include <QtTest>
 #include <functional>
 
@@ -75,6 +77,37 @@ private slots:
         const int before = count(home, u"jxc_admin"_s);
         QCOMPARE(refusalOf([&] { addOperator(home.ctx(), {name, role, password, confirmation, 0}); }), refusal);
         QCOMPARE(count(home, u"jxc_admin"_s), before);
+    }
+
+    void duplicateCheckSeesAnotherProgramsWrite()
+    {
+        // Another program adds "bob" and has not committed yet; our add of
+        // "BOB" must wait for it and then see it, not check before the lock.
+        TestHome home;
+        Database other(home.path());
+        other.openDatabase(u"jxc.db"_s);
+        Transaction otherTx(other);
+        other.runSql(u"insert into jxc_admin (a_sn, a_name, r_sn, a_zreoje, a_pwd) values ('100009', 'bob', '100001', 0, '')"_s);
+
+        QString outcome;
+        QSemaphore started;
+        QThread *thread = QThread::create([&] {
+            Database db(home.path());
+            db.setBusyTimeout(20000);
+            db.openDatabase(u"jxc.db"_s);
+            Context ctx(db);
+            ctx.session = home.ctx().session;
+            started.release();
+            outcome = refusalOf([&] { addOperator(ctx, input(u"BOB"_s)); });
+        });
+        thread->start();
+        started.acquire();
+        QTest::qSleep(300);
+        otherTx.commit();
+        QVERIFY(thread->wait(30000));
+        delete thread;
+        QCOMPARE(outcome, u"用户名称不能重复！"_s);
+        QCOMPARE(home.db().queryValue(u"select count(*) from jxc_admin where lower(a_name) = 'bob'"_s), u"1"_s);
     }
 
     void modifyToANameDifferingOnlyInCaseIsRefused()
