@@ -52,6 +52,12 @@ const DocKind kKinds[] = {
     {"st", "ST", 1},  {"ly", "LY", 6}, {"lt", "LT", 2},  {"pd", "PD", 5},
 };
 
+// The generator's figures are plain numbers; the ledgers carry them exactly.
+Decimal dec(double v)
+{
+    return Decimal::fromDouble(v).value();
+}
+
 QString sn6(int n)
 {
     return QString::number(100001 + n);
@@ -186,17 +192,19 @@ void Generator::stockRow(const char *flag, const QString &doc, const QString &da
                          double qty, double lr, const QString &partnerCode, const QString &partnerName,
                          const QString &note)
 {
-    const double zje = money(price * qty);
+    const Decimal zje = dec(money(price * qty));
     if (qstrcmp(flag, "qc") == 0) {
-        // The replay starts from the stored, rounded opening values.
-        g.state = {round4(qty), round4(price), round4(price * qty)};
+        // The replay starts from the stored opening values.
+        g.state.kc = dec(qty);
+        g.state.pjjj = dec(price);
+        g.state.kczje = dec(price) * dec(qty);
     } else {
-        g.state.apply(stockEffect(QLatin1String(flag)), qty, zje, price);
+        g.state.apply(stockEffect(QLatin1String(flag)), dec(qty), zje, dec(price));
     }
     const bool opening = qstrcmp(flag, "qc") == 0;
     Database::exec(m_stockInsert,
-                   {QLatin1String(flag), doc, date, g.code, g.name, g.jm, g.unit, price, qty, zje, money(lr),
-                    round4(g.state.kc), round4(g.state.pjjj), round4(g.state.kczje),
+                   {QLatin1String(flag), doc, date, g.code, g.name, g.jm, g.unit, price, qty, zje.toVariant(),
+                    money(lr), g.state.kc.toVariant(), g.state.pjjj.toVariant(), g.state.kczje.toVariant(),
                     opening ? kEmpty : kOperator, opening ? kEmpty : m_today, kOperator, partnerCode,
                     partnerName, std::abs(qty), note});
     ++m_rowsWritten;
@@ -207,8 +215,8 @@ void Generator::accountRow(const QString &doc, const QString &date, const char *
                            const char *type, Partner &p, double qcje, double yfje, double sfje, int flag,
                            const QString &fkfs)
 {
-    p.account.apply(qcje, yfje, sfje);
-    Database::exec(m_accountInsert, {doc, date, fkfs, yfje, sfje, qcje, round4(p.account.balance), flag,
+    p.account.apply(dec(qcje), dec(yfje), dec(sfje));
+    Database::exec(m_accountInsert, {doc, date, fkfs, yfje, sfje, qcje, p.account.balance.toVariant(), flag,
                                      QLatin1String(type), QLatin1String(kind), QString::fromUtf8(text), kOperator,
                                      p.code});
     if (&p == &m_customers.front())
@@ -252,7 +260,7 @@ void Generator::document(const DocKind &kind, const QDate &day, int lines)
     double amount = 0;
     for (int l = 0; l < lines; ++l) {
         Goods &g = m_goods.at(m_popularity(m_rng));
-        const double avg = g.state.pjjj;
+        const double avg = g.state.pjjj.toDouble();
         if (flag == QLatin1String("cj")) {
             const double price = money(g.cost * uniform(0.9, 1.1)), qty = between(10, 100);
             stockRow(kind.flag, doc, date, g, price, qty, 0, partner->code, partner->name, kEmpty);
@@ -324,11 +332,11 @@ void Generator::day(const QDate &date, qint64 rowsDue)
         Partner &s = m_suppliers.at(between(0, int(m_suppliers.size()) - 1));
         if (s.account.balance > 0)
             accountRow(number(QStringLiteral("FK"), date), text, "FK", "付款", "ghs", s, 0, 0,
-                       money(std::min(s.account.balance, uniform(100, 5000))), -1, kEmpty);
+                       money(std::min(s.account.balance.toDouble(), uniform(100, 5000))), -1, kEmpty);
         Partner &c = m_customers.at(between(1, int(m_customers.size()) - 1));
         if (c.account.balance > 0)
             accountRow(number(QStringLiteral("SK"), date), text, "SK", "收款", "kh", c, 0, 0,
-                       money(std::min(c.account.balance, uniform(50, 2000))), -1, kEmpty);
+                       money(std::min(c.account.balance.toDouble(), uniform(50, 2000))), -1, kEmpty);
     }
     commitChunk(false);
 }
@@ -365,13 +373,13 @@ GeneratedLedger Generator::run()
 
     QSqlQuery goodsUpdate = m_db.prepare(QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"));
     for (const Goods &g : m_goods)
-        Database::exec(goodsUpdate, {round4(g.state.kc), round4(g.state.pjjj), g.code});
+        Database::exec(goodsUpdate, {g.state.kc.toVariant(), g.state.pjjj.toVariant(), g.code});
     QSqlQuery supplierUpdate = m_db.prepare(QStringLiteral("update jxc_ghsxx set ghs_lwje = ? where ghs_sn = ?"));
     for (const Partner &p : m_suppliers)
-        Database::exec(supplierUpdate, {round4(p.account.balance), p.code});
+        Database::exec(supplierUpdate, {p.account.balance.toVariant(), p.code});
     QSqlQuery customerUpdate = m_db.prepare(QStringLiteral("update jxc_khxx set kh_lwje = ? where kh_sn = ?"));
     for (const Partner &p : m_customers)
-        Database::exec(customerUpdate, {round4(p.account.balance), p.code});
+        Database::exec(customerUpdate, {p.account.balance.toVariant(), p.code});
     m_stockInsert = QSqlQuery();
     m_accountInsert = QSqlQuery();
     m_tx->commit();

@@ -18,7 +18,7 @@ struct LedgerSize
 };
 
 // Bumped whenever what the generator writes changes, so cached files are rebuilt.
-constexpr int ledgerGeneratorVersion = 2;
+constexpr int ledgerGeneratorVersion = 3;
 
 // What the generated set looks like, for the scenarios.
 struct GeneratedLedger

@@ -1,14 +1,19 @@
 // pelora-bench: the ledger replays at full size against the plain cost of
 // writing the same rows. Prints "name value unit" lines and "ratio-max N".
 //
-//   pelora-bench [--quick] [--cache DIR] [--fresh]
+//   pelora-bench [--quick] [--cache DIR] [--fresh] [--documents-only]
 //
+// --documents-only  only the posting scenario (d), which needs no generated set
 // --quick  a 100,000-row set instead of 1,000,000 (under a minute)
 // --cache  where the generated sets are kept between runs
 //          (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)
 // --fresh  generate again even when a cached set exists
 
 #include "LedgerGenerator.h"
+
+#include "core/Context.h"
+#include "core/SystemParameters.h"
+#include "documents/DocumentEngine.h"
 
 #include "core/AccountLedger.h"
 #include "core/Database.h"
@@ -274,7 +279,7 @@ void rebuildScenario(Database &db)
         generated = checkLedgers(db, false, [&](const LedgerDifference &d) {
             if (shown++ < 5)
                 QTextStream(stderr) << "  difference: " << d.ledger << ' ' << d.code << ' ' << d.rowId << ' '
-                                    << d.column << ' ' << valueText(d.stored) << ' ' << decimalText(d.replayed) << '\n';
+                                    << d.column << ' ' << valueText(d.stored) << ' ' << d.replayed.toString() << '\n';
         });
     });
 
@@ -356,6 +361,83 @@ void accountScenario(Database &db, const GeneratedLedger &set, int repeats)
     ratio(QStringLiteral("c.ratio"), median(replay) / median(base));
 }
 
+// (d) Posting and unposting one receipt of n lines, over n goods or all of
+// one goods: the time per line should not grow with n.
+void documentScenario(const QString &scratchHome)
+{
+    const QString file = scratchHome + QStringLiteral("/data/documents.db");
+    QDir().mkpath(scratchHome + QStringLiteral("/data"));
+    { QFile f(file); f.open(QIODevice::WriteOnly); }
+    Database db(scratchHome);
+    db.openFile(file);
+    createAllTables(db);
+    Context ctx(db);
+    ctx.session.operatorName = QStringLiteral("admin");
+    ctx.session.roleCode = db.queryValue(QStringLiteral("select r_sn from jxc_admin where a_name = ?"),
+                                         {ctx.session.operatorName});
+    loadSystemParameters(ctx);
+    const DocumentKind &cj = *findDocumentKind(QStringLiteral("CJ"));
+
+    const int most = 10000;
+    {
+        Transaction tx(db);
+        QSqlQuery goods = db.prepare(QStringLiteral(
+            "insert into jxc_goods (g_sn, g_name, g_jm, g_kc, g_pjjj, g_jj, g_sj, g_scjj, g_cgpl, g_xspl, g_jgpl, "
+            "g_jy, g_tssp, ghs_sn, dw_name, gg_name, color_name) "
+            "values (?, ?, '', 0, 0, 10, 12, 0, 0, 0, 0, 0, 0, '100001', '个', '', '')"));
+        for (int i = 0; i <= most; ++i)
+            Database::exec(goods, {QString::number(20000000 + i), QStringLiteral("商品%1").arg(i)});
+        goods = QSqlQuery();
+        tx.commit();
+    }
+
+    int day = 0;
+    auto run = [&](int lines, bool oneGoods, double &postMs, double &unpostMs) {
+        EntryLines entry(ctx, cj);
+        const QString date = QDate(2024, 1, 1).addDays(day++).toString(Qt::ISODate);
+        const QString number = entry.reserveNumber(date);
+        {
+            Transaction tx(db);
+            QSqlQuery line = db.prepare(QStringLiteral(
+                "insert into jxc_jhsp (gl_djh, g_sn, jh_dj, jh_sl, jh_zje, a_name) values (?, ?, 10, 1, 10, 'admin')"));
+            for (int i = 0; i < lines; ++i)
+                Database::exec(line, {number, QString::number(20000000 + (oneGoods ? 0 : 1 + i))});
+            line = QSqlQuery();
+            tx.commit();
+        }
+        SaveInput in;
+        in.number = number;
+        in.date = date;
+        DocumentHeaders(ctx, cj).save(in);
+        DocumentPosting posting(ctx, cj);
+        settle(db);
+        postMs = seconds([&] { posting.checkDj(number); }) * 1000 / lines;
+        settle(db);
+        unpostMs = seconds([&] { posting.unCheck(number); }) * 1000 / lines;
+        // Posted again, so the next document's goods have history before it.
+        posting.checkDj(number);
+    };
+    for (const bool oneGoods : {false, true}) {
+        const QString shape = oneGoods ? QStringLiteral("one_goods") : QStringLiteral("many_goods");
+        double post100 = 0, unpost100 = 0;
+        for (const int lines : {100, 1000, most}) {
+            double post = 0, unpost = 0;
+            run(lines, oneGoods, post, unpost);
+            figure(QStringLiteral("d.post_%1_%2").arg(shape).arg(lines), post, QStringLiteral("ms/line"));
+            figure(QStringLiteral("d.unpost_%1_%2").arg(shape).arg(lines), unpost, QStringLiteral("ms/line"));
+            if (lines == 100) {
+                post100 = post;
+                unpost100 = unpost;
+            } else if (lines == most) {
+                // Against the 100-line figure (goal: at most 1.5); not a baseline ratio.
+                figure(QStringLiteral("d.post_%1_growth").arg(shape), post / post100, QStringLiteral("x"));
+                figure(QStringLiteral("d.unpost_%1_growth").arg(shape), unpost / unpost100, QStringLiteral("x"));
+            }
+        }
+    }
+    db.closeDatabase();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -364,6 +446,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
     const bool fresh = args.contains(QStringLiteral("--fresh"));
+    const bool documentsOnly = args.contains(QStringLiteral("--documents-only"));
 
     LedgerSize size;
     if (quick) {
@@ -379,6 +462,9 @@ int main(int argc, char *argv[])
         return 3;
     }
     try {
+        documentScenario(scratch.path());
+        if (documentsOnly)
+            return 0;
         const QString file = preparedSet(cacheFolder(args), size, fresh, scratch.path());
         Database db(scratch.path());
         db.openFile(file);

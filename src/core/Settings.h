@@ -30,4 +30,22 @@ struct Settings
     // The company variables every printed form receives, raw (the report
     // engine quotes them): "comName", "comTele", "comAddress".
     QHash<QString, QString> companyPrintVariables() const;
+
+    // Typed readings of the parameters the documents consult.
+    // cs_kc "库存为零时允许采购退货、销售".
+    bool allowZeroStock() const { return paramOn(QStringLiteral("cs_kc")); }
+    // The pickers' zero-stock rule also needs whole quantities off (cs_cbjs not "1").
+    bool zeroStockPickable() const;
+    // cs_cgdj: 0 the average cost, 1 the last purchase price, 2 the reference price.
+    int purchasePriceRule() const { return param(QStringLiteral("cs_cgdj")).trimmed().toInt(); }
+    // cs_xsdj "1": a new sale line starts at the goods' last sale price.
+    bool lastSalePriceFirst() const { return param(QStringLiteral("cs_xsdj")).trimmed() == QLatin1String("1"); }
+    // cs_xgdj: the sales return's line price may be typed.
+    bool returnPriceEditable() const { return paramOn(QStringLiteral("cs_xgdj")); }
+    // cs_ct: a purchase return offers only goods the supplier delivered.
+    bool returnOnlyDelivered() const { return paramOn(QStringLiteral("cs_ct")); }
+    // cs_xt: a sales return offers only goods sold to the customer.
+    bool returnOnlySoldToCustomer() const { return paramOn(QStringLiteral("cs_xt")); }
+    // The decimals a quantity is kept with (cs_cbjs 3 or 4, else the edits' 2).
+    int quantityDecimalPlaces() const;
 };

@@ -3,7 +3,7 @@
 // What one kind of stock document is, as data: the tables and columns it
 // lives in, its partner, its number prefix, how it settles money, what its
 // posting writes into the two ledgers and the goods, and its texts. The one
-// workflow (DocumentEngine) reads everything it needs from here; the few rules
+// workflow (the parts in DocumentEngine.h) reads everything it needs from here; the few rules
 // that are more than a value are the hooks, filled in by the subsystem that
 // owns the kind (purchasing, sales, production, requisitions, stock).
 
@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include "core/Decimal.h"
+#include "core/Settings.h"
+
 #include <functional>
 #include <optional>
 
@@ -42,18 +45,19 @@ struct GoodsRow
 {
     bool exists = false;
     QString code, name;
-    double kc = 0, pjjj = 0, jj = 0, sj = 0, scjj = 0;
+    Decimal kc, pjjj, jj, sj, scjj;
     bool kit = false;
+    bool disabled = false; // g_jy
 };
 
 // One line as the line dialog confirms it.
 struct LineValues
 {
     QString goods;
-    double price = 0;    // for stock counts: the book quantity
-    double rate = 1;     // sales discount rate; 1 elsewhere
-    double quantity = 0; // for stock counts: the counted quantity
-    double amount = 0;   // price × rate × quantity
+    Decimal price;       // for stock counts: the book quantity
+    Decimal rate = 1;    // sales discount rate; 1 elsewhere
+    Decimal quantity;    // for stock counts: the counted quantity
+    Decimal amount;      // price × rate × quantity, rounded to four decimals
 };
 
 // A pending or posted document's header as posting reads it.
@@ -61,7 +65,7 @@ struct DocHeader
 {
     bool exists = false;
     QString number, partner, operatorName, date, note, handler;
-    double payable = 0, paid = 0;
+    Decimal payable, paid;
     int mode = 0;
     int status = 0;
 };
@@ -70,6 +74,16 @@ using LineCheck = std::function<QStringList(Context &, const GoodsRow &, const L
 
 // The plain line dialog test: a quantity of 0 is refused with `text`.
 LineCheck refuseZeroQuantity(const QString &text);
+// As above, for a quantity field that takes no minus sign: a negative
+// quantity (which only a script can give) is refused too.
+LineCheck refuseZeroOrNegativeQuantity(const QString &zeroText);
+
+// What a ledger row records as the line's profit (gl_lr).
+enum class ProfitRule {
+    None,       // 0
+    Sale,       // amount − quantity × average cost
+    SaleReturn, // quantity × average cost − amount
+};
 
 struct DocumentHooks
 {
@@ -113,6 +127,8 @@ struct DocumentKind
     bool paidFollowsAmount = false; // no paid field: the paid column takes the amount
     QList<QPair<QString, QVariant>> fixedHeaderValues; // j_th 0, th_qk 0, th_jsfs 1, sc_flag …
     bool countTotals = false; // stock counts: pd_sl and kc_sl totals instead of amounts
+    bool oneLinePerGoods = false; // stock counts: a goods is counted once per document
+    QString duplicateGoodsText;   // %1 = goods code
 
     // Partner.
     DocPartner partner = DocPartner::None;
@@ -131,10 +147,10 @@ struct DocumentKind
     PriceRule priceRule = PriceRule::PurchasePrice;
     PickerGoods pickerGoods = PickerGoods::Enabled;
     QString pickerOrder = QStringLiteral("g.g_cgpl desc, g.id"); // over jxc_goods g
-    // Whether the line dialog lets the user type the price; a setting name
+    // Whether the line dialog lets the user type the price; a setting
     // makes it depend on that setting (sales returns: cs_xgdj).
     bool priceEditable = true;
-    QString priceEditableSetting;
+    bool (Settings::*priceEditableSetting)() const = nullptr;
     bool entryExcludesDiscountGoods = false;      // entry amounts leave out "00000000"
     bool correctionExcludesDiscountGoods = false; // pending recomputation leaves it out
     bool correctionResetsPaid = false;            // the paid amount follows the new total
@@ -154,7 +170,7 @@ struct DocumentKind
     bool setsGoodsSupplier = false; // purchases: the goods' ghs_sn := supplier
     QString counterColumn;     // g_cgpl / g_xspl / g_jgpl
     bool counterUndoneOnUnpost = false;
-    QString profitExpression;  // SQL over l (line) and g (goods) for gl_lr; "0" when empty
+    ProfitRule profit = ProfitRule::None; // gl_lr, at the average cost before this document
     bool ledgerCopiesLineExtras = false; // t_ph, g_xlh into the ledger row
 
     // Account ledger ("" = the kind writes none).
@@ -163,6 +179,7 @@ struct DocumentKind
     QString accountDjtxtDialog; // the posting dialog
     bool hasPostingDialog = false;
     int dialogNoteLimit = 0;   // the dialog note is cut to this many characters (0: not cut)
+    bool dialogNoteShortForm = false; // the dialog note is cleaned with the short form
     bool dialogHandlerFromHeader = false; // the dialog's ledger row takes the header's u_sn
 
     // Texts. Log templates take %1 = number, %2 = line count.

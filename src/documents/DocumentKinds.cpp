@@ -35,8 +35,19 @@ const KindTable &table()
 LineCheck refuseZeroQuantity(const QString &text)
 {
     return [text](Context &, const GoodsRow &, const LineValues &line) {
-        if (line.quantity == 0)
+        if (line.quantity.isZero())
             throw Refusal(text);
+        return QStringList();
+    };
+}
+
+LineCheck refuseZeroOrNegativeQuantity(const QString &zeroText)
+{
+    return [zeroText](Context &, const GoodsRow &, const LineValues &line) {
+        if (line.quantity.isZero())
+            throw Refusal(zeroText);
+        if (line.quantity < 0)
+            throw Refusal(QStringLiteral("数量不能为负数！"));
         return QStringList();
     };
 }

@@ -4,11 +4,10 @@
 
 #include <QtGlobal>
 
-bool zeroStockAllowed(Context &ctx, double stock)
+bool zeroStockAllowed(Context &ctx, Decimal stock)
 {
     // The picker shows the stock as a whole number: 0.6 counts as none.
-    if (static_cast<qint64>(stock) > 0)
+    if (stock.units() / Decimal::Scale > 0)
         return true;
-    return ctx.settings.paramOn(QStringLiteral("cs_kc"))
-           && ctx.settings.param(QStringLiteral("cs_cbjs")).trimmed() != QLatin1String("1");
+    return ctx.settings.zeroStockPickable();
 }

@@ -34,7 +34,8 @@ DocumentKind productionKind(int flag)
     k.counterUndoneOnUnpost = false;
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
     k.noPartnerText = QStringLiteral("请选择生产部门！");
-    k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0！"));
+    // The quantity field takes no minus sign.
+    k.hooks.lineChecks = refuseZeroOrNegativeQuantity(QStringLiteral("数量不能为0！"));
     return k;
 }
 

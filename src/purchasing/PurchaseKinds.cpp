@@ -48,7 +48,7 @@ DocumentKind purchaseReceiptKind()
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
     k.setLogTexts(QStringLiteral("增加未审核进货单%1，共%2种商品"), QStringLiteral("进货单%1通过审核，共%2种商品"),
                   QStringLiteral("取消审核采购入库单：%1"));
-    k.hooks.lineChecks = refuseZeroQuantity(QStringLiteral("数量不能为0！"));
+    k.hooks.lineChecks = refuseZeroOrNegativeQuantity(QStringLiteral("数量不能为0！"));
     return k;
 }
 

@@ -2,20 +2,22 @@
 
 #include "core/Context.h"
 #include "core/Errors.h"
-#include "core/ValueText.h"
 #include "documents/DocumentEngine.h"
 
 #include <QSqlQuery>
 #include <vector>
 
 KitIssueResult issueKit(Context &ctx, const DocumentKind &kind, const QString &number, const QString &kitCode,
-                        double sets, bool confirmed)
+                        Decimal sets, bool confirmed)
 {
-    DocumentEngine engine(ctx, kind);
-    const GoodsRow kit = engine.readGoods(kitCode);
-    if (!kit.exists || !kit.kit)
+    EntryLines entry(ctx, kind);
+    entry.requireEntryRight();
+    Transaction tx(ctx.db);
+    const GoodsRow kit = entry.readGoods(kitCode);
+    // The kit dialog lists only enabled kits.
+    if (!kit.exists || !kit.kit || kit.disabled)
         throw Refusal(QStringLiteral("商品编号不正确"));
-    if (kit.kc <= 0 && !ctx.settings.paramOn(QStringLiteral("cs_kc")))
+    if (kit.kc <= 0 && !ctx.settings.allowZeroStock())
         throw Refusal(QStringLiteral("库存为零不能销售！"));
     if (sets <= 0)
         throw Refusal(QStringLiteral("数量不能为0或负数，重新输入！"));
@@ -23,7 +25,7 @@ KitIssueResult issueKit(Context &ctx, const DocumentKind &kind, const QString &n
     struct Component
     {
         QString goods;
-        double perKit, stock, price;
+        Decimal perKit, stock, price;
     };
     std::vector<Component> components;
     {
@@ -33,8 +35,10 @@ KitIssueResult issueKit(Context &ctx, const DocumentKind &kind, const QString &n
                            "join jxc_goods g on g.g_sn = p.pl_gsn where p.g_sn = ? order by p.id"),
             {kitCode});
         while (q.next())
-            components.push_back({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(),
-                                  q.value(3).toDouble()});
+            components.push_back({q.value(QStringLiteral("pl_gsn")).toString(),
+                                  Decimal::fromVariant(q.value(QStringLiteral("pl_sl"))),
+                                  Decimal::fromVariant(q.value(QStringLiteral("g_kc"))),
+                                  Decimal::fromVariant(q.value(QStringLiteral("g_sj")))});
     }
 
     KitIssueResult result;
@@ -49,20 +53,19 @@ KitIssueResult issueKit(Context &ctx, const DocumentKind &kind, const QString &n
     result.questions.clear();
 
     const bool requisition = kind.code == QLatin1String("LY");
-    result.note = kit.name + QStringLiteral("：【数量：") + decimalText(sets)
+    result.note = kit.name + QStringLiteral("：【数量：") + sets.toString()
                   + (requisition ? QStringLiteral("】  配料领用出库。") : QStringLiteral("】 配料出库。"));
-
-    Transaction tx(ctx.db);
-    engine.deleteEntryLines(number);
+    QList<LineValues> lines;
     for (const Component &c : components) {
         LineValues line;
         line.goods = c.goods;
         line.price = c.price;
         line.rate = 1;
         line.quantity = c.perKit * sets;
-        line.amount = c.price * c.perKit * sets;
-        engine.insertLine(number, line, ctx.session.operatorName);
+        line.amount = line.price * line.quantity;
+        lines << line;
     }
+    entry.replaceEntryLines(number, lines);
     tx.commit();
     return result;
 }

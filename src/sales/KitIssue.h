@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Decimal.h"
+
 struct Context;
 struct DocumentKind;
 
@@ -18,4 +20,4 @@ struct KitIssueResult
 // Throws Refusal as the kit dialog refuses; returns the component question
 // unless `confirmed`.
 KitIssueResult issueKit(Context &ctx, const DocumentKind &kind, const QString &number, const QString &kitCode,
-                        double sets, bool confirmed);
+                        Decimal sets, bool confirmed);

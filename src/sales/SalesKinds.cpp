@@ -63,10 +63,11 @@ DocumentKind saleKind()
     k.stockDirection = -1;
     k.counterUndoneOnUnpost = true;
     // The profit at the cost of the moment, before this document moves the stock.
-    k.profitExpression = QStringLiteral("l.ls_zje - l.ls_sl * coalesce(g.g_pjjj, 0)");
+    k.profit = ProfitRule::Sale;
     k.accountDjtxt = QStringLiteral("商品销售单");
     k.accountDjtxtDialog = QStringLiteral("商品销售单审核");
     k.hasPostingDialog = true;
+    k.dialogNoteShortForm = true;
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");
     k.setLogTexts(QStringLiteral("增加未审核销售单%1，共%2种商品"), QStringLiteral("审核销售单%1，共%2种商品"),
                   QStringLiteral("取消审核商品销售单：%1"),
@@ -92,13 +93,13 @@ DocumentKind salesReturnKind()
     k.rateColumn = QStringLiteral("th_dzl");
     k.copyAmountColumn = QStringLiteral("th_zhje");
     k.emptyLineColumns = {QStringLiteral("t_ph")};
-    k.priceEditableSetting = QStringLiteral("cs_xgdj");
+    k.priceEditableSetting = &Settings::returnPriceEditable;
     k.ledgerFlag = QStringLiteral("xt");
     k.ledgerSign = -1;
     k.stockDirection = 1;
     // The sales count goes up with every posting and stays when unposting.
     k.counterUndoneOnUnpost = false;
-    k.profitExpression = QStringLiteral("l.th_sl * coalesce(g.g_pjjj, 0) - l.th_zje");
+    k.profit = ProfitRule::SaleReturn;
     k.accountDjtxt = QStringLiteral("顾客退货单");
     k.noLinesText = QStringLiteral("单据中没有发生业务，不能保存！");
     k.setLogTexts(QStringLiteral("增加未审核顾客退货单%1，共%2种商品"), QStringLiteral("顾客退货单%1通过审核，共%2种商品"),

@@ -60,6 +60,10 @@ DocumentKind stockCountKind()
     // Several operators may count under the same reserved number; each one's
     // entry grid (and the save's line test) sees only what they counted.
     k.entryLinesOfOperator = true;
+    // Two counts of one goods in one document would each move the stock by
+    // their own difference and end at neither.
+    k.oneLinePerGoods = true;
+    k.duplicateGoodsText = QStringLiteral("商品“%1”已在本盘点单中，同一商品不能重复盘点！");
     k.ledgerFlag = QStringLiteral("pd");
     k.countSetsStock = true;
     k.noLinesText = QStringLiteral("单据中没有业务发生，不能保存！");

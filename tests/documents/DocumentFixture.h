@@ -94,24 +94,63 @@ struct Line
     std::optional<double> rate = std::nullopt;
 };
 
+inline Decimal dec(double v)
+{
+    return Decimal::fromDouble(v).value();
+}
+
+inline std::optional<Decimal> dec(std::optional<double> v)
+{
+    return v ? std::optional<Decimal>(dec(*v)) : std::nullopt;
+}
+
+// A line as typed, from plain numbers.
+inline LineInput in(const QString &goods, double quantity, std::optional<double> price = std::nullopt,
+                    std::optional<double> rate = std::nullopt)
+{
+    return {goods, dec(quantity), dec(price), dec(rate)};
+}
+
+// A line as the line dialog confirms it (the kit issue's and the tests' direct lines).
+inline LineValues values(const QString &goods, double price, double rate, double quantity, double amount)
+{
+    LineValues v;
+    v.goods = goods;
+    v.price = dec(price);
+    v.rate = dec(rate);
+    v.quantity = dec(quantity);
+    v.amount = dec(amount);
+    return v;
+}
+
+// Every part of one kind's workflow, as a document window holds them.
+struct Engine
+{
+    GoodsPicker picker;
+    EntryLines entry;
+    DocumentHeaders headers;
+    DocumentPosting posting;
+    Engine(Context &ctx, const DocumentKind &k) : picker(ctx, k), entry(ctx, k), headers(ctx, k), posting(ctx, k) {}
+};
+
 // Enters the lines through the picker and saves: the document's number.
 inline QString newDocument(Context &ctx, const DocumentKind &k, const QList<Line> &lines,
                            const QString &date = QStringLiteral("2024-03-10"),
                            std::optional<double> paid = std::nullopt, int mode = 0,
                            const QString &partner = QString())
 {
-    DocumentEngine e(ctx, k);
-    const QString number = e.reserveNumber(date);
+    Engine e(ctx, k);
+    const QString number = e.entry.reserveNumber(date);
     for (const Line &l : lines)
-        e.addScratchLine({l.goods, l.quantity, l.price, l.rate}, true, partner);
-    e.copyScratchToDocument(number);
-    SaveInput in;
-    in.number = number;
-    in.date = date;
-    in.paid = paid;
-    in.mode = mode;
-    in.partnerCode = partner;
-    e.save(in);
+        e.picker.addScratchLine(in(l.goods, l.quantity, l.price, l.rate), true, partner);
+    e.picker.copyScratchToDocument(number);
+    SaveInput save;
+    save.number = number;
+    save.date = date;
+    save.paid = dec(paid);
+    save.mode = mode;
+    save.partnerCode = partner;
+    e.headers.save(save);
     return number;
 }
 

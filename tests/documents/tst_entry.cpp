@@ -51,7 +51,7 @@ void TestEntry::saleRateAndProfit()
     QCOMPARE(num(ctx, QStringLiteral("select ls_dzl from jxc_lsxssp")), 0.8);
     QCOMPARE(num(ctx, QStringLiteral("select ls_zje from jxc_lsxssp")), 120.0);
     QCOMPARE(num(ctx, QStringLiteral("select ls_yfje from jxc_lsxsd")), 120.0);
-    DocumentEngine(ctx, xs).checkDj(n);
+    DocumentPosting(ctx, xs).checkDj(n);
     QCOMPARE(num(ctx, QStringLiteral("select gl_dj from jxc_goodslist where gl_djh = ?"), {n}), 50.0);
     QCOMPARE(num(ctx, QStringLiteral("select gl_zje from jxc_goodslist where gl_djh = ?"), {n}), 120.0);
     QCOMPARE(num(ctx, QStringLiteral("select gl_lr from jxc_goodslist where gl_djh = ?"), {n}), 30.0);
@@ -67,21 +67,21 @@ void TestEntry::lastSalePriceDefault()
     addGoods(ctx, QStringLiteral("10000001"), 100, 1, 0, 20);
     addGoods(ctx, QStringLiteral("10000002"), 100, 1, 0, 25);
     const DocumentKind &xs = kind("XS");
-    DocumentEngine e(ctx, xs);
+    Engine e(ctx, xs);
     // An unsaved line of another document counts as the latest sale.
-    e.insertLine(QStringLiteral("XS240101010001"), {QStringLiteral("10000001"), 12, 1, 1, 12}, QStringLiteral("x"));
+    e.entry.addLine(QStringLiteral("XS240101010001"), in(QStringLiteral("10000001"), 1, 12.0), true);
 
-    e.addScratchLine({QStringLiteral("10000001"), 2, std::nullopt, std::nullopt}, true);
-    e.addScratchLine({QStringLiteral("10000002"), 2, std::nullopt, std::nullopt}, true);
+    e.picker.addScratchLine(in(QStringLiteral("10000001"), 2, std::nullopt, std::nullopt), true);
+    e.picker.addScratchLine(in(QStringLiteral("10000002"), 2, std::nullopt, std::nullopt), true);
     QCOMPARE(num(ctx, QStringLiteral("select ts_dj from jxc_tempspxf where g_sn = '10000001'")), 12.0);
     QCOMPARE(num(ctx, QStringLiteral("select ts_dj from jxc_tempspxf where g_sn = '10000002'")), 25.0);
 
     // Modifying a line keeps its own price.
-    const QString n = e.reserveNumber(QStringLiteral("2024-03-10"));
-    e.copyScratchToDocument(n);
+    const QString n = e.entry.reserveNumber(QStringLiteral("2024-03-10"));
+    e.picker.copyScratchToDocument(n);
     const qint64 id = num(ctx, QStringLiteral("select id from jxc_lsxssp where gl_djh = ? and g_sn = '10000002'"), {n});
-    e.insertLine(QStringLiteral("XS240101010001"), {QStringLiteral("10000002"), 7, 1, 1, 7}, QStringLiteral("x"));
-    e.modifyLine(id, {QStringLiteral("10000002"), 3, std::nullopt, std::nullopt}, true);
+    e.entry.addLine(QStringLiteral("XS240101010001"), in(QStringLiteral("10000002"), 1, 7.0), true);
+    e.entry.modifyLine(id, in(QStringLiteral("10000002"), 3, std::nullopt, std::nullopt), true);
     QCOMPARE(num(ctx, QStringLiteral("select ls_dj from jxc_lsxssp where id = ?"), {id}), 25.0);
     QCOMPARE(num(ctx, QStringLiteral("select ls_zje from jxc_lsxssp where id = ?"), {id}), 75.0);
 }
@@ -91,20 +91,20 @@ void TestEntry::saleWarningsWaitForConfirmation()
     TestHome home;
     Context &ctx = home.ctx();
     addGoods(ctx, QStringLiteral("10000001"), 2, 30, 0, 50);
-    DocumentEngine e(ctx, kind("XS"));
-    const QString n = e.reserveNumber();
+    Engine e(ctx, kind("XS"));
+    const QString n = e.entry.reserveNumber();
     // Discounted to the cost exactly, and more than the stock.
-    const LineInput line{QStringLiteral("10000001"), 3, 50.0, 0.6};
-    const QStringList questions = e.addLine(n, line, false);
+    const LineInput line = in(QStringLiteral("10000001"), 3, 50.0, 0.6);
+    const QStringList questions = e.entry.addLine(n, line, false);
     QCOMPARE(questions, (QStringList{QStringLiteral("打折后售价小于进价，继续销售吗?"),
                                      QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")}));
-    QCOMPARE(e.entryAmounts(n).lineCount, 0);
-    QVERIFY(e.addLine(n, line, true).isEmpty());
-    QCOMPARE(e.entryAmounts(n).amount, 90.0);
+    QCOMPARE(e.entry.entryAmounts(n).lineCount, 0);
+    QVERIFY(e.entry.addLine(n, line, true).isEmpty());
+    QCOMPARE(e.entry.entryAmounts(n).amount, 90.0);
 
-    QVERIFY_THROWS_EXCEPTION(Refusal, e.addLine(n, {QStringLiteral("10000001"), 1, 50.0, 0.0}, true));
-    QVERIFY_THROWS_EXCEPTION(Refusal, e.addLine(n, {QStringLiteral("10000001"), -1, 50.0, 1.0}, true));
-    QCOMPARE(e.entryAmounts(n).lineCount, 1);
+    QVERIFY_THROWS_EXCEPTION(Refusal, e.entry.addLine(n, in(QStringLiteral("10000001"), 1, 50.0, 0.0), true));
+    QVERIFY_THROWS_EXCEPTION(Refusal, e.entry.addLine(n, in(QStringLiteral("10000001"), -1, 50.0, 1.0), true));
+    QCOMPARE(e.entry.entryAmounts(n).lineCount, 1);
 }
 
 void TestEntry::kitIssue()
@@ -118,9 +118,9 @@ void TestEntry::kitIssue()
     ctx.db.runSql(QStringLiteral("insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values "
                                  "('10000009','10000001',3), ('10000009','10000002',0.5)"));
     const DocumentKind &xs = kind("XS");
-    DocumentEngine e(ctx, xs);
-    const QString n = e.reserveNumber();
-    e.insertLine(n, {QStringLiteral("10000003"), 1, 1, 1, 1}, ctx.session.operatorName);
+    Engine e(ctx, xs);
+    const QString n = e.entry.reserveNumber();
+    e.entry.addLine(n, in(QStringLiteral("10000003"), 1, 1.0), true);
 
     const KitIssueResult r = issueKit(ctx, xs, n, QStringLiteral("10000009"), 2, false);
     QVERIFY(r.questions.isEmpty());
@@ -146,7 +146,7 @@ void TestEntry::kitIssue()
     QVERIFY_THROWS_EXCEPTION(Refusal, issueKit(ctx, xs, n, QStringLiteral("10000009"), 0, true));
 
     // The requisition's kit issue writes requisition lines with its own note.
-    const QString ly = DocumentEngine(ctx, kind("LY")).reserveNumber();
+    const QString ly = EntryLines(ctx, kind("LY")).reserveNumber();
     const KitIssueResult lr = issueKit(ctx, kind("LY"), ly, QStringLiteral("10000009"), 2, true);
     QCOMPARE(lr.note, QStringLiteral("商品10000009：【数量：2】  配料领用出库。"));
     QCOMPARE(num(ctx, QStringLiteral("select sum(ly_zje) from jxc_bmlysp where gl_djh = ?"), {ly}), 34.0);
@@ -187,10 +187,10 @@ void TestEntry::zeroStockRule()
     ctx.settings.params.insert(QStringLiteral("cs_cbjs"), csCbjs);
     addGoods(ctx, QStringLiteral("10000001"), stock, 1, 1, 2);
     pickerHistory(ctx, QStringLiteral("10000001"));
-    DocumentEngine e(ctx, *findDocumentKind(kind));
+    Engine e(ctx, *findDocumentKind(kind));
     QString got;
     try {
-        e.addScratchLine({QStringLiteral("10000001"), 1, std::nullopt, std::nullopt}, true);
+        e.picker.addScratchLine(in(QStringLiteral("10000001"), 1, std::nullopt, std::nullopt), true);
     } catch (const Refusal &r) {
         got = r.text();
     }
@@ -229,7 +229,7 @@ void TestEntry::returnsWithNothingRefunded()
     QCOMPARE(text(ctx, QStringLiteral("select th_jsfs from %1").arg(k.headerTable)), QStringLiteral("1"));
     QCOMPARE(num(ctx, QStringLiteral("select th_sl from %1").arg(k.lineTable)), 2.0);
 
-    DocumentEngine(ctx, k).checkDj(n);
+    DocumentPosting(ctx, k).checkDj(n);
     QCOMPARE(num(ctx, QStringLiteral("select k_yfje from jxc_ysyfk")), -50.0);
     QCOMPARE(num(ctx, QStringLiteral("select k_sfje from jxc_ysyfk")), -refund);
     QCOMPARE(k.accountType == QLatin1String("ghs") ? supplierBalance(ctx) : customerBalance(ctx), balance);
@@ -260,15 +260,15 @@ void TestEntry::stockCountGainAndLoss()
     const QString n = newDocument(ctx, pd, {{g, counted}}, QStringLiteral("2024-03-10"));
     QCOMPARE(num(ctx, QStringLiteral("select pd_sl from jxc_kcpd")), counted);
     QCOMPARE(num(ctx, QStringLiteral("select kc_sl from jxc_kcpd")), 10.0);
-    DocumentEngine e(ctx, pd);
-    e.checkDj(n);
+    Engine e(ctx, pd);
+    e.posting.checkDj(n);
     QCOMPARE(stock(ctx, g), counted);
     QCOMPARE(num(ctx, QStringLiteral("select gl_sl from jxc_goodslist where gl_djh = ?"), {n}), counted - 10);
     QCOMPARE(num(ctx, QStringLiteral("select gl_zje from jxc_goodslist where gl_djh = ?"), {n}), 4 * (counted - 10));
     QCOMPARE(text(ctx, QStringLiteral("select ghs_name from jxc_goodslist where gl_djh = ?"), {n}),
              QStringLiteral("库存盘点"));
     QCOMPARE(cost(ctx, g), 4.0);
-    e.unCheck(n);
+    e.posting.unCheck(n);
     QCOMPARE(ledgerSnapshot(ctx), before);
 }
 
@@ -293,9 +293,9 @@ void TestEntry::stockCountDateRules()
              QStringLiteral("在【2024-03-07】日期之后已有盘点单，不能再次盘点！"));
 
     // The batch posts the newer first; the older is then overtaken and stays pending.
-    DocumentEngine e(ctx, pd);
-    QCOMPARE(e.pendingNumbers(), (QStringList{newer, older}));
-    const QList<PostResult> r = e.checkDj(e.pendingNumbers());
+    Engine e(ctx, pd);
+    QCOMPARE(e.headers.pendingNumbers(), (QStringList{newer, older}));
+    const QList<PostResult> r = e.posting.checkDj(e.headers.pendingNumbers());
     QVERIFY(r[0].done);
     QVERIFY(!r[1].done);
     QCOMPARE(r[1].message, QStringLiteral("在【2024-03-05】日期之后已发生业务，不能盘点，该盘点单 ") + older
@@ -303,8 +303,8 @@ void TestEntry::stockCountDateRules()
     QCOMPARE(stock(ctx, g), 8.0);
 
     // Later business blocks the unposting.
-    DocumentEngine(ctx, kind("CJ")).checkDj(newDocument(ctx, kind("CJ"), {{g, 1, 1.0}}, QStringLiteral("2024-03-11")));
-    QVERIFY_THROWS_EXCEPTION(Refusal, e.unCheck(newer));
+    DocumentPosting(ctx, kind("CJ")).checkDj(newDocument(ctx, kind("CJ"), {{g, 1, 1.0}}, QStringLiteral("2024-03-11")));
+    QVERIFY_THROWS_EXCEPTION(Refusal, e.posting.unCheck(newer));
     QCOMPARE(stock(ctx, g), 9.0);
 }
 
@@ -332,21 +332,21 @@ void TestEntry::saveRefusals()
     TestHome home;
     Context &ctx = home.ctx();
     addGoods(ctx, QStringLiteral("10000001"), 10, 1, 1, 1);
-    DocumentEngine e(ctx, *findDocumentKind(kind));
-    const QString n = e.reserveNumber();
+    Engine e(ctx, *findDocumentKind(kind));
+    const QString n = e.entry.reserveNumber();
     auto refusalOf = [&](const QString &partner) {
         try {
             SaveInput in;
             in.number = n;
             in.partnerCode = partner;
-            e.save(in);
+            e.headers.save(in);
         } catch (const Refusal &r) {
             return r.text();
         }
         return QString();
     };
     QCOMPARE(refusalOf(QString()), noLines);
-    e.addLine(n, {QStringLiteral("10000001"), 1, 1.0, std::nullopt}, true);
+    e.entry.addLine(n, in(QStringLiteral("10000001"), 1, 1.0, std::nullopt), true);
     if (!noPartner.isEmpty())
         QCOMPARE(refusalOf(QStringLiteral("999999")), noPartner);
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_log")), 0.0);
@@ -383,7 +383,7 @@ void TestEntry::pendingCorrections()
         pickerHistory(ctx, QStringLiteral("10000001"));
     const QString n = newDocument(ctx, k, {{QStringLiteral("10000001"), 1, 10.0}}, QStringLiteral("2024-03-10"), 4.0);
     const qint64 id = num(ctx, QStringLiteral("select id from %1").arg(k.lineTable));
-    DocumentEngine(ctx, k).modifyLine(id, {QStringLiteral("10000001"), 3, std::nullopt, std::nullopt}, true);
+    EntryLines(ctx, k).modifyLine(id, in(QStringLiteral("10000001"), 3, std::nullopt, std::nullopt), true);
     QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.payableColumn, k.headerTable)), payable);
     QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.paidColumn, k.headerTable)), paid);
 }
@@ -411,7 +411,7 @@ void TestEntry::modifyingAfterPriceChange()
     const QString n = newDocument(ctx, k, {{QStringLiteral("10000001"), 1, 10.0}});
     ctx.db.runSql(QStringLiteral("update jxc_goods set g_pjjj = 20, g_jj = 20"));
     const qint64 id = num(ctx, QStringLiteral("select id from %1").arg(k.lineTable));
-    DocumentEngine(ctx, k).modifyLine(id, {QStringLiteral("10000001"), 3, std::nullopt, std::nullopt}, true);
+    EntryLines(ctx, k).modifyLine(id, in(QStringLiteral("10000001"), 3, std::nullopt, std::nullopt), true);
     QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.priceColumn, k.lineTable)), price);
     QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.amountColumn, k.lineTable)), 3 * price);
     QCOMPARE(std::abs(num(ctx, QStringLiteral("select %1 from %2").arg(k.payableColumn, k.headerTable))), 3 * price);
@@ -425,27 +425,27 @@ void TestEntry::deletingLines()
     addGoods(ctx, QStringLiteral("10000001"), 10, 10, 10, 10);
     addGoods(ctx, QStringLiteral("10000002"), 10, 10, 10, 10);
     // Production entry: deleting a line takes every line of its goods.
-    DocumentEngine sc(ctx, kind("SC"));
-    const QString n = sc.reserveNumber();
+    Engine sc(ctx, kind("SC"));
+    const QString n = sc.entry.reserveNumber();
     for (const char *g : {"10000001", "10000002", "10000001"})
-        sc.addLine(n, {QLatin1String(g), 1, std::nullopt, std::nullopt}, true);
-    sc.deleteLine(num(ctx, QStringLiteral("select min(id) from jxc_scrksp")));
+        sc.entry.addLine(n, in(QLatin1String(g), 1, std::nullopt, std::nullopt), true);
+    sc.entry.deleteLine(num(ctx, QStringLiteral("select min(id) from jxc_scrksp")));
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_scrksp")), 1.0);
 
     // Pending purchase: the last line takes the header with it.
     const QString cj = newDocument(ctx, kind("CJ"), {{QStringLiteral("10000001"), 1, 1.0}, {QStringLiteral("10000002"), 1, 2.0}});
-    DocumentEngine e(ctx, kind("CJ"));
-    e.deleteLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")));
+    Engine e(ctx, kind("CJ"));
+    e.entry.deleteLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")));
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 2.0);
-    e.deleteLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")));
+    e.entry.deleteLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")));
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_jhd")), 0.0);
 
     // A posted document cannot be deleted; a pending one goes with its lines.
     const QString posted = newDocument(ctx, kind("CJ"), {{QStringLiteral("10000001"), 1, 1.0}});
-    e.checkDj(posted);
-    QVERIFY_THROWS_EXCEPTION(Refusal, e.deleteDocument(posted));
+    e.posting.checkDj(posted);
+    QVERIFY_THROWS_EXCEPTION(Refusal, e.headers.deleteDocument(posted));
     const QString pending = newDocument(ctx, kind("CJ"), {{QStringLiteral("10000001"), 1, 1.0}});
-    e.deleteDocument(pending);
+    e.headers.deleteDocument(pending);
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_jhsp where gl_djh = ?"), {pending}), 0.0);
     Q_UNUSED(cj);
 }
@@ -455,16 +455,16 @@ void TestEntry::renumberingMovesLines()
     TestHome home;
     Context &ctx = home.ctx();
     addGoods(ctx, QStringLiteral("10000001"), 10, 10, 10, 10);
-    DocumentEngine e(ctx, kind("CJ"));
+    Engine e(ctx, kind("CJ"));
     newDocument(ctx, kind("CJ"), {{QStringLiteral("10000001"), 1, 1.0}}, QStringLiteral("2024-05-02"));
-    const QString n = e.reserveNumber(QStringLiteral("2024-05-01"));
+    const QString n = e.entry.reserveNumber(QStringLiteral("2024-05-01"));
     QCOMPARE(n, QStringLiteral("CJ240501010001"));
-    e.addLine(n, {QStringLiteral("10000001"), 2, 1.0, std::nullopt}, true);
-    const QString moved = e.renumberForDate(n, QStringLiteral("2024-05-02"));
+    e.entry.addLine(n, in(QStringLiteral("10000001"), 2, 1.0, std::nullopt), true);
+    const QString moved = e.entry.renumberForDate(n, QStringLiteral("2024-05-02"));
     QCOMPARE(moved, QStringLiteral("CJ240502010002"));
-    QCOMPARE(e.entryAmounts(moved).lineCount, 1);
-    QCOMPARE(e.entryAmounts(n).lineCount, 0);
-    QCOMPARE(e.renumberForDate(moved, QStringLiteral("2024-13-45")), moved);
+    QCOMPARE(e.entry.entryAmounts(moved).lineCount, 1);
+    QCOMPARE(e.entry.entryAmounts(n).lineCount, 0);
+    QCOMPARE(e.entry.renumberForDate(moved, QStringLiteral("2024-13-45")), moved);
 }
 
 void TestEntry::entryAmountsLeaveOutDiscountGoods()
@@ -472,17 +472,17 @@ void TestEntry::entryAmountsLeaveOutDiscountGoods()
     TestHome home;
     Context &ctx = home.ctx();
     addGoods(ctx, QStringLiteral("10000001"), 10, 10, 10, 10);
-    DocumentEngine e(ctx, kind("CJ"));
-    const QString n = e.reserveNumber();
-    e.addLine(n, {QStringLiteral("10000001"), 2, 5.0, std::nullopt}, true);
-    e.addLine(n, {QStringLiteral("00000000"), 1, -3.0, std::nullopt}, true);
-    QCOMPARE(e.entryAmounts(n).amount, 10.0);
+    Engine e(ctx, kind("CJ"));
+    const QString n = e.entry.reserveNumber();
+    e.entry.addLine(n, in(QStringLiteral("10000001"), 2, 5.0, std::nullopt), true);
+    e.entry.addLine(n, in(QStringLiteral("00000000"), 1, -3.0, std::nullopt), true);
+    QCOMPARE(e.entry.entryAmounts(n).amount, 10.0);
     SaveInput in;
     in.number = n;
-    e.save(in);
+    e.headers.save(in);
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 10.0);
     // Any correction counts every line.
-    e.modifyLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")), {QStringLiteral("10000001"), 2, 5.0, std::nullopt}, true);
+    e.entry.modifyLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")), {QStringLiteral("10000001"), 2, 5.0, std::nullopt}, true);
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 7.0);
 }
 
@@ -505,26 +505,26 @@ void TestEntry::countEntryLinesByOperator()
     Context &ctx = home.ctx();
     addGoods(ctx, QStringLiteral("10000001"), 10, 1, 1, 2);
     const DocumentKind &k = *findDocumentKind(kind);
-    DocumentEngine e(ctx, k);
-    const QString n = e.reserveNumber(QStringLiteral("2024-03-10"));
-    e.addLine(n, {QStringLiteral("10000001"), 4, 1.0, std::nullopt}, true);
+    Engine e(ctx, k);
+    const QString n = e.entry.reserveNumber(QStringLiteral("2024-03-10"));
+    e.entry.addLine(n, in(QStringLiteral("10000001"), 4, 1.0, std::nullopt), true);
     const QString first = ctx.session.operatorName;
-    QCOMPARE(e.entryLines(n).size(), 1);
-    QCOMPARE(e.entryLines(n).first().quantity, 4.0);
-    QCOMPARE(e.entryLines(n).first().name, QStringLiteral("商品10000001"));
+    QCOMPARE(e.entry.entryLines(n).size(), 1);
+    QCOMPARE(e.entry.entryLines(n).first().quantity, 4.0);
+    QCOMPARE(e.entry.entryLines(n).first().name, QStringLiteral("商品10000001"));
 
     ctx.session.operatorName = QStringLiteral("second");
-    QCOMPARE(e.entryLines(n).size(), ownLines);
-    QCOMPARE(e.entryAmounts(n).lineCount, ownLines);
+    QCOMPARE(e.entry.entryLines(n).size(), ownLines);
+    QCOMPARE(e.entry.entryAmounts(n).lineCount, ownLines);
     SaveInput in;
     in.number = n;
     in.date = QStringLiteral("2024-03-10");
     if (ownLines == 0) {
-        QVERIFY_THROWS_EXCEPTION(Refusal, e.save(in));
+        QVERIFY_THROWS_EXCEPTION(Refusal, e.headers.save(in));
         QCOMPARE(num(ctx, QStringLiteral("select count(*) from %1").arg(k.headerTable)), 0.0);
         ctx.session.operatorName = first;
     }
-    e.save(in);
+    e.headers.save(in);
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from %1").arg(k.headerTable)), 1.0);
 }
 

@@ -55,7 +55,9 @@ void TestPicker::offeredGoods_data()
     QTest::newRow("XT cs_xt on, other customer") << "XT" << g << false << "cs_xt" << "1" << other << false;
     QTest::newRow("XT cs_xt off, other customer") << "XT" << g << false << "cs_xt" << "False" << other << true;
     QTest::newRow("XT cs_xt off, never sold") << "XT" << g << false << "cs_xt" << "0" << "" << false;
-    QTest::newRow("XT cs_xt off, disabled") << "XT" << g << true << "cs_xt" << "0" << own << false;
+    // A return takes back what was sold, even a goods disabled since.
+    QTest::newRow("XT cs_xt off, disabled") << "XT" << g << true << "cs_xt" << "0" << own << true;
+    QTest::newRow("XT cs_xt on, disabled") << "XT" << g << true << "cs_xt" << "1" << own << true;
 }
 
 void TestPicker::offeredGoods()
@@ -78,14 +80,14 @@ void TestPicker::offeredGoods()
     if (!historyOf.isEmpty())
         pickerHistory(ctx, goods, historyOf, historyOf);
 
-    DocumentEngine e(ctx, *findDocumentKind(kind));
-    const QString partner = e.kind().partner == DocPartner::None ? QString() : QStringLiteral("100001");
-    QCOMPARE(listed(e.pickerGoods(partner), goods), offered);
-    QCOMPARE(e.pickerOffers(partner, goods), offered);
+    Engine e(ctx, *findDocumentKind(kind));
+    const QString partner = e.entry.kind().partner == DocPartner::None ? QString() : QStringLiteral("100001");
+    QCOMPARE(listed(e.picker.pickerGoods(partner), goods), offered);
+    QCOMPARE(e.picker.pickerOffers(partner, goods), offered);
 
     QString refusal;
     try {
-        e.addScratchLine({goods, 1, 1.0, std::nullopt}, true, partner);
+        e.picker.addScratchLine(in(goods, 1, 1.0, std::nullopt), true, partner);
     } catch (const Refusal &r) {
         refusal = r.text();
     }
@@ -99,12 +101,12 @@ void TestPicker::searchText()
     Context &ctx = home.ctx();
     addGoods(ctx, QStringLiteral("10000001"));
     addGoods(ctx, QStringLiteral("20000002"));
-    DocumentEngine e(ctx, kind("CJ"));
-    const QList<PickerGoodsRow> rows = e.pickerGoods(QString(), QStringLiteral(" 商品2000 "));
+    Engine e(ctx, kind("CJ"));
+    const QList<PickerGoodsRow> rows = e.picker.pickerGoods(QString(), QStringLiteral(" 商品2000 "));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().code, QStringLiteral("20000002"));
     QCOMPARE(rows.first().unit, QStringLiteral("台"));
-    QCOMPARE(e.pickerGoods(QString(), QStringLiteral("'%")).size(), 0);
+    QCOMPARE(e.picker.pickerGoods(QString(), QStringLiteral("'%")).size(), 0);
 }
 
 void TestPicker::noteLength_data()
@@ -130,10 +132,10 @@ void TestPicker::noteLength()
     Context &ctx = home.ctx();
     addGoods(ctx, QStringLiteral("10000001"), 5, 1, 1, 2);
     const DocumentKind &k = *findDocumentKind(kind);
-    DocumentEngine e(ctx, k);
-    const QString number = e.reserveNumber(QStringLiteral("2024-03-10"));
-    e.addScratchLine({QStringLiteral("10000001"), 1, 1.0, std::nullopt}, true);
-    e.copyScratchToDocument(number);
+    Engine e(ctx, k);
+    const QString number = e.entry.reserveNumber(QStringLiteral("2024-03-10"));
+    e.picker.addScratchLine(in(QStringLiteral("10000001"), 1, 1.0, std::nullopt), true);
+    e.picker.copyScratchToDocument(number);
     const QString logBefore = lastLog(ctx);
 
     SaveInput in;
@@ -142,7 +144,7 @@ void TestPicker::noteLength()
     in.note = QString(length, QChar(0x5907)); // 备
     QString refusal;
     try {
-        e.save(in);
+        e.headers.save(in);
     } catch (const Refusal &r) {
         refusal = r.text();
     }
@@ -162,15 +164,15 @@ void TestPicker::postingDialogNote()
     addGoods(ctx, QStringLiteral("10000001"), 5, 1, 1, 2);
     const QString n = newDocument(ctx, kind("XS"), {{QStringLiteral("10000001"), 1}});
     const QStringList before = ledgerSnapshot(ctx);
-    DocumentEngine e(ctx, kind("XS"));
+    Engine e(ctx, kind("XS"));
     QString refusal;
     try {
-        e.saveCheckedValueTab2(n, {2, 0, QString(201, QLatin1Char('x'))});
+        e.posting.saveCheckedValueTab2(n, {2, 0, QString(201, QLatin1Char('x'))});
     } catch (const Refusal &r) {
         refusal = r.text();
     }
     QCOMPARE(refusal, QStringLiteral("备注不能超过200个字符！"));
-    QCOMPARE(e.readHeader(n).status, 0);
+    QCOMPARE(e.headers.readHeader(n).status, 0);
     QCOMPARE(ledgerSnapshot(ctx), before);
 }
 

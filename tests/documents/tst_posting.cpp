@@ -65,7 +65,7 @@ void TestPosting::settlement()
     addGoods(ctx, QStringLiteral("10000001"), 50, 1, 0, 0);
     const QString n = newDocument(ctx, k, {{QStringLiteral("10000001"), 4, 10.0}, {QStringLiteral("10000001"), 6, 10.0}},
                                   QStringLiteral("2024-03-10"), paid, mode);
-    DocumentEngine(ctx, k).checkDj(n);
+    DocumentPosting(ctx, k).checkDj(n);
 
     const QString h = k.headerTable;
     QCOMPARE(num(ctx, QStringLiteral("select %1 from %2").arg(k.payableColumn, h)), payableAfter);
@@ -123,8 +123,8 @@ void TestPosting::eachKindPostsAndUnposts()
              QStringLiteral("0"));
     QCOMPARE(stock(ctx, g), 10.0); // pending: no effect
 
-    DocumentEngine e(ctx, k);
-    e.checkDj(n);
+    Engine e(ctx, k);
+    e.posting.checkDj(n);
     QCOMPARE(stock(ctx, g), stockAfter);
     QCOMPARE(text(ctx, QStringLiteral("select gl_flag from jxc_goodslist where gl_djh = ?"), {n}), k.ledgerFlag);
     QCOMPARE(num(ctx, QStringLiteral("select gl_sl from jxc_goodslist where gl_djh = ?"), {n}), ledgerQuantity);
@@ -137,7 +137,7 @@ void TestPosting::eachKindPostsAndUnposts()
         QCOMPARE(k.accountType == QLatin1String("ghs") ? supplierBalance(ctx) : customerBalance(ctx), partnerBalance);
     QCOMPARE(lastLog(ctx), postLog.arg(n));
 
-    e.unCheck(n);
+    e.posting.unCheck(n);
     QCOMPARE(ledgerSnapshot(ctx), before);
     QCOMPARE(text(ctx, QStringLiteral("select %1 from %2 where gl_djh = ?").arg(k.statusColumn, k.headerTable), {n}),
              QStringLiteral("0"));
@@ -151,13 +151,13 @@ void TestPosting::receivingIntoNegativeStock()
     const QString g = QStringLiteral("10000001");
     addGoods(ctx, g);
     // Sold before anything came in: stock −5, and the sale's price became the cost.
-    DocumentEngine(ctx, kind("XS")).checkDj(newDocument(ctx, kind("XS"), {{g, 5, 9.0}}, QStringLiteral("2024-03-01")));
+    DocumentPosting(ctx, kind("XS")).checkDj(newDocument(ctx, kind("XS"), {{g, 5, 9.0}}, QStringLiteral("2024-03-01")));
     QCOMPARE(stock(ctx, g), -5.0);
     const QString n = newDocument(ctx, kind("CJ"), {{g, 5, 7.0}}, QStringLiteral("2024-03-02"));
-    DocumentEngine(ctx, kind("CJ")).checkDj(n);
+    DocumentPosting(ctx, kind("CJ")).checkDj(n);
     QCOMPARE(stock(ctx, g), 0.0);
-    // With no stock to spread it over the receipt leaves the average as it was.
-    QCOMPARE(cost(ctx, g), 9.0);
+    // A receipt into stock that was negative takes its own price as the average.
+    QCOMPARE(cost(ctx, g), 7.0);
     QCOMPARE(num(ctx, QStringLiteral("select g_scjj from jxc_goods where g_sn = ?"), {g}), 7.0);
 }
 
@@ -168,13 +168,13 @@ void TestPosting::backDatedPostingReplaysLaterRows()
     const QString g = QStringLiteral("10000001");
     addGoods(ctx, g);
     const DocumentKind &cj = kind("CJ");
-    DocumentEngine(ctx, cj).checkDj(newDocument(ctx, cj, {{g, 10, 5.0}}, QStringLiteral("2024-03-10"), 0.0, 1));
+    DocumentPosting(ctx, cj).checkDj(newDocument(ctx, cj, {{g, 10, 5.0}}, QStringLiteral("2024-03-10"), 0.0, 1));
     const QString sale = newDocument(ctx, kind("XS"), {{g, 4, 9.0}}, QStringLiteral("2024-03-20"));
-    DocumentEngine(ctx, kind("XS")).checkDj(sale);
+    DocumentPosting(ctx, kind("XS")).checkDj(sale);
     QCOMPARE(num(ctx, QStringLiteral("select gl_kc from jxc_goodslist where gl_djh = ?"), {sale}), 6.0);
 
     // A receipt dated before both: every later row moves.
-    DocumentEngine(ctx, cj).checkDj(newDocument(ctx, cj, {{g, 10, 8.0}}, QStringLiteral("2024-03-01"), 0.0, 1));
+    DocumentPosting(ctx, cj).checkDj(newDocument(ctx, cj, {{g, 10, 8.0}}, QStringLiteral("2024-03-01"), 0.0, 1));
     QCOMPARE(num(ctx, QStringLiteral("select gl_kc from jxc_goodslist where gl_djh = ?"), {sale}), 16.0);
     QCOMPARE(num(ctx, QStringLiteral("select gl_pjjj from jxc_goodslist where gl_djh = ?"), {sale}), 6.5);
     QCOMPARE(stock(ctx, g), 16.0);
@@ -200,7 +200,7 @@ void TestPosting::batchOrderDoesNotMatter()
         numbers << newDocument(ctx, cj, {{QStringLiteral("10000002"), 7, 2.0}}, QStringLiteral("2024-03-09"), 14.0, 0);
         if (order == 1)
             std::reverse(numbers.begin(), numbers.end());
-        const QList<PostResult> results = DocumentEngine(ctx, cj).checkDj(numbers);
+        const QList<PostResult> results = DocumentPosting(ctx, cj).checkDj(numbers);
         for (const PostResult &r : results)
             QVERIFY2(r.done, qPrintable(r.message));
         QStringList f;
@@ -221,15 +221,15 @@ void TestPosting::unpostingRestoresEveryLaterRow()
     addGoods(ctx, g, 2, 3);
     const DocumentKind &cj = kind("CJ");
     // Averages that stay exact: a replay from another starting row may round differently.
-    DocumentEngine(ctx, cj).checkDj(newDocument(ctx, cj, {{g, 8, 5.5}}, QStringLiteral("2024-03-10"), 0.0, 1));
-    DocumentEngine(ctx, kind("XS")).checkDj(newDocument(ctx, kind("XS"), {{g, 4, 9.0}}, QStringLiteral("2024-03-20"),
+    DocumentPosting(ctx, cj).checkDj(newDocument(ctx, cj, {{g, 8, 5.5}}, QStringLiteral("2024-03-10"), 0.0, 1));
+    DocumentPosting(ctx, kind("XS")).checkDj(newDocument(ctx, kind("XS"), {{g, 4, 9.0}}, QStringLiteral("2024-03-20"),
                                                         10.0, 1));
     const QStringList before = ledgerSnapshot(ctx);
 
     const QString early = newDocument(ctx, cj, {{g, 6, 11.0}}, QStringLiteral("2024-03-01"), 0.0, 1);
-    DocumentEngine(ctx, cj).checkDj(early);
+    DocumentPosting(ctx, cj).checkDj(early);
     QVERIFY(ledgerSnapshot(ctx) != before);
-    DocumentEngine(ctx, cj).unCheck(early);
+    DocumentPosting(ctx, cj).unCheck(early);
     QCOMPARE(ledgerSnapshot(ctx), before);
 }
 
@@ -248,7 +248,7 @@ void TestPosting::failedPostingLeavesNothingBehind()
     ctx.db.runSql(QStringLiteral("create trigger fail_goods before update on jxc_goods "
                                  "when new.g_sn = '10000002' begin select raise(abort, 'disk full'); end"));
 
-    QVERIFY_THROWS_EXCEPTION(DbError, DocumentEngine(ctx, cj).checkDj(n));
+    QVERIFY_THROWS_EXCEPTION(DbError, DocumentPosting(ctx, cj).checkDj(n));
     QCOMPARE(ledgerSnapshot(ctx), before);
     QCOMPARE(text(ctx, QStringLiteral("select j_status from jxc_jhd where gl_djh = ?"), {n}), QStringLiteral("0"));
     QCOMPARE(text(ctx, QStringLiteral("select j_checker from jxc_jhd where gl_djh = ?"), {n}), QString());
@@ -257,11 +257,11 @@ void TestPosting::failedPostingLeavesNothingBehind()
 
     // Unposting fails the same way and leaves the posted document whole.
     ctx.db.runSql(QStringLiteral("drop trigger fail_goods"));
-    DocumentEngine(ctx, cj).checkDj(n);
+    DocumentPosting(ctx, cj).checkDj(n);
     const QStringList posted = ledgerSnapshot(ctx);
     ctx.db.runSql(QStringLiteral("create trigger fail_log before insert on jxc_log "
                                  "begin select raise(abort, 'disk full'); end"));
-    QVERIFY_THROWS_EXCEPTION(DbError, DocumentEngine(ctx, cj).unCheck(n));
+    QVERIFY_THROWS_EXCEPTION(DbError, DocumentPosting(ctx, cj).unCheck(n));
     QCOMPARE(ledgerSnapshot(ctx), posted);
     QCOMPARE(text(ctx, QStringLiteral("select j_status from jxc_jhd where gl_djh = ?"), {n}), QStringLiteral("1"));
 }
@@ -278,15 +278,15 @@ void TestPosting::batchReportsFailuresAndKeepsTheRest()
     const QString b = newDocument(ctx, ly, {{QStringLiteral("10000002"), 3}, {QStringLiteral("10000002"), 3}});
     const QString c = newDocument(ctx, ly, {{QStringLiteral("10000001"), 1}});
 
-    DocumentEngine e(ctx, ly);
-    QCOMPARE(e.pendingNumbers(), (QStringList{a, b, c}));
-    const QList<PostResult> results = e.checkDj(e.pendingNumbers());
+    Engine e(ctx, ly);
+    QCOMPARE(e.headers.pendingNumbers(), (QStringList{a, b, c}));
+    const QList<PostResult> results = e.posting.checkDj(e.headers.pendingNumbers());
     QCOMPARE(results.size(), 3);
     QVERIFY(results[0].done);
     QVERIFY(!results[1].done);
     QCOMPARE(results[1].message, QStringLiteral("商品：10000002--商品10000002\r\n\r\n领用数量大于库存数量，不能领用！"));
     QVERIFY(results[2].done);
-    QCOMPARE(e.pendingNumbers(), QStringList{b});
+    QCOMPARE(e.headers.pendingNumbers(), QStringList{b});
     QCOMPARE(stock(ctx, QStringLiteral("10000001")), 2.0);
     QCOMPARE(stock(ctx, QStringLiteral("10000002")), 5.0);
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_goodslist where gl_djh = ?"), {b}), 0.0);
@@ -299,13 +299,13 @@ void TestPosting::postingTwiceIsRefused()
     addGoods(ctx, QStringLiteral("10000001"));
     const DocumentKind &cj = kind("CJ");
     const QString n = newDocument(ctx, cj, {{QStringLiteral("10000001"), 1, 1.0}});
-    DocumentEngine e(ctx, cj);
-    e.checkDj(n);
-    QVERIFY_THROWS_EXCEPTION(Refusal, e.checkDj(n));
+    Engine e(ctx, cj);
+    e.posting.checkDj(n);
+    QVERIFY_THROWS_EXCEPTION(Refusal, e.posting.checkDj(n));
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_goodslist where gl_djh = ?"), {n}), 1.0);
-    e.unCheck(n);
-    QVERIFY_THROWS_EXCEPTION(Refusal, e.unCheck(n));
-    QVERIFY_THROWS_EXCEPTION(Refusal, e.checkDj(QStringLiteral("CJ240310099999")));
+    e.posting.unCheck(n);
+    QVERIFY_THROWS_EXCEPTION(Refusal, e.posting.unCheck(n));
+    QVERIFY_THROWS_EXCEPTION(Refusal, e.posting.checkDj(QStringLiteral("CJ240310099999")));
 }
 
 void TestPosting::duplicateGoodsLinesUnpostCleanly()
@@ -317,10 +317,10 @@ void TestPosting::duplicateGoodsLinesUnpostCleanly()
     const QStringList before = ledgerSnapshot(ctx);
     const DocumentKind &cj = kind("CJ");
     const QString n = newDocument(ctx, cj, {{g, 3, 4.0}, {g, 5, 4.0}});
-    DocumentEngine e(ctx, cj);
-    e.checkDj(n);
+    Engine e(ctx, cj);
+    e.posting.checkDj(n);
     QCOMPARE(stock(ctx, g), 18.0);
-    e.unCheck(n);
+    e.posting.unCheck(n);
     QCOMPARE(ledgerSnapshot(ctx), before);
     QCOMPARE(stock(ctx, g), 10.0);
 }
@@ -332,7 +332,7 @@ void TestPosting::postingDialogValues()
     addGoods(ctx, QStringLiteral("10000001"));
     const DocumentKind &cj = kind("CJ");
     const QString n = newDocument(ctx, cj, {{QStringLiteral("10000001"), 10, 10.0}}, QStringLiteral("2024-03-10"), 100.0, 0);
-    DocumentEngine(ctx, cj).saveCheckedValueTab2(n, {70.0, 1, QStringLiteral("  by dialog, 100%  ")});
+    DocumentPosting(ctx, cj).saveCheckedValueTab2(n, {70.0, 1, QStringLiteral("  by dialog, 100%  ")});
     QCOMPARE(num(ctx, QStringLiteral("select j_sfje from jxc_jhd")), 70.0);
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 100.0);
     QCOMPARE(text(ctx, QStringLiteral("select j_jsfs from jxc_jhd")), QStringLiteral("1"));
@@ -356,7 +356,7 @@ void TestPosting::postingNeedsThePendingRight()
     const QString n = newDocument(ctx, cj, {{QStringLiteral("10000001"), 1, 1.0}});
     QString refusal;
     try {
-        DocumentEngine(ctx, cj).checkDj(n);
+        DocumentPosting(ctx, cj).checkDj(n);
     } catch (const Refusal &r) {
         refusal = r.text();
     }

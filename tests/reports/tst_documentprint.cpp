@@ -23,6 +23,11 @@ struct Line
     std::optional<double> rate = std::nullopt;
 };
 
+std::optional<Decimal> exact(std::optional<double> v)
+{
+    return v ? Decimal::fromDouble(*v) : std::nullopt;
+}
+
 // Enters the lines through the goods picker and saves the document as pending.
 QString saveDocument(Context &ctx, const QString &kindCode, const QList<Line> &lines, const QString &partner,
                      std::optional<double> paid = std::nullopt, const QString &note = QString())
@@ -32,18 +37,19 @@ QString saveDocument(Context &ctx, const QString &kindCode, const QList<Line> &l
         saveDocument(ctx, QStringLiteral("CJ"), lines, partner);
     else if (kindCode == QLatin1String("XT"))
         saveDocument(ctx, QStringLiteral("XS"), lines, partner);
-    DocumentEngine e(ctx, *findDocumentKind(kindCode));
-    const QString number = e.reserveNumber(today());
+    const DocumentKind &k = *findDocumentKind(kindCode);
+    GoodsPicker e(ctx, k);
+    const QString number = EntryLines(ctx, k).reserveNumber(today());
     for (const Line &l : lines)
-        e.addScratchLine({l.goods, l.quantity, l.price, l.rate}, true, partner);
+        e.addScratchLine({l.goods, *Decimal::fromDouble(l.quantity), exact(l.price), exact(l.rate)}, true, partner);
     e.copyScratchToDocument(number);
     SaveInput in;
     in.number = number;
     in.date = today();
     in.partnerCode = partner;
-    in.paid = paid;
+    in.paid = exact(paid);
     in.note = note;
-    e.save(in);
+    DocumentHeaders(ctx, k).save(in);
     return number;
 }
 
@@ -268,7 +274,7 @@ private slots:
         Context &ctx = home.ctx();
         const Business b = setUpBusiness(ctx);
         const QString number = saveDocument(ctx, QStringLiteral("CJ"), {{b.bolt, 2, 10}}, b.supplier);
-        DocumentEngine(ctx, *findDocumentKind(QStringLiteral("CJ"))).checkDj(number);
+        DocumentPosting(ctx, *findDocumentKind(QStringLiteral("CJ"))).checkDj(number);
         const ReportVariables vars = documentPrintVariables(ctx, number);
         QCOMPARE(vars.value(QStringLiteral("yf")), QStringLiteral("贰拾元整"));
         QCOMPARE(documentPrintData(ctx, number).rowCount(), 1);
@@ -287,9 +293,9 @@ private slots:
                      QStringLiteral("单据") + number + QStringLiteral("不存在！"));
         }
         // Lines under a reserved number are an unsaved entry, not a stored document.
-        DocumentEngine e(ctx, *findDocumentKind(QStringLiteral("CJ")));
-        const QString entry = e.reserveNumber(today());
-        e.addScratchLine({b.screw, 1, 2.0, std::nullopt}, true);
+        GoodsPicker e(ctx, *findDocumentKind(QStringLiteral("CJ")));
+        const QString entry = EntryLines(ctx, e.kind()).reserveNumber(today());
+        e.addScratchLine({b.screw, 1, Decimal(2), std::nullopt}, true);
         e.copyScratchToDocument(entry);
         QCOMPARE(refusalOf([&] { printDocumentToPdf(ctx, entry, pdf); }),
                  QStringLiteral("单据") + entry + QStringLiteral("不存在！"));

@@ -1,0 +1,78 @@
+#pragma once
+
+// The values the document windows and the command line hand to the parts of
+// the workflow and get back from them. Money and quantities are exact.
+
+#include "core/Decimal.h"
+
+#include <QString>
+#include <optional>
+
+// A line as the caller enters it; price and rate left out take the line
+// dialog's defaults (the default price, rate 1).
+struct LineInput
+{
+    QString goods;
+    Decimal quantity;
+    std::optional<Decimal> price;
+    std::optional<Decimal> rate;
+};
+
+// What the grids show of a goods.
+struct GoodsLabel
+{
+    QString code, name, unit, spec, color;
+};
+
+// One line of the entry grid.
+struct EntryLine : GoodsLabel
+{
+    qint64 id = 0;
+    QString operatorName;
+    Decimal price;    // for stock counts: the book quantity
+    Decimal rate = 1;
+    Decimal quantity; // for stock counts: the counted quantity
+    Decimal amount;
+};
+
+// The entry tab's totals.
+struct EntryAmounts
+{
+    int lineCount = 0; // the lines the entry grid shows
+    Decimal amount;    // payable / receivable / total cost
+    Decimal counted;   // stock counts: sum of pd_sl
+    Decimal book;      // stock counts: sum of kc_sl
+};
+
+// One goods as the picker lists it.
+struct PickerGoodsRow : GoodsLabel
+{
+    Decimal referencePrice; // g_jj
+    Decimal stock;          // g_kc
+};
+
+struct SaveInput
+{
+    QString number;
+    QString partnerCode;           // empty: the kind's default partner
+    QString date;                  // "yyyy-MM-dd"; empty: today
+    std::optional<Decimal> amount; // the total field (requisitions let the user overwrite it)
+    std::optional<Decimal> paid;   // paid / received / refunded, positive; default = amount
+    int mode = 0;                  // settlement list index, for the kinds that offer it
+    QString note;
+};
+
+// The single-document posting dialog's fields.
+struct CheckValues
+{
+    Decimal paid;
+    int mode = 0;
+    QString note;
+};
+
+struct PostResult
+{
+    QString number;
+    bool done = false;
+    QString message; // the refusal or error text when not done
+};

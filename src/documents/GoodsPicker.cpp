@@ -1,0 +1,140 @@
+#include "GoodsPicker.h"
+
+#include "core/Comm.h"
+#include "core/Context.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "GoodsLabels.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+// The picker's list as one select over jxc_goods g; `condition` narrows it
+// further (a search text, one goods code).
+QString GoodsPicker::pickerQuery(const QString &partnerCode, const QString &condition, QVariantList &params) const
+{
+    QStringList where;
+    // A return takes back what was delivered or sold, even a goods disabled since.
+    if (m_kind.pickerGoods != PickerGoods::SoldToCustomer)
+        where << QStringLiteral("g.g_jy = 0");
+    if (m_kind.pickerGoods != PickerGoods::EnabledWithDiscount) {
+        where << QStringLiteral("g.g_sn <> ?");
+        params << discountGoodsCode;
+    }
+    QString order = m_kind.pickerOrder;
+    const QString partner = partnerCode.isEmpty() ? defaultPartner() : partnerCode;
+    if (m_kind.pickerGoods == PickerGoods::DeliveredBySupplier && m_ctx.settings.returnOnlyDelivered()) {
+        // Receipts of any status count: a pending receipt already names its goods.
+        where << QStringLiteral("g.g_sn in (select l.g_sn from jxc_jhsp l join jxc_jhd h on h.gl_djh = l.gl_djh "
+                                "where h.ghs_sn = ?)");
+        params << partner;
+        order = QStringLiteral("g.id");
+    } else if (m_kind.pickerGoods == PickerGoods::SoldToCustomer) {
+        QString sold = QStringLiteral("g.g_sn in (select l.g_sn from jxc_lsxssp l join jxc_lsxsd h "
+                                      "on h.gl_djh = l.gl_djh");
+        if (m_ctx.settings.returnOnlySoldToCustomer()) {
+            sold += QStringLiteral(" where h.kh_sn = ?");
+            params << partner;
+        }
+        where << sold + QLatin1Char(')');
+        order = QStringLiteral("g.id");
+    }
+    if (!condition.isEmpty())
+        where << condition;
+    return QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_kc "
+                          "from jxc_goods g where %1 order by %2")
+        .arg(where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" and ")), order);
+}
+
+QList<PickerGoodsRow> GoodsPicker::pickerGoods(const QString &partnerCode, const QString &filterText) const
+{
+    QVariantList params;
+    const QString text = filterText.trimmed();
+    QString sql;
+    if (text.isEmpty()) {
+        sql = pickerQuery(partnerCode, QString(), params);
+    } else {
+        sql = pickerQuery(partnerCode,
+                          QStringLiteral("(instr(g.g_name, ?) > 0 or instr(g.g_jm, ?) > 0 or instr(g.g_sn, ?) > 0 "
+                                         "or instr(g.gg_name, ?) > 0)"),
+                          params);
+        params << text << text << text << text;
+    }
+    QList<PickerGoodsRow> rows;
+    QSqlQuery q = m_db.openSelect(sql, params);
+    while (q.next()) {
+        PickerGoodsRow r;
+        readGoodsLabel(q, r);
+        r.referencePrice = Decimal::fromVariant(q.value(QStringLiteral("g_jj")));
+        r.stock = Decimal::fromVariant(q.value(QStringLiteral("g_kc")));
+        rows << r;
+    }
+    return rows;
+}
+
+bool GoodsPicker::pickerOffers(const QString &partnerCode, const QString &goods) const
+{
+    QVariantList params;
+    const QString sql = pickerQuery(partnerCode, QStringLiteral("g.g_sn = ?"), params);
+    params << goods;
+    QSqlQuery q = m_db.openSelect(sql, params);
+    return q.next();
+}
+
+QStringList GoodsPicker::addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode)
+{
+    requireEntryRight();
+    Transaction tx(m_db);
+    const GoodsRow goods = requireGoods(line.goods);
+    if (!pickerOffers(partnerCode, goods.code))
+        throw Refusal(QStringLiteral("商品“") + goods.code + QStringLiteral("”不在可选商品中！"));
+    if (m_kind.hooks.pickerCheck)
+        m_kind.hooks.pickerCheck(m_ctx, goods);
+    const LineValues v = lineValues(goods, line, true);
+    const QStringList questions = checkLine(goods, v);
+    if (!questions.isEmpty() && !confirmed)
+        return questions;
+    m_db.runSql(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_ph) "
+                               "values (?,?,?,?,?,?,?)"),
+                {v.goods, v.price.toVariant(), v.quantity.toVariant(), v.amount.toVariant(),
+                 m_kind.rateEntered ? v.rate.toVariant() : m_kind.scratchRate, m_ctx.session.operatorName,
+                 emptyText()});
+    tx.commit();
+    return {};
+}
+
+int GoodsPicker::copyScratchToDocument(const QString &number)
+{
+    Transaction tx(m_db);
+    const DocHeader h = requireLinesWritable(number);
+    struct Scratch
+    {
+        LineValues v;
+        QString operatorName;
+    };
+    std::vector<Scratch> rows;
+    {
+        // Only this operator's rows: another workstation's picker is not ours to empty.
+        QSqlQuery q = m_db.openSelect(
+            QStringLiteral("select g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name from jxc_tempspxf "
+                           "where a_name = ? order by id"),
+            {m_ctx.session.operatorName});
+        while (q.next()) {
+            Scratch s;
+            s.v.goods = q.value(QStringLiteral("g_sn")).toString();
+            s.v.price = Decimal::fromVariant(q.value(QStringLiteral("ts_dj")));
+            s.v.quantity = Decimal::fromVariant(q.value(QStringLiteral("ts_sl")));
+            s.v.amount = Decimal::fromVariant(q.value(QStringLiteral("ts_zje")));
+            s.v.rate = Decimal::fromVariant(q.value(QStringLiteral("ts_dzl")));
+            s.operatorName = q.value(QStringLiteral("a_name")).toString();
+            rows.push_back(s);
+        }
+    }
+    for (const Scratch &s : rows)
+        writeLine(number, s.v, s.operatorName);
+    clearTempGoods(m_ctx);
+    if (h.exists && !rows.empty())
+        updateCheckShdjYfje(number);
+    tx.commit();
+    return int(rows.size());
+}

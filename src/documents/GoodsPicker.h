@@ -1,0 +1,31 @@
+#pragma once
+
+// The goods picker of a document window: the goods it offers for the
+// partner, the operator's scratch rows ("所选商品") added through the line
+// dialog, and "确定", which turns them into lines of the document.
+
+#include "DocumentPart.h"
+
+#include <QList>
+
+class GoodsPicker : public DocumentPart
+{
+public:
+    using DocumentPart::DocumentPart;
+
+    // The goods offered for `partnerCode` (empty: the default partner),
+    // narrowed to those whose name, initials, code or spec contain the
+    // trimmed `filterText`.
+    QList<PickerGoodsRow> pickerGoods(const QString &partnerCode, const QString &filterText = QString()) const;
+    bool pickerOffers(const QString &partnerCode, const QString &goods) const;
+
+    // Only a goods offered for the partner, its own test, then the line
+    // dialog into a scratch row.
+    QStringList addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode = QString());
+    // The operator's scratch rows become lines of the document (a pending one
+    // is recomputed); returns the lines copied.
+    int copyScratchToDocument(const QString &number);
+
+private:
+    QString pickerQuery(const QString &partnerCode, const QString &condition, QVariantList &params) const;
+};
