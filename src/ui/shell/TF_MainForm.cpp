@@ -90,9 +90,7 @@ QToolButton *flatButton(const QString &name, const QString &text, QWidget *paren
     b->setText(text);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    // Never squeezed below what icon and label need: the window's minimum
-    // size follows from them (whatever padding the skin adds).
-    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    b->setProperty("fitted", true);
     return b;
 }
 
@@ -123,6 +121,34 @@ TF_MainForm::TF_MainForm(Context &ctx, QWidget *parent)
 }
 
 TF_MainForm::~TF_MainForm() = default;
+
+void TF_MainForm::fitButtons()
+{
+    // A skin's min-height would otherwise let the layout squeeze a button
+    // below what its icon and label need (the label then runs into the
+    // icon); the window's minimum size follows from these.
+    for (QToolButton *b : findChildren<QToolButton *>()) {
+        if (!b->property("fitted").toBool())
+            continue;
+        const QSize least = b->sizeHint().expandedTo(QSize(b->property("leastWidth").toInt(), 0));
+        if (b->minimumSize() != least)
+            b->setMinimumSize(least);
+    }
+}
+
+void TF_MainForm::showEvent(QShowEvent *event)
+{
+    fitButtons();
+    QMainWindow::showEvent(event);
+}
+
+void TF_MainForm::changeEvent(QEvent *event)
+{
+    // Every window is polished anew when the skin changes; fit once all are.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        QTimer::singleShot(0, this, &TF_MainForm::fitButtons);
+    QMainWindow::changeEvent(event);
+}
 
 // --- layout ---------------------------------------------------------------
 
@@ -213,7 +239,7 @@ QWidget *TF_MainForm::buildGroups()
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setCheckable(true);
-        b->setMinimumWidth(96);
+        b->setProperty("leastWidth", 96);
         b->setProperty("groupButton", true);
         exclusive->addButton(b, g);
         connect(b, &QToolButton::clicked, this, [this, g] { showGroup(g); });
@@ -272,7 +298,7 @@ QWidget *TF_MainForm::buildGroupPage(int group)
         b->setIcon(tileIcon(QString(glyph), group));
         b->setIconSize(QSize(56, 56));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(118);
+        b->setProperty("leastWidth", 118);
         b->setProperty("tile", true);
         const QString name = e.button;
         connect(b, &QToolButton::clicked, this, [this, name] { runMenuButton(name); });
@@ -293,7 +319,7 @@ QWidget *TF_MainForm::buildGroupPage(int group)
         const MainMenuEntry *target = mainMenuEntry(actsAs);
         QToolButton *b = flatButton(button, target->caption, page);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(110);
+        b->setProperty("leastWidth", 110);
         b->setProperty("shortcutButton", true);
         connect(b, &QToolButton::clicked, this, [this, actsAs] { runMenuButton(actsAs); });
         side->addWidget(b);

@@ -73,6 +73,8 @@ protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildUi();
@@ -80,6 +82,7 @@ private:
     QWidget *buildGroups();
     QWidget *buildGroupPage(int group);
     void buildStatusBar();
+    void fitButtons();
     void onLoggedIn();
     void onStartupTick();
     void changeOperator();

@@ -19,7 +19,8 @@ class BrandBanner : public QWidget
 {
 public:
     BrandBanner(const QString &title, const QString &subtitle, QSize hint, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return m_hint; }
+    // The given size, or more when what is laid out on the band needs it.
+    QSize sizeHint() const override { return m_hint.expandedTo(QWidget::sizeHint()); }
 
 protected:
     void paintEvent(QPaintEvent *) override;
