@@ -57,6 +57,11 @@ void refuseTooMuchText()
     refuseRead(QStringLiteral("工作簿中的文字过多：一次最多读取%1个字符").arg(grouped(MaxTextCharacters)));
 }
 
+void refuseTextTooLong()
+{
+    refuseRead(QStringLiteral("工作簿中的文字过长：单段文字不能超过1MB"));
+}
+
 qsizetype columnCount(const SheetData &sheet)
 {
     qsizetype columns = sheet.headings.size();

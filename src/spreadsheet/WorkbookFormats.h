@@ -40,6 +40,8 @@ constexpr qint64 MaxTextCharacters = 16'000'000;
 [[noreturn]] void refusePartTooLarge();
 [[noreturn]] void refuseTooManyCells();
 [[noreturn]] void refuseTooMuchText();
+// A text far beyond what a cell holds: refused before it is read whole.
+[[noreturn]] void refuseTextTooLong();
 
 // Counts what one read keeps against the limits above.
 class ReadBudget

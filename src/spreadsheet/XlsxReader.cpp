@@ -11,12 +11,17 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unzip.h>
 
 namespace {
 
 constexpr int MaxRow = 1048576;
+// The XML reader holds a whole text or tag before handing it over; a cell
+// text is at most 32,767 characters, so a longer run without markup is no
+// table's and is refused before it fills the memory.
+constexpr qint64 MaxMarkupRun = 1024 * 1024;
 constexpr int MaxColumn = 16384;
 
 // --- minizip over a device ---------------------------------------------------
@@ -97,6 +102,7 @@ public:
     bool isSequential() const override { return true; }
     bool atEnd() const override { return m_finished && QIODevice::atEnd(); }
     bool overLimit() const { return m_overLimit; }
+    bool overLongText() const { return m_overLongText; }
     bool failed() const { return m_failed; }
 
     // Closes the entry once the reader saw all of it; a CRC mismatch shows here.
@@ -128,6 +134,19 @@ protected:
             m_overLimit = m_finished = true;
             return -1;
         }
+        for (const char *p = data, *end = data + n; p < end;) {
+            const void *open = memchr(p, '<', size_t(end - p));
+            if (!open) {
+                m_run += end - p;
+                break;
+            }
+            m_run = 0;
+            p = static_cast<const char *>(open) + 1;
+        }
+        if (m_run > MaxMarkupRun) {
+            m_overLongText = m_finished = true;
+            return -1;
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -135,6 +154,8 @@ protected:
 private:
     unzFile m_zip;
     qint64 m_inflated = 0;
+    qint64 m_run = 0; // bytes since the last '<'
+    bool m_overLongText = false;
     bool m_finished = false;
     bool m_failed = false;
     bool m_overLimit = false;
@@ -217,6 +238,8 @@ void parsePart(ZipArchive &zip, const QString &part, Parse parse)
         parse(xml);
         if (device->overLimit())
             refusePartTooLarge();
+        if (device->overLongText())
+            refuseTextTooLong();
         if (xml.hasError() || device->failed())
             corrupt();
         if (!xml.atEnd())

@@ -663,6 +663,8 @@ private slots:
         QTest::newRow("xlsx used range") << "range.xlsx" << cells;
         QTest::newRow("xlsx shared strings") << "strings.xlsx" << cells;
         QTest::newRow("xlsx texts") << "texts.xlsx" << text;
+        QTest::newRow("xlsx text longer than a cell holds")
+            << "longtext.xlsx" << prefix + QStringLiteral("工作簿中的文字过长：单段文字不能超过1MB");
         QTest::newRow("xls stream claims") << "claims.xls" << part;
         QTest::newRow("xls cells") << "cells.xls" << cells;
         QTest::newRow("xls shared strings") << "texts.xls" << text;
@@ -698,6 +700,9 @@ private slots:
         } else if (name == QLatin1String("texts.xlsx")) {
             writeBigXlsx(path, {{}, sheetHead, "<row><c t=\"inlineStr\"><is><t>" + wide + "</t></is></c></row>", 2001,
                                 sheetTail, -1});
+        } else if (name == QLatin1String("longtext.xlsx")) {
+            writeBigXlsx(path, {{}, sheetHead + "<row><c t=\"inlineStr\"><is><t>", "x", 2'000'000,
+                                "</t></is></c></row>" + sheetTail, -1});
         } else if (name == QLatin1String("claims.xls")) {
             QByteArray xls = buildCompoundFile(
                 {{QStringLiteral("Workbook"), biffWorkbook({}, record(0x0203, at(0, 0) + le64(1)))}});
