@@ -12,6 +12,13 @@
 // (missing, empty, truncated, encrypted, not a workbook, no such sheet) throws
 // Refusal with a text that starts with "无法读取该Excel文件".
 //
+// One read takes bounded memory and time whatever the file claims: at most
+// 64 MB unpacked per part, 1,000,000 cells in the used range (and as many
+// shared strings), 16,000,000 text characters; beyond that it is refused with
+// a text that states the limit (WorkbookFormats.h holds the limits). Numbers
+// are finite: an .xlsx cell "nan" or "inf" stays that text, an infinite or
+// NaN number in an .xls reads as the text "#NUM!".
+//
 // A sheet is read as its used range: leading and trailing empty rows and
 // columns are left out; the first row holds the headings (an empty heading
 // becomes "F" + its column number), every further row is one data row.
