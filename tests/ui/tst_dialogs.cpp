@@ -347,8 +347,9 @@ private slots:
         TestHome home;
         TF_MainForm form(home.ctx());
         form.setUrlOpener([](const QUrl &) { return true; });
-        form.resize(1024, 700);
-        form.move(0, 0);
+        // Low on the screen, so that a dialog kept on the screen rises towards the banner.
+        form.resize(900, 560);
+        form.move(0, form.screen()->availableGeometry().bottom() - 560);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *banner = form.findChild<QWidget *>(u"mainBanner"_s);
