@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -68,6 +69,23 @@ private slots:
         QVERIFY(!shown);
         QVERIFY(!previewOpened);
         QCOMPARE(m_prompter->shown, QStringList{u"disk I/O error"_s});
+    }
+
+    // An error while the pages are drawn is shown, once the preview's own
+    // update is over, instead of leaving an empty preview.
+    void drawingErrorIsShown()
+    {
+        const Report form = builtinDocumentReport(u"cgjh"_s);
+        ReportData rows({u"g_sn"_s});
+        rows.addRow({u"10000001"_s});
+        ReportPreview preview(form, rows, ReportVariables());
+        QPrinter unusable;
+        unusable.setOutputFormat(QPrinter::PdfFormat);
+        unusable.setOutputFileName(u"/nonexistent-folder/x/preview.pdf"_s);
+        emit preview.paintRequested(&unusable);
+        QVERIFY(!preview.errorText().isEmpty());
+        QVERIFY(m_prompter->shown.isEmpty()); // not from inside the drawing
+        QTRY_COMPARE(m_prompter->shown, QStringList{preview.errorText()});
     }
 
 private:
