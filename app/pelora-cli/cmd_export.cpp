@@ -6,8 +6,6 @@
 #include "reports/ListExports.h"
 #include "spreadsheet/WorkbookWriter.h"
 
-#include <QFileInfo>
-
 namespace {
 
 QString listArgument(CliRun &run)
@@ -49,9 +47,6 @@ int exportList(CliRun &run)
     const QString name = listArgument(run);
     const QString path = run.positional(QStringLiteral("FILE"));
     run.finish();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv"))
-        throw UsageError{QStringLiteral("the file must end in .xls, .xlsx or .csv: ") + path};
     const SheetData sheet = listSheet(*run.ctx, name);
     // A file that cannot be written is a file error (exit 3), not a refusal.
     checkOutputFile(path);
