@@ -11,6 +11,8 @@ using SqlParams = QVariantList;
 // How an account set is opened. Reading commands take ReadOnlyIfUnwritable, so
 // a home on read-only media (or a file without write permission) still lists
 // and reports; every write then fails with the engine's read-only error.
+// A read-only connection to a file without a write-ahead log reads it as
+// immutable, so nothing is ever created beside it.
 enum class OpenMode { ReadWrite, ReadOnlyIfUnwritable, ReadOnly };
 
 // What a file on disk holds, as far as can be told without changing it.
