@@ -5,6 +5,7 @@
 
 #include "core/Errors.h"
 #include "sales/KitIssue.h"
+#include "RefusalOf.h"
 
 #include <QtTest>
 
@@ -37,6 +38,15 @@ private slots:
     void entryAmountsLeaveOutDiscountGoods();
     void countEntryLinesByOperator_data();
     void countEntryLinesByOperator();
+    void refusesWhatNoWindowProduces_data();
+    void refusesWhatNoWindowProduces();
+    void quantityRoundedBeforeTheZeroTest_data();
+    void quantityRoundedBeforeTheZeroTest();
+    void notesRefuseControlCharacters();
+    void emptyTextsAreStoredEmpty();
+    void postingDialogNoteForms_data();
+    void postingDialogNoteForms();
+    void kitIssueNeedsTheEntryRight();
 };
 
 void TestEntry::saleRateAndProfit()
@@ -526,6 +536,186 @@ void TestEntry::countEntryLinesByOperator()
     }
     e.headers.save(in);
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from %1").arg(k.headerTable)), 1.0);
+}
+
+// Values only a script can give: negative quantities where the field takes
+// no minus sign, a forbidden partner, a disabled kit.
+void TestEntry::refusesWhatNoWindowProduces_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("attempt");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("CJ negative quantity") << "CJ" << "negative" << "数量不能为负数！";
+    QTest::newRow("SC negative quantity") << "SC" << "negative" << "数量不能为负数！";
+    QTest::newRow("ST negative quantity") << "ST" << "negative" << "数量不能为负数！";
+    QTest::newRow("CJ forbidden supplier") << "CJ" << "forbidden" << "请选择供货商！";
+    QTest::newRow("XS forbidden customer") << "XS" << "forbidden" << "请选择客户！";
+    QTest::newRow("XS disabled kit") << "XS" << "disabled kit" << "商品编号不正确";
+    QTest::newRow("LY disabled kit") << "LY" << "disabled kit" << "商品编号不正确";
+}
+
+void TestEntry::refusesWhatNoWindowProduces()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, attempt);
+    QFETCH(QString, refusal);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    const QString g = QStringLiteral("10000001");
+    addGoods(ctx, g, 10, 1, 1, 2);
+    addGoods(ctx, QStringLiteral("10000009"), 5, 0, 0, 9, true);
+    ctx.db.runSql(QStringLiteral("insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values ('10000009', ?, 1)"), {g});
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_jy = 1 where g_sn = '10000009'"));
+    ctx.db.runSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_forbid) values ('100002', '停用供货商', 1)"));
+    ctx.db.runSql(QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_forbid) values ('100002', '停用客户', 1)"));
+    const DocumentKind &k = *findDocumentKind(kind);
+    Engine e(ctx, k);
+    const QString n = e.entry.reserveNumber(QStringLiteral("2024-03-10"));
+    QString got;
+    if (attempt == QLatin1String("negative")) {
+        got = refusalOf([&] { e.picker.addScratchLine(in(g, -2), true); });
+        QCOMPARE(refusalOf([&] { e.entry.addLine(n, in(g, -2), true); }), refusal);
+    } else if (attempt == QLatin1String("forbidden")) {
+        e.entry.addLine(n, in(g, 1, 2.0), true);
+        SaveInput save;
+        save.number = n;
+        save.partnerCode = QStringLiteral("100002");
+        got = refusalOf([&] { e.headers.save(save); });
+    } else {
+        got = refusalOf([&] { issueKit(ctx, k, n, QStringLiteral("10000009"), 1, true); });
+    }
+    QCOMPARE(got, refusal);
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_tempspxf")), 0.0);
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from %1").arg(k.headerTable)), 0.0);
+}
+
+// The zero test sees the quantity as it is kept, after rounding to the
+// quantity decimals (the edits' two unless the setting asks for 3 or 4).
+void TestEntry::quantityRoundedBeforeTheZeroTest_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused as zero
+
+    QTest::newRow("0.001 at two decimals") << 0 << "0.001" << "";
+    QTest::newRow("0.0049 at two decimals") << 0 << "0.0049" << "";
+    QTest::newRow("0.005 at two decimals") << 0 << "0.005" << "0.01";
+    QTest::newRow("0.00001 at four decimals") << 4 << "0.00001" << "";
+    QTest::newRow("0.001 at four decimals") << 4 << "0.001" << "0.001";
+    QTest::newRow("0.0004 at three decimals") << 3 << "0.0004" << "";
+    QTest::newRow("1.23456 at three decimals") << 3 << "1.23456" << "1.235";
+}
+
+void TestEntry::quantityRoundedBeforeTheZeroTest()
+{
+    QFETCH(int, setting);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    ctx.settings.quantityDecimals = setting;
+    addGoods(ctx, QStringLiteral("10000001"));
+    Engine e(ctx, kind("CJ"));
+    const QString n = e.entry.reserveNumber();
+    const LineInput line{QStringLiteral("10000001"), *Decimal::parse(typed), Decimal(3), std::nullopt};
+    const QString refusal = refusalOf([&] { e.entry.addLine(n, line, true); });
+    QCOMPARE(refusal, stored.isEmpty() ? QStringLiteral("数量不能为0！") : QString());
+    QCOMPARE(text(ctx, QStringLiteral("select jh_sl from jxc_jhsp")), stored);
+}
+
+// A note keeps its line breaks but no other control character.
+void TestEntry::notesRefuseControlCharacters()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 10, 1, 1, 2);
+    const DocumentKind &cj = kind("CJ");
+    Engine e(ctx, cj);
+    const QString n = e.entry.reserveNumber(QStringLiteral("2024-03-10"));
+    e.entry.addLine(n, in(QStringLiteral("10000001"), 1, 2.0), true);
+    SaveInput save;
+    save.number = n;
+    save.note = QStringLiteral("到货\x1b[31m红字");
+    const QString refusal = QStringLiteral("备注不能包含控制字符（如换行、制表符），请重新输入！");
+    QCOMPARE(refusalOf([&] { e.headers.save(save); }), refusal);
+    save.note = QStringLiteral("整批\u202E到货");
+    QVERIFY(!refusalOf([&] { e.headers.save(save); }).isEmpty());
+    save.note = QStringLiteral("第一行\r\n第二行");
+    e.headers.save(save);
+    QCOMPARE(text(ctx, QStringLiteral("select j_note from jxc_jhd")), save.note);
+
+    CheckValues dialog;
+    dialog.paid = 2;
+    dialog.note = QStringLiteral("付款\t现金");
+    QCOMPARE(refusalOf([&] { e.posting.saveCheckedValueTab2(n, dialog); }), refusal);
+    QCOMPARE(e.headers.readHeader(n).status, 0);
+}
+
+// Texts the documents write empty are '' in the file, never NULL.
+void TestEntry::emptyTextsAreStoredEmpty()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 10, 1, 1, 2);
+    const QString cj = newDocument(ctx, kind("CJ"), {{QStringLiteral("10000001"), 2, 3.0}});
+    const QString xs = newDocument(ctx, kind("XS"), {{QStringLiteral("10000001"), 1, 5.0}});
+    DocumentPosting(ctx, kind("CJ")).saveCheckedValueTab2(cj, {Decimal(6), 0, QString()});
+    DocumentPosting(ctx, kind("XS")).checkDj(xs);
+    for (const QString &sql :
+         {QStringLiteral("select count(*) from jxc_jhd where u_sn is null or ck_sn is null or j_note is null "
+                         "or j_checker is null"),
+          QStringLiteral("select count(*) from jxc_lsxsd where u_sn is null or ck_sn is null or ls_note is null"),
+          QStringLiteral("select count(*) from jxc_ysyfk where k_fkfs is null or u_sn is null or k_note is null"),
+          QStringLiteral("select count(*) from jxc_goodslist where gl_djh <> '' and (gl_note is null or ghs_name is null)"),
+          QStringLiteral("select count(*) from jxc_lsxssp where t_ph is null")})
+        QVERIFY2(num(ctx, sql) == 0, qPrintable(sql));
+}
+
+// The sales posting dialog keeps brackets and minus signs (the short form);
+// the purchase one turns them full-width like every document note.
+void TestEntry::postingDialogNoteForms_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("XS") << "XS" << "A-1 (B)";
+    QTest::newRow("CJ") << "CJ" << "A－1 （B）";
+}
+
+void TestEntry::postingDialogNoteForms()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, stored);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 10, 1, 1, 2);
+    const DocumentKind &k = *findDocumentKind(kind);
+    const QString n = newDocument(ctx, k, {{QStringLiteral("10000001"), 1, 2.0}});
+    DocumentPosting(ctx, k).saveCheckedValueTab2(n, {Decimal(2), 0, QStringLiteral(" A-1 (B) ")});
+    QCOMPARE(text(ctx, QStringLiteral("select %1 from %2").arg(k.noteColumn, k.headerTable)), stored);
+}
+
+// Replacing the entry lines by a kit's components writes lines like any
+// other entry: the right is checked and a refusal leaves the lines alone.
+void TestEntry::kitIssueNeedsTheEntryRight()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 10, 1, 1, 2);
+    addGoods(ctx, QStringLiteral("10000009"), 5, 0, 0, 9, true);
+    ctx.db.runSql(QStringLiteral("insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values ('10000009', '10000001', 1)"));
+    const DocumentKind &xs = kind("XS");
+    const QString n = EntryLines(ctx, xs).reserveNumber();
+    EntryLines(ctx, xs).addLine(n, in(QStringLiteral("10000001"), 1, 2.0), true);
+    // A role with purchase rights only.
+    ctx.db.runSql(QStringLiteral("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, qtcz) "
+                                 "values ('100002', 'buyer', '11', '0', '0', '0', '0', '', '0')"));
+    ctx.session.roleCode = QStringLiteral("100002");
+    QCOMPARE(refusalOf([&] { issueKit(ctx, xs, n, QStringLiteral("10000009"), 1, true); }),
+             QStringLiteral("您没有权限进行商品销售！"));
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_lsxssp where gl_djh = ?"), {n}), 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestEntry)
