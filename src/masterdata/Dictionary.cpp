@@ -129,6 +129,8 @@ void deleteDictionaryEntry(Context &ctx, DictionaryKind kind, const QString &cod
     const DictionaryDef &def = dictionaryDef(kind);
     if (kind == DictionaryKind::Shelf && code == QLatin1String(kDefaultShelf))
         throw Refusal(u"默认货架不能删除！"_s);
+    // The in-use check sees what the delete will see.
+    Transaction tx(ctx.db);
     if (kind == DictionaryKind::Department) {
         const int used =
             ctx.db.queryValue(u"select count(*) from jxc_scrkd where de_sn = ?"_s, {code}).toInt()
@@ -136,7 +138,6 @@ void deleteDictionaryEntry(Context &ctx, DictionaryKind kind, const QString &cod
         if (used > 0)
             throw Refusal(u"该部门已经在使用，不能删除！"_s);
     }
-    Transaction tx(ctx.db);
     ctx.db.runSql(u"delete from %1 where %2 = ?"_s.arg(def.table, def.codeColumn), {code});
     tx.commit();
 }

@@ -159,6 +159,9 @@ void rename(Context &ctx, int cid, const QString &name)
 void remove(Context &ctx, int cid)
 {
     requireGoodsEntry(ctx);
+    // The goods check sees what the delete will see: a goods saved meanwhile
+    // by another program keeps its class.
+    Transaction tx(ctx.db);
     const GoodsClass c = byCid(ctx, cid);
     if (c.cid == 0)
         return;
@@ -172,7 +175,6 @@ void remove(Context &ctx, int cid)
     for (const GoodsClass &member : classes)
         if (!member.code.isEmpty() && hasGoodsUnder(ctx, member.code))
             throw Refusal(refusal);
-    Transaction tx(ctx.db);
     for (const GoodsClass &member : classes)
         ctx.db.runSql(QStringLiteral("delete from jxc_goodsclass where gc_cid = ?"), {member.cid});
     tx.commit();
@@ -180,6 +182,8 @@ void remove(Context &ctx, int cid)
 
 bool moveUp(Context &ctx, int cid)
 {
+    requireGoodsEntry(ctx);
+    Transaction tx(ctx.db);
     const GoodsClass c = movableClass(ctx, cid);
     if (c.cid == 0)
         return false;
@@ -187,11 +191,14 @@ bool moveUp(Context &ctx, int cid)
     if (parent.cid == 0 || parent.pid == 0 || byCid(ctx, parent.pid).cid == 0)
         return false;
     setParent(ctx, c.cid, parent.pid);
+    tx.commit();
     return true;
 }
 
 bool moveDown(Context &ctx, int cid)
 {
+    requireGoodsEntry(ctx);
+    Transaction tx(ctx.db);
     const GoodsClass c = movableClass(ctx, cid);
     if (c.cid == 0)
         return false;
@@ -208,6 +215,7 @@ bool moveDown(Context &ctx, int cid)
     if (target == 0)
         return false;
     setParent(ctx, c.cid, target);
+    tx.commit();
     return true;
 }
 
@@ -222,9 +230,12 @@ bool canDrop(Context &ctx, int cid, int targetCid)
 
 bool drop(Context &ctx, int cid, int targetCid)
 {
+    requireGoodsEntry(ctx);
+    Transaction tx(ctx.db);
     if (movableClass(ctx, cid).cid == 0 || !canDrop(ctx, cid, targetCid))
         return false;
     setParent(ctx, cid, targetCid);
+    tx.commit();
     return true;
 }
 
