@@ -178,7 +178,6 @@ QWidget *TF_MainForm::buildHeader()
     // Colours of what sits on the banner: the skins, by object name.
     auto *band = new BrandBanner(QString(), QString(), QSize(800, 64), this);
     band->setObjectName(u"mainBanner"_s);
-    band->setMinimumHeight(64);
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(18, 8, 14, 8);
 
