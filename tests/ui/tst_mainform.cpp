@@ -6,6 +6,7 @@
 #include "maintenance/Backup.h"
 #include "ui/common/Prompter.h"
 #include "ui/help/HelpWindows.h"
+#include "ui/help/TF_Rjbz.h"
 #include "ui/shell/Skins.h"
 #include "maintenance/SkinStore.h"
 #include "ui/shell/TF_Loading.h"
@@ -20,6 +21,8 @@
 #include <QSqlQuery>
 #include <QApplication>
 #include <QFile>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTest>
 
@@ -114,6 +117,7 @@ private slots:
     void keys();
     void helpWithoutBrowser_data();
     void helpWithoutBrowser();
+    void supportWithoutBrowser();
     void minimumSizeKeepsButtonsWhole_data();
     void minimumSizeKeepsButtonsWhole();
     void enterPressesFocusedButton();
@@ -518,6 +522,36 @@ void TestMainForm::helpWithoutBrowser()
         QCOMPARE(m_prompter->shown.size(), 1);
         QVERIFY(m_prompter->shown.first().startsWith(noBrowserText(QString())));
     }
+}
+
+// "技术支持" without a browser shows the local help page in the help window;
+// without the page either, a message says both.
+void TestMainForm::supportWithoutBrowser()
+{
+    TestHome home;
+    TF_Rjbz help(home.ctx());
+    QStringList asked;
+    help.setUrlOpener([&](const QUrl &url) {
+        asked << url.toString();
+        return false;
+    });
+    help.show();
+    help.showWebTab(1);
+    help.localHelp()->clear();
+    help.openSupport();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(help.tabs()->currentIndex(), 0);
+    QVERIFY(help.localHelp()->source().toLocalFile().endsWith(u"/readme.htm"_s));
+    QVERIFY(help.localHelp()->toPlainText().contains(u"切换操作员"_s));
+    QVERIFY(!help.localHelp()->toPlainText().contains(u"重新登录"_s));
+    QVERIFY(m_prompter->shown.isEmpty());
+
+    const QString readme = home.path() + u"/readme.htm"_s;
+    QVERIFY(QFile::remove(readme));
+    help.openSupport();
+    QCOMPARE(m_prompter->shown.size(), 1);
+    QVERIFY(m_prompter->shown.first().contains(missingHelpText(readme)));
+    QVERIFY(m_prompter->shown.first().startsWith(noBrowserText(QString())));
 }
 
 // At its smallest the main window still gives every group and tile button
