@@ -138,14 +138,17 @@ private slots:
         QCOMPARE(balanceOf(second), 60.0);
     }
 
-    void balancesCarryUnroundedAndStoreFourDecimals()
+    void balancesAreExactInTenthsAndCents()
     {
-        write("ghs", "2024-03-01", 0, 1.00004, 0);
-        const qint64 second = write("ghs", "2024-03-02", 0, 1.00004, 0);
+        // 0.1 + 0.2 - 0.3 leaves a binary remainder; the balance is exactly nothing.
+        write("ghs", "2024-03-01", 0, 0.1, 0);
+        write("ghs", "2024-03-02", 0, 0.2, 0);
+        const qint64 third = write("ghs", "2024-03-03", 0, 0, 0.3);
         replayAccountLedger(*db, code, "ghs", "2024-03-01");
-        // 2.00008 is stored as 2.0001; a walk on the stored 1.0 would give 2.0.
-        QCOMPARE(balanceOf(second), 2.0001);
-        QCOMPARE(partnerBalance("ghs"), 2.0001);
+        QCOMPARE(db->queryValue(QStringLiteral("select k_ljje from jxc_ysyfk where id = ?"), {third}),
+                 QStringLiteral("0"));
+        QCOMPARE(replayAccountLedger(*db, code, "ghs", QString()), Decimal());
+        QCOMPARE(partnerBalance("ghs"), 0.0);
     }
 
     void replayWithoutRowsWritesTheStartingBalance()

@@ -231,6 +231,8 @@ private slots:
         QRandomGenerator random(20261215);
         opening(goods, 3, 2.5);
         QStringList posted;
+        // One transaction: the sequence is about the arithmetic, not the disk.
+        Transaction tx(*db);
         for (int step = 0; step < 400; ++step) {
             if (!posted.isEmpty() && random.bounded(4) == 0) {
                 const QString doc = posted.takeAt(random.bounded(int(posted.size())));
@@ -269,6 +271,7 @@ private slots:
         const QStringList incremental = snapshot();
         replayStockLedger(*db, QString(), goods, false);
         QCOMPARE(snapshot(), incremental);
+        tx.commit();
     }
 
     void backDatedDocumentRecomputesLaterRows_andUnpostingRestoresThem()
