@@ -1,0 +1,169 @@
+#include "StockQueries.h"
+
+#include "core/CleanText.h"
+#include "core/Comm.h"
+#include "core/Context.h"
+#include "core/ValueText.h"
+#include "users/Rights.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Goods joined with their class name. The root class has no code and the
+// discount goods an empty one: both count as "no code", and a class code
+// that matches no class leaves the name empty rather than hiding the goods.
+const QString kGoodsWithClass =
+    QStringLiteral("from jxc_goods a left join jxc_goodsclass b on b.id = (select min(c.id) from jxc_goodsclass c "
+                   "where coalesce(c.gc_sn, '') = coalesce(a.gc_sn, ''))");
+
+QString text(const QSqlQuery &q, int i)
+{
+    return valueText(q.value(i));
+}
+
+Decimal number(const QSqlQuery &q, int i)
+{
+    return Decimal::fromVariant(q.value(i));
+}
+
+// "contains" over the given columns, one bound key per column.
+QString containsAny(const QStringList &columns, const QString &key, SqlParams &params)
+{
+    QStringList parts;
+    for (const QString &c : columns) {
+        parts << QStringLiteral("instr(coalesce(%1, ''), ?) > 0").arg(c);
+        params << key;
+    }
+    return QStringLiteral("(") + parts.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+QString searchKey(const QString &key)
+{
+    return cleanSqlText(key.trimmed());
+}
+
+} // namespace
+
+QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QString &key)
+{
+    requireRight(ctx, QStringLiteral("kcgl"), {3}, QStringLiteral("商品库存查询！"));
+    QString sql = QStringLiteral(
+                      "select a.g_sn, a.g_name, a.hj_name, b.gc_name, a.dw_name, a.gg_name, a.color_name, a.g_zdkc, "
+                      "a.g_kc, a.g_jy, a.g_jj, a.g_pjjj, a.g_sj, a.g_jm, a.g_sccs, a.g_bz ")
+                  + kGoodsWithClass + QStringLiteral(" where 1 = 1");
+    SqlParams params;
+    if (!classCode.isEmpty()) {
+        sql += QStringLiteral(" and substr(coalesce(a.gc_sn, ''), 1, ?) = ?");
+        params << classCode.size() << classCode;
+    }
+    const QString k = searchKey(key);
+    if (!k.isEmpty())
+        sql += QStringLiteral(" and ")
+               + containsAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+                              QStringLiteral("a.gg_name"), QStringLiteral("a.dw_name"), QStringLiteral("a.color_name")},
+                             k, params);
+    sql += QStringLiteral(" order by a.g_sn, a.id");
+
+    QList<StockQueryRow> rows;
+    QSqlQuery q = ctx.db.openSelect(sql, params);
+    while (q.next()) {
+        StockQueryRow r;
+        r.code = text(q, 0);
+        r.name = text(q, 1);
+        r.shelf = text(q, 2);
+        r.className = text(q, 3);
+        r.unit = text(q, 4);
+        r.spec = text(q, 5);
+        r.color = text(q, 6);
+        r.minStock = number(q, 7);
+        r.stock = number(q, 8);
+        r.disabled = isOn(text(q, 9));
+        r.priceIn = number(q, 10);
+        r.averageCost = number(q, 11);
+        r.priceOut = number(q, 12);
+        r.initials = text(q, 13);
+        r.origin = text(q, 14);
+        r.note = text(q, 15);
+        rows << r;
+    }
+    return rows;
+}
+
+bool stockQueryShowsCost(Context &ctx)
+{
+    return getRoleRights(ctx, QStringLiteral("qtcz"), 13);
+}
+
+Decimal stockQueryTotal(const QList<StockQueryRow> &rows)
+{
+    Decimal sum;
+    for (const StockQueryRow &r : rows)
+        sum += r.stock;
+    return sum;
+}
+
+QList<StockMovementRow> stockMovements(Context &ctx, const QString &goods, const QString &from, const QString &to,
+                                       const QString &flag)
+{
+    requireRight(ctx, QStringLiteral("kcgl"), {3}, QStringLiteral("商品库存查询！"));
+    QString sql = QStringLiteral("select gl_djh, gl_kdrq, g_sn, g_name, dw_name, gg_name, color_name, gl_sl, "
+                                 "ghs_name, gl_flag from jxc_goodslist where g_sn = ? and gl_kdrq >= ? and gl_kdrq <= ?");
+    SqlParams params{goods, from, to + QStringLiteral(" 23:59:59")};
+    if (!flag.isEmpty()) {
+        sql += QStringLiteral(" and gl_flag = ?");
+        params << flag;
+    }
+    sql += QStringLiteral(" order by id desc");
+
+    QList<StockMovementRow> rows;
+    QSqlQuery q = ctx.db.openSelect(sql, params);
+    while (q.next()) {
+        StockMovementRow r;
+        r.number = text(q, 0);
+        r.date = text(q, 1);
+        r.code = text(q, 2);
+        r.name = text(q, 3);
+        r.unit = text(q, 4);
+        r.spec = text(q, 5);
+        r.color = text(q, 6);
+        r.quantity = number(q, 7);
+        r.partner = text(q, 8);
+        r.flag = text(q, 9);
+        rows << r;
+    }
+    return rows;
+}
+
+QList<StockAlarmRow> stockAlarm(Context &ctx, const QString &key)
+{
+    requireRight(ctx, QStringLiteral("kcgl"), {4}, QStringLiteral("库存报警！"));
+    // Compared in the stored units, so a stock a ten-thousandth below the
+    // minimum alarms and one equal to it never does.
+    QString sql = QStringLiteral(
+        "select g_sn, g_name, dw_name, gg_name, color_name, g_kc, g_zdkc from jxc_goods "
+        "where cast(round(coalesce(g_kc, 0) * 10000) as integer) < cast(round(coalesce(g_zdkc, 0) * 10000) as integer)");
+    SqlParams params;
+    const QString k = searchKey(key);
+    if (!k.isEmpty())
+        sql += QStringLiteral(" and ")
+               + containsAny({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"),
+                              QStringLiteral("gg_name")},
+                             k, params);
+    sql += QStringLiteral(" order by g_kc, g_sn");
+
+    QList<StockAlarmRow> rows;
+    QSqlQuery q = ctx.db.openSelect(sql, params);
+    while (q.next()) {
+        StockAlarmRow r;
+        r.code = text(q, 0);
+        r.name = text(q, 1);
+        r.unit = text(q, 2);
+        r.spec = text(q, 3);
+        r.color = text(q, 4);
+        r.stock = number(q, 5);
+        r.minStock = number(q, 6);
+        rows << r;
+    }
+    return rows;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/Decimal.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct Context;
+
+// The read-only stock windows: the stock of every goods, the ledger rows of
+// one goods, and the goods below their minimum stock. Nothing is written.
+
+// A goods as the stock query lists it.
+struct StockQueryRow
+{
+    QString code;        // 商品编号
+    QString name;        // 商品名称
+    QString shelf;       // 所在货架
+    QString className;   // 商品类别
+    QString unit;        // 单位
+    QString spec;        // 产品规格
+    QString color;       // 颜色
+    Decimal minStock;    // 最低库存
+    Decimal stock;       // 当前库存
+    bool disabled = false;  // 禁用
+    Decimal priceIn;     // 预设进价
+    Decimal averageCost; // 平均进价
+    Decimal priceOut;    // 预设售价
+    QString initials;    // 名称简码
+    QString origin;      // 产品产地
+    QString note;        // 备注
+
+    // Drawn red: strictly below the minimum, so stock equal to it is fine.
+    bool belowMinimum() const { return stock < minStock; }
+};
+
+// The goods whose class code begins with `classCode` (empty: the root, every
+// goods, disabled ones included) and whose code, name, initials,
+// specification, unit or colour contains the key; ordered by goods code.
+// Needs kcgl 3.
+QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QString &key);
+// Whether the purchase-price columns ("预设进价", "平均进价") may be shown (qtcz 13).
+bool stockQueryShowsCost(Context &ctx);
+// The footer's sum of "当前库存".
+Decimal stockQueryTotal(const QList<StockQueryRow> &rows);
+
+// A stock-ledger row of one goods.
+struct StockMovementRow
+{
+    QString number;   // 单据号
+    QString date;     // 开单日期
+    QString code;     // 商品编号
+    QString name;     // 商品名称
+    QString unit;     // 单位
+    QString spec;     // 规格型号
+    QString color;    // 颜色
+    Decimal quantity; // 数量, signed as stored
+    QString partner;  // 相关单位
+    QString flag;     // gl_flag, for the document filter
+};
+
+// The ledger rows of `goods` dated from `from` to `to` (both included; the
+// opening row has no date and never falls inside), newest first. `flag`
+// keeps only the rows of one document kind ("cj", ...). Needs kcgl 3, as the
+// stock query that opens it.
+QList<StockMovementRow> stockMovements(Context &ctx, const QString &goods, const QString &from, const QString &to,
+                                       const QString &flag = QString());
+
+// A goods below its minimum stock.
+struct StockAlarmRow
+{
+    QString code;     // 商品编号
+    QString name;     // 商品名称
+    QString unit;     // 单位
+    QString spec;     // 规格型号
+    QString color;    // 颜色
+    Decimal stock;    // 当前库存
+    Decimal minStock; // 最低库存
+};
+
+// The goods whose stock is strictly below their minimum stock and whose code,
+// name, initials or specification contains the key; lowest stock first.
+// Needs kcgl 4.
+QList<StockAlarmRow> stockAlarm(Context &ctx, const QString &key);

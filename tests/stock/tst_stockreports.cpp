@@ -1,0 +1,443 @@
+// The stock query, the movements of one goods, the stock alarm and the two
+// inventory reports over a small ledger posted through the document engine,
+// with every figure worked out by hand.
+
+#include "../documents/DocumentFixture.h"
+#include "RefusalOf.h"
+
+#include "stock/InventoryReports.h"
+#include "stock/StockQueries.h"
+#include "users/Rights.h"
+
+#include <QFile>
+#include <QtTest>
+#include <functional>
+
+using namespace docs;
+
+namespace {
+
+const QString A = QStringLiteral("10000001");  // class 1000, every kind of row
+const QString B = QStringLiteral("10000002");  // sub-class 1000001, one receipt
+const QString C = QStringLiteral("10000003");  // class 1000, opening stock only
+const QString Parent = QStringLiteral("1000");
+const QString Child = QStringLiteral("1000001");
+
+Decimal d(const char *text)
+{
+    return Decimal::of(text);
+}
+
+QString post(Context &ctx, const char *k, const QList<Line> &lines, const QString &date)
+{
+    const QString n = newDocument(ctx, kind(k), lines, date);
+    DocumentPosting(ctx, kind(k)).checkDj(n);
+    return n;
+}
+
+// A: opening 10 at 5.00, then in March 2024 a purchase of 10 at 7 (stock 20,
+// average 6), a purchase return of 5, a sale of 4, a customer return of 1, a
+// count that lowered the stock by 3, a production receipt of 2, a rework
+// return of 1, a requisition of 3 and a department return of 1: stock 8,
+// value 48; requisitions and department returns take the preset price 5.
+// B: a purchase of 2 at 3 and nothing before. C: opening 7 at 2.
+void buildLedger(Context &ctx)
+{
+    ctx.db.runSql(QStringLiteral("insert into jxc_goodsclass (gc_sn, gc_name, gc_pid, gc_cid) values (?, '五金', 1, 2)"),
+                  {Parent});
+    ctx.db.runSql(QStringLiteral("insert into jxc_goodsclass (gc_sn, gc_name, gc_pid, gc_cid) values (?, '螺丝', 2, 3)"),
+                  {Child});
+    addGoods(ctx, A, 10, 5, 5, 10);
+    addGoods(ctx, B, 0, 0, 3, 4);
+    addGoods(ctx, C, 7, 2, 2, 3);
+    ctx.db.runSql(QStringLiteral("update jxc_goods set gc_sn = ? where g_sn in (?, ?)"), {Parent, A, C});
+    ctx.db.runSql(QStringLiteral("update jxc_goods set gc_sn = ?, gg_name = 'M6' where g_sn = ?"), {Child, B});
+    pickerHistory(ctx, A);
+    post(ctx, "CJ", {{A, 10, 7.0}}, QStringLiteral("2024-03-01"));
+    post(ctx, "CJ", {{B, 2, 3.0}}, QStringLiteral("2024-03-02"));
+    post(ctx, "CT", {{A, 5, 7.0}}, QStringLiteral("2024-03-05"));
+    post(ctx, "XS", {{A, 4, 10.0}}, QStringLiteral("2024-03-10"));
+    post(ctx, "XT", {{A, 1, 10.0}}, QStringLiteral("2024-03-12"));
+    post(ctx, "PD", {{A, 9}}, QStringLiteral("2024-03-15"));
+    post(ctx, "SC", {{A, 2, 6.0}}, QStringLiteral("2024-03-20"));
+    post(ctx, "ST", {{A, 1, 6.0}}, QStringLiteral("2024-03-22"));
+    post(ctx, "LY", {{A, 3, 6.0}}, QStringLiteral("2024-03-25"));
+    post(ctx, "LT", {{A, 1, 6.0}}, QStringLiteral("2024-03-28"));
+}
+
+InventoryFilter range(const QString &from, const QString &to, const QString &cls = QString(),
+                      const QString &key = QString())
+{
+    return {from, to, cls, key};
+}
+
+QStringList codes(const QList<InventorySummaryRow> &rows)
+{
+    QStringList list;
+    for (const InventorySummaryRow &r : rows)
+        list << r.code;
+    return list;
+}
+
+} // namespace
+
+class TestStockReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void summaryTotals_data();
+    void summaryTotals();
+    void summaryLeavesOutGoodsWithoutRowsInPeriod();
+    void summarySumsExactly();
+    void summaryFilters_data();
+    void summaryFilters();
+    void detailSidesAndSigns();
+    void detailFiltersAndOpeningRows();
+    void stockQueryClassIncludesSubClasses();
+    void movementsListCountRowsNewestFirst();
+    void alarmIsStrict();
+    void eachReportNeedsItsRight_data();
+    void eachReportNeedsItsRight();
+    void cliRoundTrip();
+    void cliRefusesAndRejects();
+};
+
+// Balances before and after, and absolute movements on each side, for A.
+void TestStockReports::summaryTotals_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("expected"); // opening q/a, in q/a, out q/a, closing q/a
+
+    QTest::newRow("whole month: opening row is the balance before")
+        << "2024-03-01" << QStringList{"10", "50", "17", "115", "13", "96", "8", "48"};
+    QTest::newRow("from the sale: the return is the balance before")
+        << "2024-03-06" << QStringList{"15", "90", "7", "45", "8", "61", "8", "48"};
+    QTest::newRow("last day only") << "2024-03-28" << QStringList{"7", "42", "1", "5", "0", "0", "8", "48"};
+}
+
+void TestStockReports::summaryTotals()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, expected);
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+
+    const QList<InventorySummaryRow> rows = inventorySummary(ctx, range(from, QStringLiteral("2024-03-31"), Parent));
+    QCOMPARE(codes(rows), QStringList{A});
+    const InventorySummaryRow &r = rows.first();
+    const QStringList got{r.openingQuantity.toString(), r.openingAmount.toString(), r.inQuantity.toString(),
+                          r.inAmount.toString(),        r.outQuantity.toString(),   r.outAmount.toString(),
+                          r.closingQuantity.toString(), r.closingAmount.toString()};
+    QCOMPARE(got, expected);
+    QCOMPARE(r.className, QStringLiteral("五金"));
+}
+
+// No rows in the period: absent even with stock; a period holding the only
+// movement starts from 0.
+void TestStockReports::summaryLeavesOutGoodsWithoutRowsInPeriod()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+
+    QVERIFY(inventorySummary(ctx, range(QStringLiteral("2024-04-01"), QStringLiteral("2024-12-31"))).isEmpty());
+    const QList<InventorySummaryRow> march =
+        inventorySummary(ctx, range(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")));
+    QCOMPARE(codes(march), (QStringList{A, B}));
+    QCOMPARE(march.at(1).openingQuantity, Decimal());
+    QCOMPARE(march.at(1).openingAmount, Decimal());
+    QCOMPARE(march.at(1).closingQuantity, d("2"));
+    QCOMPARE(march.at(1).closingAmount, d("6"));
+
+    const InventorySummaryTotals t = inventorySummaryTotals(march);
+    QCOMPARE(t.inQuantity, d("19"));
+    QCOMPARE(t.closingAmount, d("54"));
+}
+
+// Ten receipts of 0.1 at 0.3 add up to exactly 1 and 0.3, the way a floating
+// sum does not.
+void TestStockReports::summarySumsExactly()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, A);
+    for (int i = 0; i < 10; ++i)
+        post(ctx, "CJ", {{A, 0.1, 0.3}}, QStringLiteral("2024-05-%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    const QList<InventorySummaryRow> rows =
+        inventorySummary(ctx, range(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31")));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().inQuantity, d("1"));
+    QCOMPARE(rows.first().inAmount, d("0.3"));
+    QCOMPARE(rows.first().closingQuantity, d("1"));
+}
+
+void TestStockReports::summaryFilters_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("root: every goods with rows") << "" << "" << QStringList{A, B};
+    QTest::newRow("parent: only goods filed directly under it") << Parent << "" << QStringList{A};
+    QTest::newRow("child class") << Child << "" << QStringList{B};
+    QTest::newRow("key in the code") << "" << "0002" << QStringList{B};
+    QTest::newRow("key in the specification") << "" << "M6" << QStringList{B};
+    QTest::newRow("key in the name") << "" << "商品10000001" << QStringList{A};
+    QTest::newRow("key and class disagree") << Parent << "M6" << QStringList{};
+    QTest::newRow("key with a quote stays a key") << "" << "' or 1=1 --" << QStringList{};
+}
+
+void TestStockReports::summaryFilters()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, key);
+    QFETCH(QStringList, expected);
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+    QCOMPARE(codes(inventorySummary(ctx, range(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), cls, key))),
+             expected);
+}
+
+// Returns positive on their side, a lowering count negative on the inbound
+// side, and the balance after each row.
+void TestStockReports::detailSidesAndSigns()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+
+    const QList<InventoryDetailRow> rows =
+        inventoryDetail(ctx, range(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), Parent));
+    QStringList got;
+    for (const InventoryDetailRow &r : rows)
+        got << QStringList{r.date, r.typeText, r.inPrice.toString(), r.inQuantity.toString(), r.inAmount.toString(),
+                           r.outPrice.toString(), r.outQuantity.toString(), r.outAmount.toString(),
+                           r.balanceQuantity.toString(), r.balanceAmount.toString()}
+                   .join(QLatin1Char('|'));
+    const QStringList expected{
+        QStringLiteral("2024-03-01|采购入库单|7|10|70|0|0|0|20|120"),
+        QStringLiteral("2024-03-05|采购退货单|0|0|0|7|5|35|15|90"),
+        QStringLiteral("2024-03-10|商品销售单|0|0|0|10|4|40|11|66"),
+        QStringLiteral("2024-03-12|顾客退货单|10|1|10|0|0|0|12|72"),
+        QStringLiteral("2024-03-15|库存盘点单|6|-3|-18|0|0|0|9|54"),
+        QStringLiteral("2024-03-20|生产入库单|6|2|12|0|0|0|11|66"),
+        QStringLiteral("2024-03-22|次品返工单|0|0|0|6|1|6|10|60"),
+        QStringLiteral("2024-03-25|部门领用单|0|0|0|5|3|15|7|42"),
+        QStringLiteral("2024-03-28|部门退回单|5|1|5|0|0|0|8|48"),
+    };
+    QCOMPARE(got, expected);
+    QCOMPARE(rows.first().className, QStringLiteral("五金"));
+    QCOMPARE(rows.first().checker, QStringLiteral("admin"));
+
+    const InventoryDetailTotals t = inventoryDetailTotals(rows);
+    QCOMPARE(t.inQuantity, d("11"));
+    QCOMPARE(t.outQuantity, d("13"));
+    QCOMPARE(t.outAmount, d("96"));
+}
+
+void TestStockReports::detailFiltersAndOpeningRows()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+
+    // The opening rows have no date: not even a range from the earliest day holds them.
+    const QList<InventoryDetailRow> all =
+        inventoryDetail(ctx, range(QStringLiteral("0001-01-01"), QStringLiteral("9999-12-31")));
+    QCOMPARE(all.size(), 10);
+    for (const InventoryDetailRow &r : all)
+        QVERIFY(r.flag != QLatin1String("qc"));
+
+    const QList<InventoryDetailRow> child =
+        inventoryDetail(ctx, range(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), Child));
+    QCOMPARE(child.size(), 1);
+    QCOMPARE(child.first().code, B);
+    // Both ends of the range are included.
+    QCOMPARE(inventoryDetail(ctx, range(QStringLiteral("2024-03-05"), QStringLiteral("2024-03-10"), Parent)).size(), 2);
+    QVERIFY(inventoryDetail(ctx, range(QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"))).isEmpty());
+}
+
+void TestStockReports::stockQueryClassIncludesSubClasses()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_zdkc = 8, g_jy = 1 where g_sn = ?"), {A});
+
+    const QList<StockQueryRow> parent = stockQuery(ctx, Parent, QString());
+    QStringList got;
+    for (const StockQueryRow &r : parent)
+        got << r.code;
+    QCOMPARE(got, (QStringList{A, B, C}));
+    // Stock equal to the minimum is not red; a disabled goods is still listed.
+    QCOMPARE(parent.at(0).stock, d("8"));
+    QVERIFY(!parent.at(0).belowMinimum());
+    QVERIFY(parent.at(0).disabled);
+    QCOMPARE(parent.at(0).averageCost, d("6"));
+    QCOMPARE(stockQueryTotal(parent), d("17"));
+
+    QCOMPARE(stockQuery(ctx, Child, QString()).size(), 1);
+    // Root: every goods, the discount goods included.
+    QCOMPARE(stockQuery(ctx, QString(), QString()).size(), 4);
+    const QList<StockQueryRow> keyed = stockQuery(ctx, QString(), QStringLiteral("  M6 "));
+    QCOMPARE(keyed.size(), 1);
+    QCOMPARE(keyed.first().code, B);
+}
+
+void TestStockReports::movementsListCountRowsNewestFirst()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+
+    const QList<StockMovementRow> rows =
+        stockMovements(ctx, A, QStringLiteral("0001-01-01"), QStringLiteral("2024-03-31"));
+    QCOMPARE(rows.size(), 9); // never the undated opening row
+    QCOMPARE(rows.first().date, QStringLiteral("2024-03-28"));
+    QCOMPARE(rows.last().date, QStringLiteral("2024-03-01"));
+    QCOMPARE(rows.at(4).flag, QStringLiteral("pd"));
+    QCOMPARE(rows.at(4).quantity, d("-3"));
+
+    const QList<StockMovementRow> receipts =
+        stockMovements(ctx, A, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-01"), QStringLiteral("cj"));
+    QCOMPARE(receipts.size(), 1);
+    QCOMPARE(receipts.first().quantity, d("10"));
+    QVERIFY(stockMovements(ctx, A, QStringLiteral("2024-03-02"), QStringLiteral("2024-03-04")).isEmpty());
+}
+
+// Strictly below: equal stock is not alarmed, minimum 0 alarms only below 0.
+void TestStockReports::alarmIsStrict()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+    addGoods(ctx, QStringLiteral("10000004"));
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_kc = -0.0001 where g_sn = '10000004'"));
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_zdkc = 8 where g_sn = ?"), {A});  // stock 8
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_zdkc = 3 where g_sn = ?"), {B});  // stock 2
+    // C: stock 7, minimum 0.
+
+    const QList<StockAlarmRow> rows = stockAlarm(ctx, QString());
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).code, QStringLiteral("10000004"));
+    QCOMPARE(rows.at(0).stock, d("-0.0001"));
+    QCOMPARE(rows.at(1).code, B);
+    QCOMPARE(rows.at(1).minStock, d("3"));
+    QCOMPARE(stockAlarm(ctx, QStringLiteral("M6")).size(), 1);
+    QVERIFY(stockAlarm(ctx, QStringLiteral("nothing")).isEmpty());
+}
+
+void TestStockReports::eachReportNeedsItsRight_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<int>("report");
+
+    QTest::newRow("stock query") << "kcgl" << 3 << "商品库存查询！" << 0;
+    QTest::newRow("movements") << "kcgl" << 3 << "商品库存查询！" << 1;
+    QTest::newRow("alarm") << "kcgl" << 4 << "库存报警！" << 2;
+    QTest::newRow("detail") << "tjgl" << 1 << "进销存明细表！" << 3;
+    QTest::newRow("summary") << "tjgl" << 2 << "进销存汇总表！" << 4;
+}
+
+void TestStockReports::eachReportNeedsItsRight()
+{
+    QFETCH(QString, column);
+    QFETCH(int, position);
+    QFETCH(QString, function);
+    QFETCH(int, report);
+    TestHome home;
+    Context &ctx = home.ctx();
+    const InventoryFilter f = range(QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"));
+    const std::function<void()> run[] = {
+        [&] { stockQuery(ctx, QString(), QString()); },
+        [&] { stockMovements(ctx, A, f.from, f.to); },
+        [&] { stockAlarm(ctx, QString()); },
+        [&] { inventoryDetail(ctx, f); },
+        [&] { inventorySummary(ctx, f); },
+    };
+    QCOMPARE(refusalOf(run[report]), QString());
+    // Every position granted except this one.
+    QString rights(20, QLatin1Char('1'));
+    rights[position - 1] = QLatin1Char('0');
+    ctx.db.runSql(QStringLiteral("update jxc_role set %1 = ? where r_sn = ?").arg(column),
+                  {rights, ctx.session.roleCode});
+    QCOMPARE(refusalOf(run[report]), noRightText(function));
+}
+
+void TestStockReports::cliRoundTrip()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+
+    const CliResult list = home.cli({QStringLiteral("report"), QStringLiteral("list")});
+    QCOMPARE(list.exitCode, 0);
+    for (const char *name : {"stock", "stock-movements", "stock-alarm", "inventory-detail", "inventory-summary"})
+        QVERIFY2(list.out.contains(QLatin1Char('\n') + QLatin1String(name) + QLatin1Char('\t')), name);
+
+    const CliResult summary = home.cli({QStringLiteral("report"), QStringLiteral("inventory-summary"),
+                                        QStringLiteral("--from"), QStringLiteral("2024-03-06"), QStringLiteral("--to"),
+                                        QStringLiteral("2024-03-31"), QStringLiteral("--class"), Parent});
+    QCOMPARE(summary.exitCode, 0);
+    const QStringList lines = summary.out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).split(QLatin1Char('\t')).mid(6),
+             (QStringList{"15", "90", "7", "45", "8", "61", "8", "48"}));
+
+    const CliResult detail = home.cli({QStringLiteral("--json"), QStringLiteral("report"),
+                                       QStringLiteral("inventory-detail"), QStringLiteral("--from"),
+                                       QStringLiteral("2024-03-05"), QStringLiteral("--to"),
+                                       QStringLiteral("2024-03-05")});
+    QCOMPARE(detail.exitCode, 0);
+    QVERIFY2(detail.out.contains(QStringLiteral("\"出库数量\":\"5\"")), qPrintable(detail.out));
+
+    const CliResult moves = home.cli({QStringLiteral("report"), QStringLiteral("stock-movements"),
+                                      QStringLiteral("--goods"), B, QStringLiteral("--from"),
+                                      QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31")});
+    QCOMPARE(moves.exitCode, 0);
+    QCOMPARE(moves.out.trimmed().split(QLatin1Char('\n')).size(), 2);
+
+    const QString file = home.path() + QStringLiteral("/summary.csv");
+    const CliResult exported = home.cli({QStringLiteral("export"), QStringLiteral("inventory-summary"), file,
+                                         QStringLiteral("--from"), QStringLiteral("2024-03-01"),
+                                         QStringLiteral("--to"), QStringLiteral("2024-03-31")});
+    QCOMPARE(exported.exitCode, 0);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(f.readAll());
+    QVERIFY2(csv.contains(A + QStringLiteral(",商品10000001,台,,,五金,10,50,17,115,13,96,8,48")), qPrintable(csv));
+    QVERIFY(csv.contains(B + QLatin1Char(',')));
+}
+
+void TestStockReports::cliRefusesAndRejects()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+
+    QCOMPARE(home.cli({QStringLiteral("report"), QStringLiteral("inventory-detail"), QStringLiteral("--from"),
+                       QStringLiteral("2024-13-01")})
+                 .exitCode,
+             2);
+    QCOMPARE(home.cli({QStringLiteral("report"), QStringLiteral("stock-movements")}).exitCode, 2);
+    QCOMPARE(home.cli({QStringLiteral("report"), QStringLiteral("stock-alarm"), QStringLiteral("--partner"),
+                       QStringLiteral("100001")})
+                 .exitCode,
+             2);
+
+    ctx.db.runSql(QStringLiteral("update jxc_role set tjgl = '1011111' where r_sn = ?"), {ctx.session.roleCode});
+    const CliResult refused = home.cli({QStringLiteral("report"), QStringLiteral("inventory-summary")});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err.trimmed(), noRightText(QStringLiteral("进销存汇总表！")));
+    const QString file = home.path() + QStringLiteral("/none.csv");
+    QCOMPARE(home.cli({QStringLiteral("export"), QStringLiteral("inventory-summary"), file}).exitCode, 1);
+    QVERIFY(!QFile::exists(file));
+}
+
+QTEST_GUILESS_MAIN(TestStockReports)
+#include "tst_stockreports.moc"
