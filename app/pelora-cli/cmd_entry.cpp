@@ -57,6 +57,8 @@ int entryList(CliRun &run)
     filter.partnerCode = run.option(QStringLiteral("--partner"));
     filter.from = run.option(QStringLiteral("--from"));
     filter.to = run.option(QStringLiteral("--to"));
+    // Only what `entry add` wrote and `entry delete` can take back.
+    filter.handEntriesOnly = true;
     run.finish();
 
     // Without a kind the list holds every kind the operator's role may open;

@@ -277,6 +277,10 @@ QList<EntryRow> list(Context &ctx, EntryKind kind, const ListFilter &filter)
         sql += QStringLiteral(" and y.k_ghskh = ?");
         params << filter.partnerCode;
     }
+    if (filter.handEntriesOnly) {
+        sql += QStringLiteral(" and y.k_djtxt = ?");
+        params << t.kindText;
+    }
     sql += QStringLiteral(" order by y.id desc");
     QSqlQuery q = ctx.db.openSelect(sql, params);
     QList<EntryRow> rows;

@@ -84,6 +84,9 @@ struct ListFilter
     QString from;        // "yyyy-MM-dd"; empty: no lower bound
     QString to;          // through the end of that day; empty: no upper bound
     QString partnerCode; // empty: every partner
+    // The windows list every row of their prefix, opening rows included;
+    // callers that act on the rows take only those the window entered.
+    bool handEntriesOnly = false;
 };
 // The window's rows of that kind, newest first (id descending).
 QList<EntryRow> list(Context &ctx, EntryKind kind, const ListFilter &filter);
