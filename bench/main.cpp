@@ -9,6 +9,7 @@
 //          (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)
 // --fresh  generate again even when a cached set exists
 
+#include "InventoryBench.h"
 #include "LedgerGenerator.h"
 
 #include "core/Context.h"
@@ -479,6 +480,13 @@ int main(int argc, char *argv[])
         backDatedScenario(db, set, repeats);
         rebuildScenario(db);
         accountScenario(db, set, repeats);
+        // The inventory summary of the last year against a hand-written aggregate.
+        const InventoryBenchResult inv = inventorySummaryBench(db, set.lastDate, repeats);
+        figure(QStringLiteral("d.summary_goods"), inv.goods, QStringLiteral("goods"));
+        figure(QStringLiteral("d.summary"), inv.summaryMs, QStringLiteral("ms"));
+        figure(QStringLiteral("d.summary_baseline"), inv.baselineMs, QStringLiteral("ms"));
+        figure(QStringLiteral("d.summary_mismatches"), inv.mismatches, QStringLiteral("goods"));
+        ratio(QStringLiteral("d.summary_ratio"), inv.summaryMs / inv.baselineMs);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "pelora-bench: " << e.what() << '\n';
         return 3;

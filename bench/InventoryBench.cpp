@@ -1,0 +1,86 @@
+#include "InventoryBench.h"
+
+#include "core/Context.h"
+#include "core/Database.h"
+#include "core/Decimal.h"
+#include "stock/InventoryReports.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+using Totals = std::array<Decimal, 4>; // in quantity, in amount, out quantity, out amount
+
+// What a person would write by hand: one grouped pass with the four sums.
+QHash<QString, Totals> handWrittenTotals(Database &db, const QString &from, const QString &to)
+{
+    QHash<QString, Totals> totals;
+    QSqlQuery q = db.openSelect(
+        QStringLiteral("select g_sn, "
+                       "sum(case when gl_flag in ('cj','xt','lt','sc','pd') then abs(gl_sl) else 0 end), "
+                       "sum(case when gl_flag in ('cj','xt','lt','sc','pd') then abs(gl_zje) else 0 end), "
+                       "sum(case when gl_flag in ('xs','ct','ly','st') then abs(gl_sl) else 0 end), "
+                       "sum(case when gl_flag in ('xs','ct','ly','st') then abs(gl_zje) else 0 end) "
+                       "from jxc_goodslist where gl_kdrq >= ? and gl_kdrq <= ? group by g_sn"),
+        {from, to + QStringLiteral(" 23:59:59")});
+    while (q.next()) {
+        Totals t;
+        for (int i = 0; i < 4; ++i)
+            t[size_t(i)] = Decimal::fromDouble(q.value(i + 1).toDouble()).value_or(Decimal());
+        totals.insert(q.value(0).toString(), t);
+    }
+    return totals;
+}
+
+} // namespace
+
+InventoryBenchResult inventorySummaryBench(Database &db, const QString &lastDate, int repeats)
+{
+    Context ctx(db);
+    ctx.session.operatorName = QStringLiteral("admin");
+    ctx.session.roleCode =
+        db.queryValue(QStringLiteral("select r_sn from jxc_admin where a_name = ?"), {ctx.session.operatorName});
+
+    InventoryBenchResult result;
+    const QDate last = QDate::fromString(lastDate, Qt::ISODate);
+    result.from = last.addYears(-1).addDays(1).toString(Qt::ISODate);
+    result.to = lastDate;
+    const InventoryFilter filter{result.from, result.to, QString(), QString()};
+
+    std::vector<double> summary, baseline;
+    QList<InventorySummaryRow> rows;
+    QHash<QString, Totals> hand;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer t;
+        t.start();
+        rows = inventorySummary(ctx, filter);
+        summary.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        hand = handWrittenTotals(db, result.from, result.to);
+        baseline.push_back(t.nsecsElapsed() / 1e6);
+    }
+    result.goods = int(rows.size());
+    result.summaryMs = medianOf(summary);
+    result.baselineMs = medianOf(baseline);
+    // The floating sums of the hand-written query, rounded back to four
+    // decimals, must agree with the exact ones.
+    for (const InventorySummaryRow &r : rows) {
+        const Totals t = hand.value(r.code);
+        if (t != Totals{r.inQuantity, r.inAmount, r.outQuantity, r.outAmount})
+            ++result.mismatches;
+    }
+    result.mismatches += std::max(0, int(hand.size()) - int(rows.size()));
+    return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// The inventory summary of one year for all goods against one hand-written
+// aggregate over the same rows that computes the same movement totals.
+struct InventoryBenchResult
+{
+    QString from, to;
+    int goods = 0;          // lines of the summary
+    double summaryMs = 0;   // median
+    double baselineMs = 0;  // median
+    int mismatches = 0;     // goods whose totals differ between the two
+};
+
+InventoryBenchResult inventorySummaryBench(Database &db, const QString &lastDate, int repeats);
