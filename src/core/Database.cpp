@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "Schema.h"
 
 #include "Errors.h"
 #include "ValueText.h"
@@ -300,6 +301,8 @@ void Database::openDatabase(const QString &fileName, OpenMode mode)
     requireOurs(path, FileKind::AccountSet);
     openFile(path, mode);
     m_fileName = fileName;
+    if (!m_readOnly)
+        ensureIndexes(*this);
 }
 
 void Database::openFile(const QString &path, OpenMode mode)

@@ -22,6 +22,9 @@ public:
     constexpr Decimal() = default;
     // Whole numbers (counts, signs, "1" of a discount rate).
     constexpr Decimal(int whole) : m_units(qint64(whole) * Scale) {}
+    // A double would be cut to its whole part by the int constructor: say
+    // fromDouble (and handle what it refuses) instead.
+    Decimal(double) = delete;
 
     static constexpr Decimal fromUnits(qint64 units) { Decimal d; d.m_units = units; return d; }
     // Rounds to four decimals; nothing for NaN, infinities and values out of range.

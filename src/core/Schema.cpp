@@ -33,11 +33,16 @@ QString createStatement(const TableDef &table)
     return QStringLiteral("create table %1 (%2)").arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));
 }
 
+QString indexName(const TableDef &table, const char *columns)
+{
+    return QStringLiteral("ix_%1_%2").arg(QLatin1String(table.name),
+                                         QString(QLatin1String(columns)).replace(QLatin1Char(','), QLatin1Char('_')));
+}
+
 QString indexStatement(const TableDef &table, const char *columns)
 {
-    QString cols = QLatin1String(columns);
-    QString name = QStringLiteral("ix_%1_%2").arg(QLatin1String(table.name), QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
-    return QStringLiteral("create index %1 on %2 (%3)").arg(name, QLatin1String(table.name), cols);
+    return QStringLiteral("create index %1 on %2 (%3)")
+        .arg(indexName(table, columns), QLatin1String(table.name), QLatin1String(columns));
 }
 
 void insertSeeds(Database &db, const SeedRows &seed)
@@ -226,5 +231,30 @@ void createCatalogueTables(Database &db)
 {
     Transaction tx(db);
     buildTable(db, SchemaData::catalogueTable(), InstallSettings());
+    tx.commit();
+}
+
+void ensureIndexes(Database &db)
+{
+    QStringList tables, indexes;
+    {
+        QSqlQuery q = db.openSelect(QStringLiteral("select type, name from sqlite_master where type in ('table', 'index')"));
+        while (q.next())
+            (q.value(0).toString() == QLatin1String("table") ? tables : indexes) << q.value(1).toString();
+    }
+    QStringList missing;
+    for (const QString &table : accountSetTableNames()) {
+        const TableDef *def = findTableDef(table);
+        if (!def || !tables.contains(table))
+            continue;
+        for (const char *columns : def->indexes)
+            if (!indexes.contains(indexName(*def, columns)))
+                missing << indexStatement(*def, columns);
+    }
+    if (missing.isEmpty())
+        return;
+    Transaction tx(db);
+    for (const QString &statement : missing)
+        db.runSql(statement);
     tx.commit();
 }

@@ -76,6 +76,11 @@ void resetBusinessTables(Database &db);
 // suppliers, customers and their types and areas.
 void resetBusinessAndPartners(Database &db);
 
+// Creates the hot-path indexes an older account set lacks (a posting of many
+// goods needs the ledger's document-and-goods index). Writes only when one is
+// missing.
+void ensureIndexes(Database &db);
+
 // The catalogue table jxc_xtzt with the built-in account set's row, on the
 // connection that `db` has open as its account set (the installation opens the
 // catalogue file that way while building it).

@@ -125,7 +125,7 @@ StockState replayStockLedger(Database &db, const QString &docNumber, const QStri
             const qint64 id = q.value(0).toLongLong();
             // Unposting leaves out every row of the document for this goods: a
             // document may hold the goods on two lines, and both rows go away.
-            if (exclude && std::find(docRows.begin(), docRows.end(), id) != docRows.end())
+            if (exclude && std::binary_search(docRows.begin(), docRows.end(), id))
                 continue;
             rows.push_back({id, stockEffect(q.value(1).toString()), Decimal::fromVariant(q.value(2)),
                             Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4)),

@@ -151,7 +151,8 @@ QList<PartnerListColumn> columns(PartnerKind kind)
 QSqlQuery open(Context &ctx, PartnerKind kind)
 {
     const PartnerTraits &t = partnerTraits(kind);
-    if (kind == PartnerKind::Supplier) {
+    // The list shows ghs_lwje2; a read-only account set is shown as it is.
+    if (kind == PartnerKind::Supplier && !ctx.db.isReadOnly()) {
         Transaction tx(ctx.db);
         ctx.db.runSql(QStringLiteral("update jxc_ghsxx set ghs_lwje2 = ghs_lwje"));
         tx.commit();

@@ -372,7 +372,8 @@ private slots:
 
         for (const QStringList &args : {QStringList{"info"}, QStringList{"goods", "list", "--all"},
                                         QStringList{"doc", "list", "cj"}, QStringList{"check"},
-                                        QStringList{"report", "customers"}, QStringList{"ledger", "00000000"}}) {
+                                        QStringList{"report", "customers"}, QStringList{"report", "suppliers"},
+                                        QStringList{"ledger", "00000000"}}) {
             const CliResult r = cliAsReader(home, args);
             if (r.exitCode == -1 && r.err.isEmpty())
                 QSKIP("no way to run as a user the file modes apply to");

@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(rowCount(db, "jxc_ghsxx"), 2);
         QCOMPARE(rowCount(db, "jxc_lsxssptemp"), 1);
         QCOMPARE(db.queryValue("select a_pwd from jxc_admin"), QStringLiteral("kept"));
-        QVERIFY(db.queryValue("select count(*) from sqlite_master where name='ix_jxc_goodslist_gl_djh'") == "1");
+        QVERIFY(db.queryValue("select count(*) from sqlite_master where name='ix_jxc_goodslist_gl_djh_g_sn'") == "1");
     }
 
     void resetBusinessAndPartnersEmptiesStockAndPartners()
@@ -349,6 +349,22 @@ private slots:
         QCOMPARE(rowCount(db, "jxc_ghstype"), 3);
         QCOMPARE(rowCount(db, "jxc_khtype"), 3);
         QCOMPARE(rowCount(db, "jxc_role"), 2);
+    }
+
+    void olderAccountSetGetsTheNewIndexWhenOpened()
+    {
+        // A posting looks up each goods' rows of the document: without the
+        // document-and-goods index it scans every row of the document per goods.
+        TestHome home;
+        Database &db = home.db();
+        db.runSql("drop index ix_jxc_goodslist_gl_djh_g_sn");
+        db.runSql("create index ix_jxc_goodslist_gl_djh on jxc_goodslist (gl_djh)");
+        db.openDatabase(db.fileName());
+        QCOMPARE(db.queryValue("select count(*) from sqlite_master where name='ix_jxc_goodslist_gl_djh_g_sn'"),
+                 QStringLiteral("1"));
+        const QString plan = queryPlan(db, "select id from jxc_goodslist where gl_djh = ? and g_sn = ?",
+                                       {"CJ240301010001", "10010001"});
+        QVERIFY2(plan.contains("ix_jxc_goodslist_gl_djh_g_sn"), qPrintable(plan));
     }
 
     void failedResetLeavesTheFileAsBefore()

@@ -110,7 +110,7 @@ void TestEntry::saleWarningsWaitForConfirmation()
                                      QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")}));
     QCOMPARE(e.entry.entryAmounts(n).lineCount, 0);
     QVERIFY(e.entry.addLine(n, line, true).isEmpty());
-    QCOMPARE(e.entry.entryAmounts(n).amount, 90.0);
+    QCOMPARE(e.entry.entryAmounts(n).amount, Decimal(90));
 
     QVERIFY_THROWS_EXCEPTION(Refusal, e.entry.addLine(n, in(QStringLiteral("10000001"), 1, 50.0, 0.0), true));
     QVERIFY_THROWS_EXCEPTION(Refusal, e.entry.addLine(n, in(QStringLiteral("10000001"), -1, 50.0, 1.0), true));
@@ -486,13 +486,13 @@ void TestEntry::entryAmountsLeaveOutDiscountGoods()
     const QString n = e.entry.reserveNumber();
     e.entry.addLine(n, in(QStringLiteral("10000001"), 2, 5.0, std::nullopt), true);
     e.entry.addLine(n, in(QStringLiteral("00000000"), 1, -3.0, std::nullopt), true);
-    QCOMPARE(e.entry.entryAmounts(n).amount, 10.0);
+    QCOMPARE(e.entry.entryAmounts(n).amount, Decimal(10));
     SaveInput in;
     in.number = n;
     e.headers.save(in);
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 10.0);
     // Any correction counts every line.
-    e.entry.modifyLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")), {QStringLiteral("10000001"), 2, 5.0, std::nullopt}, true);
+    e.entry.modifyLine(num(ctx, QStringLiteral("select min(id) from jxc_jhsp")), docs::in(QStringLiteral("10000001"), 2, 5.0, std::nullopt), true);
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 7.0);
 }
 
@@ -520,7 +520,7 @@ void TestEntry::countEntryLinesByOperator()
     e.entry.addLine(n, in(QStringLiteral("10000001"), 4, 1.0, std::nullopt), true);
     const QString first = ctx.session.operatorName;
     QCOMPARE(e.entry.entryLines(n).size(), 1);
-    QCOMPARE(e.entry.entryLines(n).first().quantity, 4.0);
+    QCOMPARE(e.entry.entryLines(n).first().quantity, Decimal(4));
     QCOMPARE(e.entry.entryLines(n).first().name, QStringLiteral("商品10000001"));
 
     ctx.session.operatorName = QStringLiteral("second");

@@ -332,7 +332,7 @@ void TestPosting::postingDialogValues()
     addGoods(ctx, QStringLiteral("10000001"));
     const DocumentKind &cj = kind("CJ");
     const QString n = newDocument(ctx, cj, {{QStringLiteral("10000001"), 10, 10.0}}, QStringLiteral("2024-03-10"), 100.0, 0);
-    DocumentPosting(ctx, cj).saveCheckedValueTab2(n, {70.0, 1, QStringLiteral("  by dialog, 100%  ")});
+    DocumentPosting(ctx, cj).saveCheckedValueTab2(n, {Decimal(70), 1, QStringLiteral("  by dialog, 100%  ")});
     QCOMPARE(num(ctx, QStringLiteral("select j_sfje from jxc_jhd")), 70.0);
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 100.0);
     QCOMPARE(text(ctx, QStringLiteral("select j_jsfs from jxc_jhd")), QStringLiteral("1"));
