@@ -3,7 +3,7 @@
 //
 //   pelora-bench [--quick] [--cache DIR] [--fresh] [--documents-only]
 //
-// --documents-only  only the posting scenario (d), which needs no generated set
+// --documents-only  only the posting scenario, which needs no generated set
 // --quick  a 100,000-row set instead of 1,000,000 (under a minute)
 // --cache  where the generated sets are kept between runs
 //          (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)
@@ -362,7 +362,7 @@ void accountScenario(Database &db, const GeneratedLedger &set, int repeats)
     ratio(QStringLiteral("c.ratio"), median(replay) / median(base));
 }
 
-// (d) Posting and unposting one receipt of n lines, over n goods or all of
+// Posting and unposting one receipt of n lines, over n goods or all of
 // one goods: the time per line should not grow with n.
 void documentScenario(const QString &scratchHome)
 {
@@ -424,15 +424,15 @@ void documentScenario(const QString &scratchHome)
         for (const int lines : {100, 1000, most}) {
             double post = 0, unpost = 0;
             run(lines, oneGoods, post, unpost);
-            figure(QStringLiteral("d.post_%1_%2").arg(shape).arg(lines), post, QStringLiteral("ms/line"));
-            figure(QStringLiteral("d.unpost_%1_%2").arg(shape).arg(lines), unpost, QStringLiteral("ms/line"));
+            figure(QStringLiteral("posting.post_%1_%2").arg(shape).arg(lines), post, QStringLiteral("ms/line"));
+            figure(QStringLiteral("posting.unpost_%1_%2").arg(shape).arg(lines), unpost, QStringLiteral("ms/line"));
             if (lines == 100) {
                 post100 = post;
                 unpost100 = unpost;
             } else if (lines == most) {
                 // Against the 100-line figure (goal: at most 1.5); not a baseline ratio.
-                figure(QStringLiteral("d.post_%1_growth").arg(shape), post / post100, QStringLiteral("x"));
-                figure(QStringLiteral("d.unpost_%1_growth").arg(shape), unpost / unpost100, QStringLiteral("x"));
+                figure(QStringLiteral("posting.post_%1_growth").arg(shape), post / post100, QStringLiteral("x"));
+                figure(QStringLiteral("posting.unpost_%1_growth").arg(shape), unpost / unpost100, QStringLiteral("x"));
             }
         }
     }

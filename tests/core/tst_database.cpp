@@ -40,24 +40,6 @@ QString dbErrorOf(const std::function<void()> &action)
     return QString();
 }
 
-
-// Another program's SQLite database, written without our connection settings.
-void makeForeignDatabase(const QString &path)
-{
-    const QString name = QStringLiteral("foreign-maker");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("create table customers (id INTEGER, name TEXT)")));
-        QVERIFY(q.exec(QStringLiteral("insert into customers values (1, 'x')")));
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 } // namespace
 
 class TstDatabase : public QObject
@@ -244,7 +226,7 @@ private slots:
         const QString path = data + QStringLiteral("/jxc.db");
         if (kind == QLatin1String("other")) {
             QVERIFY(QFile::remove(path) || !QFile::exists(path));
-            makeForeignDatabase(path);
+            QVERIFY(makeForeignDatabase(path));
         } else if (kind == QLatin1String("truncated")) {
             TestHome real;
             real.db().closeDatabase();

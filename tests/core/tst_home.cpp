@@ -40,24 +40,6 @@ QStringList filesUnder(const QString &dir)
     return files;
 }
 
-
-// Another program's SQLite database, written without our connection settings.
-void makeForeignDatabase(const QString &path)
-{
-    const QString name = QStringLiteral("foreign-maker");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("create table customers (id INTEGER, name TEXT)")));
-        QVERIFY(q.exec(QStringLiteral("insert into customers values (1, 'x')")));
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 } // namespace
 
 class TstHome : public QObject
@@ -214,7 +196,7 @@ private slots:
             writeFile(path, "name,amount\nx,1\n");
         } else if (kind == QLatin1String("sqlite")) {
             QVERIFY(QFile::remove(path) || !QFile::exists(path));
-            makeForeignDatabase(path);
+            QVERIFY(makeForeignDatabase(path));
         } else if (kind == QLatin1String("truncated")) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));

@@ -13,6 +13,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <stdexcept>
 
 namespace {
@@ -114,4 +116,23 @@ CliResult runPeloraCli(const QStringList &args, const QMap<QString, QString> &en
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+bool makeForeignDatabase(const QString &path)
+{
+    const QString name = QStringLiteral("foreign-maker");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("create table customers (id INTEGER, name TEXT)"))
+                 && q.exec(QStringLiteral("insert into customers values (1, 'x')"));
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }

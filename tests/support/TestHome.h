@@ -59,3 +59,7 @@ QString peloraCliPath();
 // of the test's own environment are removed first so that nothing leaks in.
 CliResult runPeloraCli(const QStringList &args, const QMap<QString, QString> &env = {},
                        const QByteArray &input = QByteArray());
+
+// Another program's SQLite database at path (one table "customers"), written
+// without our connection settings: what an account set must never be taken for.
+bool makeForeignDatabase(const QString &path);
