@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -63,12 +65,47 @@ private:
 };
 
 // A stored value as read, and what it means as a number (nothing for NULL
-// or a value no column should hold).
-struct Cell
+// or a value no column should hold). Sixteen bytes: a full check holds six
+// of them for every ledger row.
+class Cell
 {
-    QVariant raw;
-    Stored value;
-    explicit Cell(const QVariant &v = QVariant()) : raw(v), value(Decimal::fromStored(v)) {}
+public:
+    explicit Cell(const QVariant &v = QVariant())
+    {
+        if (v.isNull())
+            return;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        const std::optional<Decimal> exact = ok ? Decimal::fromDouble(d) : std::nullopt;
+        if (exact) {
+            m_state = Valid;
+            m_bits = exact->units();
+        } else {
+            m_state = Invalid;
+            const double kept = ok ? d : std::numeric_limits<double>::quiet_NaN();
+            std::memcpy(&m_bits, &kept, sizeof m_bits);
+        }
+    }
+    std::optional<Decimal> value() const
+    {
+        return m_state == Valid ? std::optional<Decimal>(Decimal::fromUnits(m_bits)) : std::nullopt;
+    }
+    // The stored value for the report.
+    QVariant raw() const
+    {
+        if (m_state == Null)
+            return QVariant();
+        if (m_state == Valid)
+            return Decimal::fromUnits(m_bits).toVariant();
+        double d;
+        std::memcpy(&d, &m_bits, sizeof d);
+        return QVariant(d);
+    }
+
+private:
+    enum State : quint8 { Null, Valid, Invalid };
+    qint64 m_bits = 0;
+    State m_state = Null;
 };
 
 struct StockEntry
@@ -168,11 +205,11 @@ private:
 bool Checker::report(const QString &ledger, const QString &code, qint64 rowId, const QString &column, const Cell &cell,
                      Decimal replayed)
 {
-    if (cell.value == replayed)
+    if (cell.value() == replayed)
         return false;
     ++summary.differences;
     if (m_sink)
-        m_sink({ledger, code, rowId, column, cell.raw, replayed, true});
+        m_sink({ledger, code, rowId, column, cell.raw(), replayed, true});
     return true;
 }
 
@@ -182,7 +219,7 @@ void Checker::reportUnusable(const QString &ledger, const QString &code, qint64 
     ++summary.differences;
     ++summary.unrepairable;
     if (m_sink)
-        m_sink({ledger, code, rowId, column, cell.raw, Decimal(), false});
+        m_sink({ledger, code, rowId, column, cell.raw(), Decimal(), false});
 }
 
 void Checker::walkGoods(const QString &code, const StockEntry *begin, const StockEntry *end)
@@ -200,8 +237,8 @@ void Checker::walkGoods(const QString &code, const StockEntry *begin, const Stoc
             // the last one counts, as in the replay.
             if (e->id > openingId) {
                 openingId = e->id;
-                state = {e->kc.value.value_or(Decimal()), e->pjjj.value.value_or(Decimal()),
-                         e->kczje.value.value_or(Decimal())};
+                state = {e->kc.value().value_or(Decimal()), e->pjjj.value().value_or(Decimal()),
+                         e->kczje.value().value_or(Decimal())};
             }
             continue;
         }
@@ -210,14 +247,14 @@ void Checker::walkGoods(const QString &code, const StockEntry *begin, const Stoc
         bool usable = true;
         for (const auto &[column, cell] : {std::pair{&slColumn, &e->sl}, std::pair{&zjeColumn, &e->zje},
                                            std::pair{&djColumn, &e->dj}})
-            if (!cell->value) {
+            if (!cell->value()) {
                 reportUnusable(ledger, code, e->id, *column, *cell);
                 usable = false;
             }
         if (!usable)
             return;
         try {
-            state.apply(e->effect, *e->sl.value, *e->zje.value, *e->dj.value);
+            state.apply(e->effect, *e->sl.value(), *e->zje.value(), *e->dj.value());
         } catch (const Refusal &) {
             // Values whose running totals leave every column's range.
             reportUnusable(ledger, code, e->id, kcColumn, e->kc);
@@ -297,11 +334,11 @@ void Checker::checkStock()
         const Cell &kc = it->first, &pjjj = it->second;
         const bool kcDiffers = report(QStringLiteral("goods"), it.key(), 0, QStringLiteral("g_kc"), kc, Decimal());
         const bool pjjjDiffers =
-            !pjjj.value && report(QStringLiteral("goods"), it.key(), 0, QStringLiteral("g_pjjj"), pjjj, Decimal());
+            !pjjj.value() && report(QStringLiteral("goods"), it.key(), 0, QStringLiteral("g_pjjj"), pjjj, Decimal());
         if (m_repair && (kcDiffers || pjjjDiffers))
             m_columnFixes.push_back({QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), it.key(),
                                      {QStringLiteral("g_kc"), QStringLiteral("g_pjjj")},
-                                     {Decimal(), pjjj.value.value_or(Decimal())}});
+                                     {Decimal(), pjjj.value().value_or(Decimal())}});
     }
 }
 
@@ -316,14 +353,14 @@ void Checker::walkPartner(const QString &type, const QString &code, const Accoun
         bool usable = true;
         for (const auto &[name, cell] : {std::pair{"k_qcje", &e->qcje}, std::pair{"k_yfje", &e->yfje},
                                          std::pair{"k_sfje", &e->sfje}})
-            if (!cell->value) {
+            if (!cell->value()) {
                 reportUnusable(ledger, code, e->id, QLatin1String(name), *cell);
                 usable = false;
             }
         if (!usable)
             return;
         try {
-            state.apply(*e->qcje.value, *e->yfje.value, *e->sfje.value);
+            state.apply(*e->qcje.value(), *e->yfje.value(), *e->sfje.value());
         } catch (const Refusal &) {
             reportUnusable(ledger, code, e->id, column, e->ljje);
             return;
