@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLockFile>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +37,12 @@ int main(int argc, char *argv[])
     // The program ends through the main window's exit question only.
     QApplication::setQuitOnLastWindowClosed(false);
     useCjkFont(app);
+    // While a statement waits for another program's lock (up to 30 s), the
+    // clerk sees a busy cursor until control is back in the event loop.
+    Database::setBusyHook([] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QTimer::singleShot(0, [] { QApplication::restoreOverrideCursor(); });
+    });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Pelora 通用进销存"_s);

@@ -5,6 +5,9 @@
 #include "ValueText.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QThread>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +16,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <dlfcn.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -156,6 +161,7 @@ void Database::configureConnection(QSqlDatabase &db, bool readOnly)
     // The wait comes first: switching the journal below may itself wait for
     // another program's lock.
     run(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeout));
+    installBusyHandler(db);
     run(QStringLiteral("PRAGMA foreign_keys=OFF"));
     if (readOnly)
         return;
@@ -178,7 +184,67 @@ void Database::setBusyTimeout(int milliseconds)
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeout)))
             fail(q.lastError());
+        q.finish();
+        installBusyHandler(db);
     }
+}
+
+namespace {
+
+std::function<void()> &busyHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The SQLite library the Qt driver uses, reached at run time: the handle the
+// driver hands out belongs to it, and our libraries do not link SQLite.
+using BusyHandlerFn = int (*)(sqlite3 *, int (*)(void *, int), void *);
+BusyHandlerFn sqliteBusyHandler()
+{
+    static const BusyHandlerFn fn = [] {
+        void *lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<BusyHandlerFn>(dlsym(lib, "sqlite3_busy_handler")) : nullptr;
+    }();
+    return fn;
+}
+
+} // namespace
+
+void Database::setBusyHook(std::function<void()> hook)
+{
+    busyHook() = std::move(hook);
+}
+
+// Replaces the plain busy timeout (which the PRAGMA above set) by a handler
+// that waits the same time and tells the hook when a wait begins.
+void Database::installBusyHandler(QSqlDatabase &db)
+{
+    if (!busyHook())
+        return;
+    const BusyHandlerFn install = sqliteBusyHandler();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!install || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (connection)
+        install(connection, &Database::busyHandler, this);
+}
+
+int Database::busyHandler(void *self, int count)
+{
+    Database *db = static_cast<Database *>(self);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (count == 0) {
+        db->m_busySince = now;
+        if (busyHook())
+            busyHook()();
+    }
+    const qint64 waited = now - db->m_busySince;
+    if (waited >= db->m_busyTimeout)
+        return 0;
+    QThread::msleep(ulong(qMin<qint64>(20, db->m_busyTimeout - waited)));
+    return 1;
 }
 
 FileState Database::inspectFile(const QString &path, FileKind kind)

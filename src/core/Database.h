@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <QVariant>
 #include <QVariantList>
 
@@ -90,6 +91,11 @@ public:
     // fails (default 30 000 ms). Applies to open connections and later ones.
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return m_busyTimeout; }
+    // Called once each time a statement starts waiting for another program's
+    // lock (the desktop program shows a busy cursor). Applies to connections
+    // opened afterwards and to the open ones of databases that set their wait
+    // afterwards; empty: plain waiting.
+    static void setBusyHook(std::function<void()> hook);
 
     // --- catalogue ---------------------------------------------------------
     // Refuses, like openDatabase, a file that is not our catalogue.
@@ -125,6 +131,9 @@ private:
     QString m_filePath;
     int m_txDepth = 0;
     int m_busyTimeout = 30000;
+    qint64 m_busySince = 0; // when the current wait began (ms since epoch)
+    void installBusyHandler(QSqlDatabase &db);
+    static int busyHandler(void *self, int count);
     bool m_readOnly = false;
 };
 

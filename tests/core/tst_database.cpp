@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <unistd.h>
@@ -174,6 +175,31 @@ private slots:
         other.runSql(QStringLiteral("insert into t (name) values ('b')"));
         second.commit();
         QCOMPARE(db->queryValue(QStringLiteral("select count(*) from t")), QStringLiteral("2"));
+    }
+
+    void aWaitTellsTheHookOnceAndStillEndsAtTheTimeout()
+    {
+        // The desktop program shows a busy cursor while a statement waits.
+        int waits = 0;
+        Database::setBusyHook([&] { ++waits; });
+        Database other(home->path());
+        other.openFile(home->path() + QStringLiteral("/data/t.db"));
+        other.setBusyTimeout(300);
+        QElapsedTimer clock;
+        {
+            Transaction tx(*db);
+            clock.start();
+            const QString text = dbErrorOf([&] { Transaction second(other); });
+            QVERIFY2(text.startsWith(QStringLiteral("另一个程序正在写入帐套，请稍后再试。")), qPrintable(text));
+        }
+        const qint64 waited = clock.elapsed();
+        Database::setBusyHook({});
+        QCOMPARE(waits, 1);
+        QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
+        // Without the other writer nothing waits.
+        Transaction second(other);
+        second.commit();
+        QCOMPARE(waits, 1);
     }
 
     void aWaitingWriterGetsTheLockWhenReleased()
