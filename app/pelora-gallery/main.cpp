@@ -15,6 +15,7 @@
 #include "ui/help/TF_Rjbz.h"
 #include "ui/settings/TF_Xtcs.h"
 #include "ui/shell/Skins.h"
+#include "ui/shell/TF_Loading.h"
 #include "ui/shell/TF_Mryt.h"
 #include "ui/shell/TF_Skin.h"
 #include "ui/users/NoteRtf.h"
@@ -150,6 +151,7 @@ QList<Shot> shots()
         {u"TF_Bqjl"_s, [](Context &ctx) { return new TF_Bqjl(ctx); }},
         {u"TF_Rjbz"_s, [](Context &ctx) { return new TF_Rjbz(ctx); }},
         {u"TF_About"_s, [](Context &ctx) { return new TF_About(ctx); }},
+        {u"TF_Loading"_s, [](Context &) { return new TF_Loading(); }},
     };
 #ifdef PELORA_GALLERY_LOGIN
     list.prepend({u"TF_Login"_s, [](Context &ctx) { return new TF_Login(ctx); }});

@@ -39,15 +39,16 @@ QList<GoodsListColumn> columns(Context &ctx)
     return list;
 }
 
+QString classJoin(const QString &goodsAlias)
+{
+    return QStringLiteral("left join jxc_goodsclass b on b.id = (select min(c.id) from jxc_goodsclass c "
+                          "where coalesce(c.gc_sn, '') = coalesce(%1.gc_sn, ''))")
+        .arg(goodsAlias);
+}
+
 namespace {
 
-// Goods with their class name. The root class has no code (NULL) and the
-// discount goods an empty one: both count as "no code", so the discount
-// goods is listed under the root rather than dropped by the join. A class
-// code that matches no class leaves the name empty instead of hiding the goods.
-const QString kGoodsWithClass =
-    QStringLiteral("from jxc_goods a left join jxc_goodsclass b on b.id = (select min(c.id) from jxc_goodsclass c "
-                   "where coalesce(c.gc_sn, '') = coalesce(a.gc_sn, ''))");
+const QString kGoodsWithClass = QStringLiteral("from jxc_goods a ") + classJoin(QStringLiteral("a"));
 
 } // namespace
 

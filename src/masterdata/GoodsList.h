@@ -16,6 +16,13 @@ struct GoodsListColumn
 // The goods list of the goods window: goods joined with their class name.
 namespace GoodsList {
 
+// "left join jxc_goodsclass b …": the class (alias b) of the goods under
+// goodsAlias, for its gc_name. The root class has no code (NULL) and the
+// discount goods an empty one: both count as "no code", so the discount goods
+// is listed under the root rather than dropped. A class code that matches no
+// class leaves the name empty instead of hiding the goods.
+QString classJoin(const QString &goodsAlias);
+
 enum class Scope {
     Enabled,   // not disabled, without the discount goods (the window's opening list)
     Active,    // not disabled (the list after a class rename or a goods edit)

@@ -1,8 +1,10 @@
 #include "InventoryReports.h"
 
+#include "StockRows.h"
 #include "core/CleanText.h"
 #include "core/Context.h"
 #include "core/ValueText.h"
+#include "masterdata/GoodsList.h"
 #include "users/Rights.h"
 
 #include <QSqlQuery>
@@ -40,9 +42,10 @@ const FlagSide *flagSide(const QString &flag)
     return nullptr;
 }
 
-const QString kClassOfGoods =
-    QStringLiteral("left join jxc_goodsclass b on b.id = (select min(c.id) from jxc_goodsclass c "
-                   "where coalesce(c.gc_sn, '') = coalesce(g.gc_sn, ''))");
+using stockrows::number;
+using stockrows::text;
+
+const QString kClassOfGoods = GoodsList::classJoin(QStringLiteral("g"));
 
 // The goods filter of both reports, on the goods alias g.
 QString goodsFilter(const InventoryFilter &filter, SqlParams &params)
@@ -64,16 +67,6 @@ QString goodsFilter(const InventoryFilter &filter, SqlParams &params)
 QString endOf(const QString &to)
 {
     return to + QStringLiteral(" 23:59:59");
-}
-
-QString text(const QSqlQuery &q, int i)
-{
-    return valueText(q.value(i));
-}
-
-Decimal number(const QSqlQuery &q, int i)
-{
-    return Decimal::fromVariant(q.value(i));
 }
 
 // An exact sum in ten-thousandths: the stored values carry four decimals, so

@@ -1,31 +1,22 @@
 #include "StockQueries.h"
 
+#include "StockRows.h"
 #include "core/CleanText.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/ValueText.h"
+#include "masterdata/GoodsList.h"
 #include "users/Rights.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-// Goods joined with their class name. The root class has no code and the
-// discount goods an empty one: both count as "no code", and a class code
-// that matches no class leaves the name empty rather than hiding the goods.
-const QString kGoodsWithClass =
-    QStringLiteral("from jxc_goods a left join jxc_goodsclass b on b.id = (select min(c.id) from jxc_goodsclass c "
-                   "where coalesce(c.gc_sn, '') = coalesce(a.gc_sn, ''))");
+using stockrows::number;
+using stockrows::text;
 
-QString text(const QSqlQuery &q, int i)
-{
-    return valueText(q.value(i));
-}
-
-Decimal number(const QSqlQuery &q, int i)
-{
-    return Decimal::fromVariant(q.value(i));
-}
+// Goods joined with their class name.
+const QString kGoodsWithClass = QStringLiteral("from jxc_goods a ") + GoodsList::classJoin(QStringLiteral("a"));
 
 // "contains" over the given columns, one bound key per column.
 QString containsAny(const QStringList &columns, const QString &key, SqlParams &params)

@@ -183,7 +183,7 @@ void TestStockReports::summaryFilters_data()
     QTest::newRow("parent: only goods filed directly under it") << Parent << "" << QStringList{A};
     QTest::newRow("child class") << Child << "" << QStringList{B};
     QTest::newRow("key in the code") << "" << "0002" << QStringList{B};
-    QTest::newRow("key in the specification") << "" << "M6" << QStringList{B};
+    QTest::newRow("key in the size column gg_name") << "" << "M6" << QStringList{B};
     QTest::newRow("key in the name") << "" << "商品10000001" << QStringList{A};
     QTest::newRow("key and class disagree") << Parent << "M6" << QStringList{};
     QTest::newRow("key with a quote stays a key") << "" << "' or 1=1 --" << QStringList{};
