@@ -12,23 +12,8 @@
 #include "masterdata/GoodsList.h"
 
 #include <QSqlQuery>
-#include <type_traits>
 
 namespace {
-
-// The minimum stock as the entry window's field takes it: a whole number of
-// up to six digits; a fraction is refused rather than cut off.
-template<typename Field>
-Field minimumStock(const CliNumber &number)
-{
-    const qint64 units = number.value.units();
-    if (units % Decimal::Scale != 0 || units < 0 || units > 999999 * Decimal::Scale)
-        throw Refusal(QStringLiteral("库存下限必须是0到999999之间的整数！"));
-    if constexpr (std::is_integral_v<Field>)
-        return Field(units / Decimal::Scale);
-    else
-        return number;
-}
 
 GoodsClass classByCode(Context &ctx, const QString &code)
 {
@@ -79,7 +64,8 @@ int goodsAdd(CliRun &run)
     }
     in.priceIn = numberArgument(QStringLiteral("--price-in"), priceIn);
     in.priceOut = numberArgument(QStringLiteral("--price-out"), priceOut);
-    in.minStock = minimumStock<decltype(in.minStock)>(numberArgument(QStringLiteral("--min"), minimum));
+    // The goods logic refuses a fraction or a value the whole-number field cannot show.
+    in.minStock = numberArgument(QStringLiteral("--min"), minimum);
     in.opening = numberArgument(QStringLiteral("--opening"), opening);
 
     // The entry window refuses an empty class field before anything else;
