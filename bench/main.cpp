@@ -9,6 +9,7 @@
 //          (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)
 // --fresh  generate again even when a cached set exists
 
+#include "BenchScenario.h"
 #include "InventoryBench.h"
 #include "LedgerGenerator.h"
 
@@ -441,6 +442,42 @@ void documentScenario(const QString &scratchHome)
 
 } // namespace
 
+namespace {
+QList<BenchScenario> &scenarioList()
+{
+    static QList<BenchScenario> list;
+    return list;
+}
+} // namespace
+
+BenchRegistration::BenchRegistration(BenchScenario scenario)
+{
+    scenarioList().append(std::move(scenario));
+}
+
+QList<BenchScenario> benchScenarios()
+{
+    QList<BenchScenario> list = scenarioList();
+    std::stable_sort(list.begin(), list.end(),
+                     [](const BenchScenario &a, const BenchScenario &b) { return a.order < b.order; });
+    return list;
+}
+
+void benchFigure(const QString &name, double value, const QString &unit)
+{
+    figure(name, value, unit);
+}
+
+void benchRatio(const QString &name, double value)
+{
+    ratio(name, value);
+}
+
+double benchMedian(std::vector<double> values)
+{
+    return median(std::move(values));
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -466,6 +503,14 @@ int main(int argc, char *argv[])
         documentScenario(scratch.path());
         if (documentsOnly)
             return 0;
+        BenchRun run;
+        run.size = size;
+        run.scratchHome = scratch.path();
+        run.args = args;
+        for (const BenchScenario &s : benchScenarios()) {
+            if (!s.needsSet)
+                s.run(run);
+        }
         const QString file = preparedSet(cacheFolder(args), size, fresh, scratch.path());
         Database db(scratch.path());
         db.openFile(file);
@@ -487,6 +532,14 @@ int main(int argc, char *argv[])
         figure(QStringLiteral("d.summary_baseline"), inv.baselineMs, QStringLiteral("ms"));
         figure(QStringLiteral("d.summary_mismatches"), inv.mismatches, QStringLiteral("goods"));
         ratio(QStringLiteral("d.summary_ratio"), inv.summaryMs / inv.baselineMs);
+
+        run.db = &db;
+        run.set = set;
+        run.repeats = repeats;
+        for (const BenchScenario &s : benchScenarios()) {
+            if (s.needsSet)
+                s.run(run);
+        }
     } catch (const std::exception &e) {
         QTextStream(stderr) << "pelora-bench: " << e.what() << '\n';
         return 3;

@@ -1,9 +1,12 @@
-# pelora_library(NAME DIRS dir... [RECURSE] LINKS lib...)
+# pelora_library(NAME DIRS dir... [RECURSE] [EXTRA file...] LINKS lib...)
 # A static library built from every .cpp/.h in the given folders; an INTERFACE
 # library while the folders are still empty, so later layers can link it anyway.
 function(pelora_library name)
-  cmake_parse_arguments(ARG "RECURSE" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DIRS;LINKS;EXTRA" ${ARGN})
   set(sources "")
+  foreach(f ${ARG_EXTRA})
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/${f})
+  endforeach()
   foreach(dir ${ARG_DIRS})
     if(ARG_RECURSE)
       file(GLOB_RECURSE found CONFIGURE_DEPENDS

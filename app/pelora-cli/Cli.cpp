@@ -165,6 +165,27 @@ const QList<CliCommand> &cliCommands()
     return registry();
 }
 
+namespace {
+QList<std::function<QList<CliReportName>()>> &reportNameSources()
+{
+    static QList<std::function<QList<CliReportName>()>> sources;
+    return sources;
+}
+} // namespace
+
+CliReportNames::CliReportNames(std::function<QList<CliReportName>()> names)
+{
+    reportNameSources().append(std::move(names));
+}
+
+QList<CliReportName> cliReportNames()
+{
+    QList<CliReportName> out;
+    for (const auto &source : reportNameSources())
+        out += source();
+    return out;
+}
+
 // --- arguments ------------------------------------------------------------------
 
 std::optional<QString> CliRun::optionalOption(const QString &name)

@@ -48,6 +48,25 @@ public:
 
 const QList<CliCommand> &cliCommands();
 
+// What `report list` shows. Each area that adds "report NAME" commands also
+// names its lists with
+//
+//     static CliReportNames names([] { return QList<CliReportName>{{"stock", "库存查询"}}; });
+struct CliReportName
+{
+    QString name;
+    QString title;
+};
+
+class CliReportNames
+{
+public:
+    explicit CliReportNames(std::function<QList<CliReportName>()> names);
+};
+
+// Every registered list, in the order of registration.
+QList<CliReportName> cliReportNames();
+
 // The whole program: parses the global options, finds the command, opens the
 // account set and checks the operator when the command needs it, runs it and
 // maps exceptions to exit codes (Refusal 1, UsageError 2, DbError 3).

@@ -72,4 +72,11 @@ Registration<1> receivablesReg;
 Registration<2> payablesDetailReg;
 Registration<3> receivablesDetailReg;
 
+CliReportNames names([] {
+    QList<CliReportName> lists;
+    for (const AccountOverview::OverviewList &list : AccountOverview::overviewLists())
+        lists.append({list.name, list.title()});
+    return lists;
+});
+
 } // namespace

@@ -2,12 +2,9 @@
 
 #include "Cli.h"
 
-#include "accounts/AccountOverview.h"
 #include "core/ValueText.h"
 #include "reports/ListExports.h"
 #include "spreadsheet/WorkbookWriter.h"
-
-QList<NamedList> stockReportLists(); // cmd_stock_report.cpp
 
 namespace {
 
@@ -23,10 +20,10 @@ int reportList(CliRun &run)
 {
     run.finish();
     QList<QStringList> rows;
-    for (const NamedList &list : namedLists() + stockReportLists())
+    for (const NamedList &list : namedLists())
         rows.append({list.name, list.title});
-    for (const AccountOverview::OverviewList &list : AccountOverview::overviewLists())
-        rows.append({list.name, list.title()});
+    for (const CliReportName &list : cliReportNames())
+        rows.append({list.name, list.title});
     run.printTable({QStringLiteral("name"), QStringLiteral("title")}, rows);
     return ExitCode::Done;
 }

@@ -211,13 +211,11 @@ Registration<2> reg2;
 Registration<3> reg3;
 Registration<4> reg4;
 
-} // namespace
-
-// The names for `report list`.
-QList<NamedList> stockReportLists()
-{
-    QList<NamedList> lists;
+CliReportNames names([] {
+    QList<CliReportName> lists;
     for (const StockList &l : kLists)
         lists.append({QLatin1String(l.name), QString::fromUtf16(l.title)});
     return lists;
-}
+});
+
+} // namespace

@@ -4,12 +4,15 @@
 // every window that is built and saves a picture of each as DIR/<window>.png
 // at 100 % scale. Runs on the offscreen platform unless another is asked for.
 
+#include "Gallery.h"
+
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Home.h"
 #include "core/SystemParameters.h"
 #include "maintenance/SkinStore.h"
+#include "ui/all/AllWindowAreas.h"
 #include "ui/common/Prompter.h"
 #include "ui/help/TF_About.h"
 #include "ui/help/TF_Rjbz.h"
@@ -52,18 +55,12 @@
 #include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Shot
-{
-    QString name;                                       // file name without .png
-    std::function<QWidget *(Context &)> make;           // the window, parentless
-    std::function<void(QWidget *)> afterShow = nullptr; // fills what the opening routine does not
-};
 
 void useCjkFont()
 {
@@ -166,6 +163,10 @@ QList<Shot> shots()
                   },
                   [](QWidget *w) { static_cast<TF_MainForm *>(w)->activate(); }});
 #endif
+    for (const GalleryArea &area : galleryAreas()) {
+        if (area.shots)
+            list += area.shots();
+    }
     return list;
 }
 
@@ -197,6 +198,27 @@ bool render(const Shot &shot, Context &ctx, const QDir &out, QTextStream &log)
 
 } // namespace
 
+namespace {
+QList<GalleryArea> &areaList()
+{
+    static QList<GalleryArea> list;
+    return list;
+}
+} // namespace
+
+GalleryRegistration::GalleryRegistration(GalleryArea area)
+{
+    areaList().append(std::move(area));
+}
+
+QList<GalleryArea> galleryAreas()
+{
+    QList<GalleryArea> list = areaList();
+    std::stable_sort(list.begin(), list.end(),
+                     [](const GalleryArea &a, const GalleryArea &b) { return a.order < b.order; });
+    return list;
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -225,6 +247,7 @@ int main(int argc, char *argv[])
     // A box that a window raises while it is photographed is answered at
     // once, so nothing ever waits for a person.
     Prompter::install(std::make_unique<ScriptedPrompter>());
+    registerAllWindowAreas();
     Passwords::useMinimalCostForTests(); // demo operators only
 
     QTemporaryDir homeDir;
@@ -242,6 +265,10 @@ int main(int argc, char *argv[])
         ctx.session.accountSetName = db.queryValueZT(u"select zt_name from jxc_xtzt where zt_sn = '100001'"_s);
         ctx.session.loginDone = true;
         fillDemoData(ctx);
+        for (const GalleryArea &area : galleryAreas()) {
+            if (area.fill)
+                area.fill(ctx);
+        }
         loadSystemParameters(ctx);
         if (parser.isSet(skinOption))
             applySkin(homeDir.path(), parser.value(skinOption));

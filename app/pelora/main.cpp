@@ -2,6 +2,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Home.h"
+#include "ui/all/AllWindowAreas.h"
 #include "ui/common/Prompter.h"
 #include "ui/shell/TF_Loading.h"
 #include "ui/shell/Skins.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
 
     Database db(home);
     Context ctx(db);
+    registerAllWindowAreas();
     TF_MainForm mainForm(ctx);
     mainForm.setSkinApplier(applyStoredSkin);
     QObject::connect(&mainForm, &TF_MainForm::exitConfirmed, &app, &QApplication::quit);

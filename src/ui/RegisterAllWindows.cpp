@@ -12,4 +12,6 @@ void registerAllWindows(WindowRegistry &registry)
     registerSettingsWindows(registry);
     registerUserWindows(registry);
     registerHelpWindows(registry);
+    for (WindowAreaRegistrar area : windowAreas())
+        area(registry);
 }

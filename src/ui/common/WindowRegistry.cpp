@@ -13,3 +13,22 @@ QDialog *WindowRegistry::window(const QString &name, Context &ctx, QWidget *pare
     m_windows.insert(name, w);
     return w;
 }
+
+namespace {
+QList<WindowAreaRegistrar> &areaList()
+{
+    static QList<WindowAreaRegistrar> list;
+    return list;
+}
+} // namespace
+
+void addWindowArea(WindowAreaRegistrar registrar)
+{
+    if (!areaList().contains(registrar))
+        areaList().append(registrar);
+}
+
+const QList<WindowAreaRegistrar> &windowAreas()
+{
+    return areaList();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -31,3 +32,11 @@ private:
 };
 
 void registerAllWindows(WindowRegistry &registry);
+
+// The working areas (goods, documents, statistics ...) are libraries above
+// this one; the programs hand their register functions over once at start-up
+// with registerAllWindowAreas() (src/ui/all), and registerAllWindows() adds
+// their windows after the base ones.
+using WindowAreaRegistrar = void (*)(WindowRegistry &registry);
+void addWindowArea(WindowAreaRegistrar registrar);
+const QList<WindowAreaRegistrar> &windowAreas();

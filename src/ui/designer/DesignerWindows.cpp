@@ -1,0 +1,8 @@
+#include "DesignerWindows.h"
+
+#include "ui/common/WindowRegistry.h"
+
+void registerDesignerWindows(WindowRegistry &registry)
+{
+    Q_UNUSED(registry);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class WindowRegistry;
+
+// Registers the windows of this area with the main window's registry.
+void registerImportWindows(WindowRegistry &registry);
