@@ -67,6 +67,19 @@ QString insertEntry(Context &ctx, const DictionaryDef &def, const QString &name,
     return code;
 }
 
+void refuseDelete(Context &ctx, DictionaryKind kind, const QString &code)
+{
+    if (kind == DictionaryKind::Shelf && code == QLatin1String(kDefaultShelf))
+        throw Refusal(u"默认货架不能删除！"_s);
+    if (kind == DictionaryKind::Department) {
+        const int used =
+            ctx.db.queryValue(u"select count(*) from jxc_scrkd where de_sn = ?"_s, {code}).toInt()
+            + ctx.db.queryValue(u"select count(*) from jxc_bmlyd where de_sn = ?"_s, {code}).toInt();
+        if (used > 0)
+            throw Refusal(u"该部门已经在使用，不能删除！"_s);
+    }
+}
+
 } // namespace
 
 const DictionaryDef &dictionaryDef(DictionaryKind kind)
@@ -127,17 +140,14 @@ void deleteDictionaryEntry(Context &ctx, DictionaryKind kind, const QString &cod
 {
     requireWriteRight(ctx, kind);
     const DictionaryDef &def = dictionaryDef(kind);
-    if (kind == DictionaryKind::Shelf && code == QLatin1String(kDefaultShelf))
-        throw Refusal(u"默认货架不能删除！"_s);
     // The in-use check sees what the delete will see.
     Transaction tx(ctx.db);
-    if (kind == DictionaryKind::Department) {
-        const int used =
-            ctx.db.queryValue(u"select count(*) from jxc_scrkd where de_sn = ?"_s, {code}).toInt()
-            + ctx.db.queryValue(u"select count(*) from jxc_bmlyd where de_sn = ?"_s, {code}).toInt();
-        if (used > 0)
-            throw Refusal(u"该部门已经在使用，不能删除！"_s);
-    }
+    refuseDelete(ctx, kind, code);
     ctx.db.runSql(u"delete from %1 where %2 = ?"_s.arg(def.table, def.codeColumn), {code});
     tx.commit();
+}
+
+void checkDictionaryDeletable(Context &ctx, DictionaryKind kind, const QString &code)
+{
+    refuseDelete(ctx, kind, code);
 }

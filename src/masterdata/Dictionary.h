@@ -53,3 +53,6 @@ void renameDepartment(Context &ctx, const QString &code, const QString &name);
 // Refuses the default shelf and a department used on a production or
 // requisition document. Goods keep the names they carry.
 void deleteDictionaryEntry(Context &ctx, DictionaryKind kind, const QString &code);
+// The refusals of deleteDictionaryEntry alone, for the window to give before
+// it asks its question; the delete checks again inside its write.
+void checkDictionaryDeletable(Context &ctx, DictionaryKind kind, const QString &code);

@@ -114,6 +114,24 @@ QString write(Context &ctx, PartnerDictionaryKind kind, QString code, const QStr
     return code;
 }
 
+// Refuses an entry that a partner names; false when there is no such entry.
+bool refuseInUse(Context &ctx, const Traits &t, const QString &code)
+{
+    const QString name =
+        ctx.db.queryValue(QStringLiteral("select %2name from %1 where %2sn = ?").arg(t.table, t.prefix), {code});
+    if (name.isEmpty())
+        return false;
+    // A partner names its type and region in a column of the same name.
+    const QString nameColumn = t.prefix + QLatin1String("name");
+    for (PartnerKind user : t.users) {
+        const QString sql =
+            QStringLiteral("select count(*) from %1 where %2 = ? collate nocase").arg(partnerTraits(user).table, nameColumn);
+        if (ctx.db.queryValue(sql, {name}).toInt() > 0)
+            throw Refusal(t.inUse);
+    }
+    return true;
+}
+
 } // namespace
 
 QString add(Context &ctx, PartnerDictionaryKind kind, const QString &name, bool isDefault)
@@ -134,20 +152,15 @@ void remove(Context &ctx, PartnerDictionaryKind kind, const QString &code)
     // The in-use check runs inside the write, so that a partner saved by
     // another program meanwhile is seen.
     Transaction tx(ctx.db);
-    const QString name =
-        ctx.db.queryValue(QStringLiteral("select %2name from %1 where %2sn = ?").arg(t.table, t.prefix), {code});
-    if (name.isEmpty())
+    if (!refuseInUse(ctx, t, code))
         return;
-    // A partner names its type and region in a column of the same name.
-    const QString nameColumn = t.prefix + QLatin1String("name");
-    for (PartnerKind user : t.users) {
-        const QString sql =
-            QStringLiteral("select count(*) from %1 where %2 = ? collate nocase").arg(partnerTraits(user).table, nameColumn);
-        if (ctx.db.queryValue(sql, {name}).toInt() > 0)
-            throw Refusal(t.inUse);
-    }
     ctx.db.runSql(QStringLiteral("delete from %1 where %2sn = ?").arg(t.table, t.prefix), {code});
     tx.commit();
+}
+
+void checkDeletable(Context &ctx, PartnerDictionaryKind kind, const QString &code)
+{
+    refuseInUse(ctx, traits(kind), code);
 }
 
 } // namespace PartnerDictionary

@@ -29,5 +29,8 @@ void change(Context &ctx, PartnerDictionaryKind kind, const QString &code, const
 // "删除": refused while a partner uses the entry. The caller asks
 // "您确定要删除当前类型吗！" / "您确定要删除当前地区吗！" first.
 void remove(Context &ctx, PartnerDictionaryKind kind, const QString &code);
+// The in-use refusal of remove() alone, for the window to give before it
+// asks; remove() checks again inside its write.
+void checkDeletable(Context &ctx, PartnerDictionaryKind kind, const QString &code);
 
 } // namespace PartnerDictionary

@@ -1,17 +1,38 @@
 #include "PartnerPick.h"
 
-// Placeholders until the windows of this area land.
-QString pickFromDictionary(Context &, DictionaryKind, const QString &, QWidget *)
+#include "DictionaryWindows.h"
+#include "PartnerDialogs.h"
+
+#include <memory>
+
+QString pickFromDictionary(Context &ctx, DictionaryKind kind, const QString &openerTag, QWidget *parent)
 {
-    return QString();
+    return pickFromDictionary(ctx, kind, openerTag, parent, {});
 }
 
-QString addPartnerDialog(Context &, PartnerKind, QWidget *)
+QString pickFromDictionary(Context &ctx, DictionaryKind kind, const QString &openerTag, QWidget *parent,
+                           const std::function<void(const QString &name)> &handBack)
 {
-    return QString();
+    std::unique_ptr<DictionaryWindow> window(newDictionaryWindow(ctx, kind, parent));
+    window->setOpenerTag(openerTag);
+    window->setHandBack(handBack);
+    window->exec();
+    // The tag serves this opening only.
+    window->setOpenerTag(QString());
+    return window->handedBack();
 }
 
-bool modifyPartnerDialog(Context &, PartnerKind, const QString &, QWidget *)
+QString addPartnerDialog(Context &ctx, PartnerKind kind, QWidget *parent)
 {
-    return false;
+    std::unique_ptr<PartnerAddDialog> dialog(newPartnerAddDialog(ctx, kind, parent));
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->addedCode();
+}
+
+bool modifyPartnerDialog(Context &ctx, PartnerKind kind, const QString &code, QWidget *parent)
+{
+    std::unique_ptr<PartnerModifyDialog> dialog(newPartnerModifyDialog(ctx, kind, parent));
+    dialog->setCode(code);
+    return dialog->exec() == QDialog::Accepted;
 }

@@ -9,6 +9,7 @@
 #include "masterdata/PartnerBook.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 struct Context;
@@ -18,7 +19,16 @@ struct Context;
 // requisition entry tabs) and returns the name handed back ("确定", a double
 // click, and for colours also an addition), or an empty string when the
 // window is left without one.
+//
+// The returned name is the last one handed back, also after a deletion (the
+// current row then); the opener refills its list in any case, since entries
+// may have been added or deleted while the window was open.
 QString pickFromDictionary(Context &ctx, DictionaryKind kind, const QString &openerTag, QWidget *parent);
+// The same, calling `handBack` at each hand-back while the window is still
+// open, so that the opener's list follows at once (a new colour is selected
+// before "确定"; a deleted unit leaves the list).
+QString pickFromDictionary(Context &ctx, DictionaryKind kind, const QString &openerTag, QWidget *parent,
+                           const std::function<void(const QString &name)> &handBack);
 
 // The add dialog of a supplier or customer (TF_Ghsgl_Add / TF_Khgl_Add);
 // the new partner's code, or empty when cancelled.
