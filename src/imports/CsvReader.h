@@ -1,0 +1,15 @@
+#pragma once
+
+#include "spreadsheet/SheetData.h"
+
+#include <QByteArray>
+
+// A strict reader of comma-separated text as our own export writes it and
+// spreadsheet programs save it: UTF-8 (with or without byte order mark),
+// fields quoted as RFC 4180 asks, CRLF or LF line ends. The first line holds
+// the headings. Anything it cannot read without guessing (a quote left open,
+// text after a closing quote, bytes that are not UTF-8, a NUL byte, a line
+// with more fields than headings) is refused with a text that starts with
+// "无法读取该CSV文件" and names the line. The same limits as the workbook
+// readers keep a huge file from taking the machine.
+SheetTable readCsv(const QByteArray &bytes, const QString &name = QString());
