@@ -3,11 +3,18 @@
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "users/Rights.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -27,10 +34,15 @@ struct SqliteApi
     decltype(&sqlite3_backup_init) init = nullptr;
     decltype(&sqlite3_backup_step) step = nullptr;
     decltype(&sqlite3_backup_finish) finish = nullptr;
+    decltype(&sqlite3_backup_remaining) remaining = nullptr;
+    decltype(&sqlite3_backup_pagecount) pagecount = nullptr;
     decltype(&sqlite3_errcode) errcode = nullptr;
     decltype(&sqlite3_errmsg) errmsg = nullptr;
 
-    bool complete() const { return open && close && init && step && finish && errcode && errmsg; }
+    bool complete() const
+    {
+        return open && close && init && step && finish && remaining && pagecount && errcode && errmsg;
+    }
 
     static const SqliteApi &get()
     {
@@ -45,6 +57,8 @@ struct SqliteApi
             sym(a.init, "sqlite3_backup_init");
             sym(a.step, "sqlite3_backup_step");
             sym(a.finish, "sqlite3_backup_finish");
+            sym(a.remaining, "sqlite3_backup_remaining");
+            sym(a.pagecount, "sqlite3_backup_pagecount");
             sym(a.errcode, "sqlite3_errcode");
             sym(a.errmsg, "sqlite3_errmsg");
             return a;
@@ -67,13 +81,13 @@ void removeFile(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// Copies through the online backup API; false when the API is not reachable.
-bool onlineBackup(const QSqlDatabase &connection, const QString &part)
+// Copies `source` into a new file at `part` page by page, telling the
+// progress. A step releases the source between pieces, so another
+// connection may write meanwhile; the engine then starts the copy over, and
+// after a few restarts the rest is copied in one step under one read lock.
+void onlineBackupFrom(sqlite3 *source, const QString &part, const CopyProgress &progress)
 {
     const SqliteApi &api = SqliteApi::get();
-    sqlite3 *source = driverHandle(connection);
-    if (!api.complete() || !source)
-        return false;
     sqlite3 *dest = nullptr;
     const QByteArray path = QFile::encodeName(part);
     if (api.open(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -82,7 +96,29 @@ bool onlineBackup(const QSqlDatabase &connection, const QString &part)
         throw DbError(msg);
     }
     if (sqlite3_backup *b = api.init(dest, "main", source, "main")) {
-        api.step(b, -1);
+        int pagesPerStep = 64;
+        int restarts = 0;
+        int waits = 0;
+        int lastRemaining = -1;
+        for (;;) {
+            const int rc = api.step(b, pagesPerStep);
+            const int total = api.pagecount(b);
+            const int remaining = api.remaining(b);
+            if (lastRemaining >= 0 && remaining > lastRemaining && ++restarts >= 3)
+                pagesPerStep = -1;
+            lastRemaining = remaining;
+            if (progress && total > 0)
+                progress(int(qint64(total - remaining) * 100 / total));
+            if (rc == SQLITE_OK)
+                continue;
+            // Another program holds the lock for a moment: wait, as long as a
+            // statement would.
+            if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 600) {
+                QThread::msleep(50);
+                continue;
+            }
+            break;
+        }
         api.finish(b);
     }
     const int rc = api.errcode(dest);
@@ -90,7 +126,52 @@ bool onlineBackup(const QSqlDatabase &connection, const QString &part)
     api.close(dest);
     if (rc != SQLITE_OK)
         throw DbError(msg);
+    if (progress)
+        progress(100);
+}
+
+// Copies through the online backup API; false when the API is not reachable.
+bool onlineBackup(const QSqlDatabase &connection, const QString &part, const CopyProgress &progress)
+{
+    const SqliteApi &api = SqliteApi::get();
+    sqlite3 *source = driverHandle(connection);
+    if (!api.complete() || !source)
+        return false;
+    onlineBackupFrom(source, part, progress);
     return true;
+}
+
+// Builds the copy under "<target>.part" and renames it into place.
+void copyInto(const QString &targetPath, const std::function<void(const QString &part)> &write)
+{
+    const QString target = QFileInfo(targetPath).absoluteFilePath();
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        throw DbError(u"无法创建文件夹：%1"_s.arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
+    const QString part = target + u".part"_s;
+    removeFile(part);
+    try {
+        write(part);
+    } catch (...) {
+        removeFile(part);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        removeFile(part);
+        throw DbError(u"无法写入文件：%1"_s.arg(QDir::toNativeSeparators(target)));
+    }
+}
+
+QString backupInto(Context &ctx, const QString &folder, const CopyProgress &progress, const QDateTime &time)
+{
+    requireBackupFolder(folder);
+    const QString target = backupTargetPath(folder, ctx.session.accountSetName, time);
+    copyDatabaseTo(ctx.db, target, progress);
+    return target;
+}
+
+void requireBackupRight(Context &ctx)
+{
+    requireRight(ctx, u"qtcz"_s, {10}, u"备份/恢复数据库！"_s);
 }
 
 } // namespace
@@ -124,28 +205,130 @@ QString backupTargetPath(const QString &folder, const QString &accountSetName, c
     return QDir(dir).filePath(backupFileName(accountSetName, time));
 }
 
-void copyDatabaseTo(Database &db, const QString &targetPath)
+void copyDatabaseTo(Database &db, const QString &targetPath, const CopyProgress &progress)
 {
     if (!db.isOpen())
         throw DbError(u"没有打开的帐套"_s);
     if (db.transactionDepth() > 0)
         throw DbError(u"帐套正在写入，请在当前操作结束后再备份。"_s);
-    const QString target = QFileInfo(targetPath).absoluteFilePath();
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        throw DbError(u"无法创建文件夹：%1"_s.arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
-    const QString part = target + u".part"_s;
-    removeFile(part);
-    try {
-        if (!onlineBackup(db.connection(), part))
+    copyInto(targetPath, [&](const QString &part) {
+        if (!onlineBackup(db.connection(), part, progress)) {
             db.runSql(u"VACUUM INTO ?"_s, {part});
-    } catch (...) {
-        removeFile(part);
-        throw;
+            if (progress)
+                progress(100);
+        }
+    });
+}
+
+void copyDatabaseFile(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)
+{
+    // Opening a missing file would create an empty one.
+    if (!QFileInfo(sourcePath).isFile())
+        throw DbError(u"数据库文件不存在：%1"_s.arg(QDir::toNativeSeparators(sourcePath)));
+    static int counter = 0;
+    const QString name = u"pelora_copy_%1"_s.arg(++counter);
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        source.setDatabaseName(sourcePath);
+        source.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=30000"_s);
+        try {
+            if (!source.open())
+                throw DbError(source.lastError().text());
+            copyInto(targetPath, [&](const QString &part) {
+                if (!onlineBackup(source, part, progress)) {
+                    QSqlQuery q(source);
+                    q.prepare(u"VACUUM INTO ?"_s);
+                    q.addBindValue(part);
+                    if (!q.exec())
+                        throw DbError(q.lastError().text());
+                }
+            });
+        } catch (...) {
+            source.close();
+            source = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+        source.close();
     }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        removeFile(part);
-        throw DbError(u"无法写入文件：%1"_s.arg(QDir::toNativeSeparators(target)));
+    QSqlDatabase::removeDatabase(name);
+}
+
+void requireBackupFolder(const QString &folder)
+{
+    const QString typed = folder.trimmed();
+    if (typed.isEmpty())
+        throw Refusal(u"备份路径必须填写！"_s);
+    QString dir = typed;
+    dir.replace(u'\\', u'/');
+    const QFileInfo info(dir);
+    if (!info.isDir())
+        throw Refusal(u"备份路径不存在：%1"_s.arg(typed));
+    // Permission bits do not tell everything (read-only mounts, ownership):
+    // trying is the one sure test.
+    QTemporaryFile probe(QDir(dir).filePath(u".pelora-probe-XXXXXX"_s));
+    if (!probe.open())
+        throw Refusal(u"备份路径不能写入：%1"_s.arg(typed));
+}
+
+BackupSettings readBackupSettings(Database &db)
+{
+    BackupSettings s;
+    QSqlQuery q = db.openSelect(u"select back_path, back_auto, back_sj, back_exit from jxc_backup order by id limit 1"_s);
+    if (q.next()) {
+        s.folder = q.value(0).toString();
+        s.autoBackup = q.value(1).toInt() != 0;
+        s.hours = std::clamp(q.value(2).toInt(), 1, 24);
+        s.onExit = q.value(3).toInt() != 0;
     }
+    return s;
+}
+
+QString backupWithSettings(Context &ctx, const BackupSettings &settings, const CopyProgress &progress,
+                           const QDateTime &time)
+{
+    requireBackupRight(ctx);
+    const QString folder = settings.folder.trimmed();
+    if (folder.isEmpty())
+        throw Refusal(u"备份路径必须填写！"_s);
+    if (settings.hours < 1 || settings.hours > 24)
+        throw Refusal(u"备份间隔必须在1到24小时之间！"_s);
+    requireBackupFolder(folder);
+    {
+        Transaction tx(ctx.db);
+        ctx.db.runSql(u"delete from jxc_backup"_s);
+        ctx.db.runSql(u"insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (?, ?, ?, ?)"_s,
+                      {settings.autoBackup ? 1 : 0, settings.hours,
+                       folder.size() <= 128 ? folder : QString(u""_s), settings.onExit ? 1 : 0});
+        tx.commit();
+    }
+    ctx.settings.backupAuto = settings.autoBackup ? u"1"_s : u"0"_s;
+    ctx.settings.backupOnExit = settings.onExit ? u"1"_s : u"0"_s;
+    ctx.settings.backupHours = settings.hours;
+    return backupInto(ctx, folder, progress, time);
+}
+
+QString backupWithExitSetting(Context &ctx, const QString &folder, bool onExit, const CopyProgress &progress,
+                              const QDateTime &time)
+{
+    // Reached from the setup guide, which the data cleanup opens.
+    requireRight(ctx, u"qtcz"_s, {10, 11}, u"备份/恢复数据库！"_s);
+    const QString typed = folder.trimmed();
+    requireBackupFolder(typed);
+    {
+        Transaction tx(ctx.db);
+        ctx.db.runSql(u"delete from jxc_backup"_s);
+        ctx.db.runSql(u"insert into jxc_backup (back_path, back_exit) values (?, ?)"_s,
+                      {typed.size() <= 128 ? typed : QString(u""_s), onExit ? 1 : 0});
+        tx.commit();
+    }
+    return backupInto(ctx, typed, progress, time);
+}
+
+QString backupToFolder(Context &ctx, const QString &folder, const CopyProgress &progress, const QDateTime &time)
+{
+    requireBackupRight(ctx);
+    return backupInto(ctx, folder, progress, time);
 }
 
 QString backupDatabase(Context &ctx, const QDateTime &time)
@@ -155,5 +338,12 @@ QString backupDatabase(Context &ctx, const QDateTime &time)
         return QString();
     const QString target = backupTargetPath(folder, ctx.session.accountSetName, time);
     copyDatabaseTo(ctx.db, target);
+    return target;
+}
+
+QString safetyCopy(Context &ctx, const QString &stem, const CopyProgress &progress, const QDateTime &time)
+{
+    const QString target = QDir(ctx.db.homeDir()).filePath(stem + time.toString(u"yy_MM_dd_hh_mm_ss"_s) + u".Dat"_s);
+    copyDatabaseTo(ctx.db, target, progress);
     return target;
 }

@@ -1,0 +1,219 @@
+#include "AccountSets.h"
+
+#include "core/CleanText.h"
+#include "core/Context.h"
+#include "core/Errors.h"
+#include "core/Numbering.h"
+#include "core/Schema.h"
+#include "core/ValueText.h"
+#include "users/FieldLength.h"
+#include "users/Rights.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kTextLength = 32;
+
+void requireAccountSetRight(Context &ctx)
+{
+    requireRight(ctx, u"qtcz"_s, {8}, u"帐套管理！"_s);
+}
+
+// The write lock on the catalogue for one change: the next number is read
+// under the same lock that writes it.
+class CatalogueWrite
+{
+public:
+    explicit CatalogueWrite(Database &db) : m_db(db) { m_db.runSqlZT(u"BEGIN IMMEDIATE"_s); }
+    ~CatalogueWrite()
+    {
+        if (!m_done) {
+            try {
+                m_db.runSqlZT(u"ROLLBACK"_s);
+            } catch (const DbError &) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_db.runSqlZT(u"COMMIT"_s);
+        m_done = true;
+    }
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+struct CleanTexts
+{
+    QString name;
+    QString note;
+};
+
+CleanTexts checkedTexts(const QString &name, const QString &note)
+{
+    const QString trimmedName = name.trimmed();
+    if (trimmedName.isEmpty())
+        throw Refusal(u"帐套名称必须填写！"_s);
+    refuseControlCharacters(trimmedName, u"帐套名称"_s);
+    refuseControlCharacters(note.trimmed(), u"帐套备注"_s);
+    // The name names backup files; a path character would point them elsewhere.
+    for (const QChar c : trimmedName)
+        if (QStringView(u"/\\:*?\"<>|").contains(c))
+            throw Refusal(u"帐套名称不能包含 / \\ : * ? \" < > | 等字符！"_s);
+    CleanTexts t{cleanSqlText(trimmedName, CleanForm::Short), cleanSqlText(note.trimmed(), CleanForm::Short)};
+    if (t.name.size() > kTextLength)
+        throw Refusal(tooLongText(u"帐套名称"_s, kTextLength));
+    if (t.note.size() > kTextLength)
+        throw Refusal(tooLongText(u"帐套备注"_s, kTextLength));
+    return t;
+}
+
+AccountSetRow readRow(QSqlQuery &q)
+{
+    AccountSetRow r;
+    r.id = q.value(0).toLongLong();
+    r.number = valueText(q.value(1));
+    r.name = valueText(q.value(2));
+    r.note = valueText(q.value(3));
+    r.isDefault = q.value(4).toInt() != 0;
+    r.forbidden = q.value(5).toInt() != 0;
+    r.dbFileName = valueText(q.value(6));
+    return r;
+}
+
+const QString kSelect = u"select id, zt_sn, zt_name, zt_note, zt_default, zt_forbid, zt_dbname from jxc_xtzt "_s;
+
+void removeDatabaseFile(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+QList<AccountSetRow> listAccountSetRows(Database &db)
+{
+    const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
+    QList<AccountSetRow> rows;
+    QSqlQuery q = db.openSelectZT(kSelect + u"order by id"_s);
+    while (q.next())
+        rows.append(readRow(q));
+    return rows;
+}
+
+AccountSetRow accountSetRow(Database &db, const QString &number)
+{
+    const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
+    QSqlQuery q = db.openSelectZT(kSelect + u"where zt_sn = ? order by id"_s, {number});
+    if (!q.next())
+        throw Refusal(u"帐套 %1 不存在！"_s.arg(number));
+    return readRow(q);
+}
+
+QString accountSetFilePath(Database &db, const AccountSetRow &row)
+{
+    // A file name from the catalogue never leaves the data folder.
+    return QDir(db.dataDir()).filePath(QFileInfo(row.dbFileName).fileName());
+}
+
+bool isAccountSetInUse(const Context &ctx, const QString &number)
+{
+    return !number.isEmpty() && ctx.session.accountSetNumber == number;
+}
+
+QString addAccountSet(Context &ctx, const QString &name, const QString &note, const CopyProgress &progress)
+{
+    requireAccountSetRight(ctx);
+    const CleanTexts t = checkedTexts(name, note);
+    const CatalogueScope catalogue(ctx.db);
+    CatalogueWrite write(ctx.db);
+    const QString number = newSerialNoZT(ctx.db, u"jxc_xtzt"_s, u"zt_sn"_s);
+    const QString file = u"jxc_"_s + number + u".db"_s;
+    const QString target = QDir(ctx.db.dataDir()).filePath(file);
+    // A file left by a deleted set of the same number is replaced.
+    removeDatabaseFile(target);
+    copyDatabaseFile(QDir(ctx.db.dataDir()).filePath(QLatin1String(BuiltInAccountSet::fileName)), target, progress);
+    try {
+        ctx.db.runSqlZT(u"insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, zt_dbpwd) "
+                        "values (?, ?, 0, 0, ?, ?, '')"_s,
+                        {number, t.name, t.note, file});
+        write.commit();
+    } catch (...) {
+        removeDatabaseFile(target);
+        throw;
+    }
+    return number;
+}
+
+void modifyAccountSet(Context &ctx, const QString &number, const QString &name, const QString &note)
+{
+    requireAccountSetRight(ctx);
+    const CatalogueScope catalogue(ctx.db);
+    const AccountSetRow row = accountSetRow(ctx.db, number);
+    if (row.number == QLatin1String(BuiltInAccountSet::number))
+        throw Refusal(u"系统内置帐套的名称和备注不能修改！"_s);
+    const CleanTexts t = checkedTexts(name, note);
+    CatalogueWrite write(ctx.db);
+    ctx.db.runSqlZT(u"update jxc_xtzt set zt_name = ?, zt_note = ? where id = ?"_s, {t.name, t.note, row.id});
+    write.commit();
+    repairDefaultAccountSet(ctx.db);
+}
+
+void checkAccountSetDeletable(Context &ctx, const QString &number)
+{
+    requireAccountSetRight(ctx);
+    const AccountSetRow row = accountSetRow(ctx.db, number);
+    if (row.isDefault)
+        throw Refusal(u"默认帐套不能删除！"_s);
+    if (row.number == QLatin1String(BuiltInAccountSet::number))
+        throw Refusal(u"系统内置帐套不能删除！"_s);
+    const QString path = accountSetFilePath(ctx.db, row);
+    // Deleting the file in use would lose the books being worked in.
+    if (isAccountSetInUse(ctx, row.number)
+        || QFileInfo(path).absoluteFilePath() == QFileInfo(ctx.db.filePath()).absoluteFilePath())
+        throw Refusal(u"该帐套为当前正在使用帐套，不能删除！"_s);
+}
+
+void deleteAccountSet(Context &ctx, const QString &number)
+{
+    const CatalogueScope catalogue(ctx.db);
+    checkAccountSetDeletable(ctx, number);
+    const AccountSetRow row = accountSetRow(ctx.db, number);
+    {
+        CatalogueWrite write(ctx.db);
+        ctx.db.runSqlZT(u"delete from jxc_xtzt where id = ?"_s, {row.id});
+        write.commit();
+    }
+    removeDatabaseFile(accountSetFilePath(ctx.db, row));
+    repairDefaultAccountSet(ctx.db);
+}
+
+QString backUpAccountSet(Context &ctx, const QString &number, const QString &folder, const CopyProgress &progress,
+                         const QDateTime &time)
+{
+    requireAccountSetRight(ctx);
+    requireBackupFolder(folder);
+    const AccountSetRow row = accountSetRow(ctx.db, number);
+    const QString target = backupTargetPath(folder, row.name, time);
+    const QString source = accountSetFilePath(ctx.db, row);
+    if (ctx.db.isOpen() && QFileInfo(source).absoluteFilePath() == QFileInfo(ctx.db.filePath()).absoluteFilePath())
+        copyDatabaseTo(ctx.db, target, progress);
+    else
+        copyDatabaseFile(source, target, progress);
+    return target;
+}
+
+void repairDefaultAccountSet(Database &db)
+{
+    const CatalogueScope catalogue(db);
+    if (!db.queryValueZT(u"select 1 from jxc_xtzt where zt_default <> 0 limit 1"_s).isEmpty())
+        return;
+    db.runSqlZT(u"update jxc_xtzt set zt_default = 1 where zt_sn = ?"_s, {QString::fromLatin1(BuiltInAccountSet::number)});
+}

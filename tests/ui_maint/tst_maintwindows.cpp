@@ -1,0 +1,266 @@
+// The maintenance windows: a backup whose bar follows the copy, the cleanup
+// window's questions, the setup guide's five steps, the closing window's year.
+
+#include "../ui/ScriptedPrompterGuard.h"
+#include "TestHome.h"
+#include "maintenance/Backup.h"
+#include "ui/maint/TF_Backup.h"
+#include "ui/maint/TF_Guide.h"
+#include "ui/maint/TF_Nzjs.h"
+#include "ui/maint/TF_Sjql.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 count(Context &ctx, const QString &sql)
+{
+    return ctx.db.queryValue(sql).toLongLong();
+}
+
+void addGoods(Context &ctx, const QString &code, double stock)
+{
+    ctx.db.runSql(u"insert into jxc_goods (g_sn, g_name, g_kc, g_pjjj, g_jy) values (?, ?, ?, 2, 0)"_s,
+                  {code, u"商品"_s + code, stock});
+    ctx.db.runSql(u"insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje, gl_kc, gl_pjjj, "
+                  "gl_kczje) values ('qc', '', '', ?, 2, ?, ?, ?, 2, ?)"_s,
+                  {code, stock, stock * 2, stock, stock * 2});
+}
+
+} // namespace
+
+class TestMaintWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_prompter = m_guard.install(); }
+    void cleanup() { m_guard.restore(); }
+
+    void backupBarFollowsTheCopy();
+    void cleanupWindowQuestions_data();
+    void cleanupWindowQuestions();
+    void guideWalksFiveSteps();
+    void closingWindowYear();
+
+private:
+    ScriptedPrompterGuard m_guard;
+    ScriptedPrompter *m_prompter = nullptr;
+};
+
+void TestMaintWindows::backupBarFollowsTheCopy()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    {
+        Transaction tx(ctx.db);
+        for (int i = 0; i < 4000; ++i)
+            ctx.db.runSql(u"insert into jxc_log (log_time, a_name, log_note) values ('t', 'x', ?)"_s,
+                          {QString(150, QChar(u'a' + i % 26))});
+        tx.commit();
+    }
+    QTemporaryDir out;
+    TF_Backup w(ctx);
+    w.show();
+    QVERIFY(!w.hoursBox()->isEnabled());
+
+    // Empty folder: the refusal, nothing written.
+    w.confirm();
+    QCOMPARE(m_prompter->shown, QStringList{u"备份路径必须填写！"_s});
+    QCOMPARE(count(ctx, u"select count(*) from jxc_backup"_s), 0);
+
+    m_prompter->shown.clear();
+    w.folderEdit()->setText(out.path());
+    w.autoBox()->setChecked(true);
+    QVERIFY(w.hoursBox()->isEnabled());
+    w.hoursBox()->setValue(3);
+    w.exitBox()->setChecked(true);
+    QList<int> values;
+    connect(w.backupBar(), &QProgressBar::valueChanged, this, [&](int v) { values << v; });
+    w.confirm();
+    QCOMPARE(m_prompter->shown, QStringList{u"备份完成！"_s});
+    QCOMPARE(values.last(), 100);
+    QVERIFY2(std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }),
+             "the bar moves while the copy runs");
+    QCOMPARE(QDir(out.path()).entryList({u"*.DAT"_s}, QDir::Files).size(), 1);
+    QCOMPARE(ctx.settings.backupAuto, u"1"_s);
+    QCOMPARE(ctx.settings.backupHours, 3);
+
+    // Opened again, it shows what was saved; the restore tab starts empty.
+    w.hide();
+    w.show();
+    QCOMPARE(w.folderEdit()->text(), out.path());
+    QVERIFY(w.autoBox()->isChecked());
+    QCOMPARE(w.hoursBox()->value(), 3);
+    QVERIFY(w.hoursBox()->isEnabled());
+    QCOMPARE(w.backupBar()->value(), 0);
+    w.tabs()->setCurrentIndex(2);
+    m_prompter->shown.clear();
+    w.confirm(); // the third tab does nothing
+    QVERIFY(m_prompter->shown.isEmpty());
+
+    // Esc closes the explanation before the window.
+    QTest::mouseClick(w.findChild<QWidget *>(u"img_Note"_s), Qt::LeftButton);
+    QVERIFY(w.notePanel()->isVisible());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.notePanel()->isVisible());
+    QVERIFY(w.isVisible());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+}
+
+void TestMaintWindows::cleanupWindowQuestions_data()
+{
+    QTest::addColumn<bool>("backUp");
+    QTest::addColumn<bool>("confirmDelete");
+    QTest::addColumn<bool>("deleteAll");
+    QTest::newRow("no copy, keep basics") << false << true << false;
+    QTest::newRow("copy, then No") << true << false << false;
+    QTest::newRow("copy, delete all") << true << true << true;
+}
+
+void TestMaintWindows::cleanupWindowQuestions()
+{
+    QFETCH(bool, backUp);
+    QFETCH(bool, confirmDelete);
+    QFETCH(bool, deleteAll);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, u"10000001"_s, 5);
+    ctx.db.runSql(u"insert into jxc_log (log_time, a_name, log_note) values ('t', 'x', 'y')"_s);
+    TF_Sjql w(ctx);
+    w.show();
+    QVERIFY(w.byGuide()->isChecked());
+    w.byHand()->setChecked(true);
+    w.confirmWay();
+    QCOMPARE(w.panels()->currentIndex(), 1);
+    QVERIFY(w.keepBasics()->isChecked());
+    if (deleteAll)
+        w.deleteAll()->setChecked(true);
+
+    m_prompter->answers = {backUp ? Prompter::Yes : Prompter::No, confirmDelete ? Prompter::Yes : Prompter::No};
+    QTest::keyClick(&w, Qt::Key_F6);
+    QCOMPARE(m_prompter->asked, (QStringList{u"系统初始化之前建议先备份数据库，现在是否备份数据库？"_s,
+                                             u"是否要删除所有营业数据？"_s}));
+    const QStringList copies = QDir(home.path()).entryList({u"系统数据库*.Dat"_s}, QDir::Files);
+    QCOMPARE(copies.size(), backUp ? 1 : 0);
+    QStringList expected;
+    if (backUp)
+        expected << u"备份成功！备份文件保存在"_s + QDir::toNativeSeparators(QDir(home.path()).filePath(copies.first()));
+    if (confirmDelete)
+        expected << u"删除完成！"_s;
+    QCOMPARE(m_prompter->shown, expected);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(count(ctx, u"select count(*) from jxc_log"_s), confirmDelete ? 0 : 1);
+    QCOMPARE(count(ctx, u"select count(*) from jxc_goods where g_sn = '10000001'"_s), deleteAll ? 0 : 1);
+}
+
+void TestMaintWindows::guideWalksFiveSteps()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, u"10000001"_s, 5);
+    const QString companyBefore = ctx.db.queryValue(u"select c_name from jxc_company"_s);
+    QStringList opened;
+    TF_Guide g(ctx);
+    g.setWindowOpener([&](const QString &name) { opened << name; });
+    g.show();
+    QCOMPARE(g.step(), 1);
+    QCOMPARE(g.firstButton()->text(), u"确定"_s);
+    g.useChoice(1)->setChecked(true);
+    QCOMPARE(g.firstButton()->text(), u"下一步"_s);
+    g.next();
+    QCOMPARE(g.step(), 2);
+    QCOMPARE(g.companyField(0)->text(), companyBefore);
+
+    // An empty company name writes nothing and moves on.
+    g.companyField(0)->clear();
+    g.companyField(1)->setText(u"不写"_s);
+    g.next();
+    QCOMPARE(g.step(), 3);
+    QCOMPARE(ctx.db.queryValue(u"select c_name from jxc_company"_s), companyBefore);
+    g.back();
+    g.companyField(0)->setText(u"新公司"_s);
+    g.next();
+    QCOMPARE(ctx.db.queryValue(u"select c_name || '|' || c_jc from jxc_company"_s), u"新公司|不写"_s);
+
+    // Step 3: No stays, the fourth choice changes nothing.
+    QVERIFY(g.cleanChoice(0)->isChecked());
+    m_prompter->answers = {Prompter::No};
+    g.next();
+    QCOMPARE(g.step(), 3);
+    QCOMPARE(m_prompter->asked.last(), u"您确定要进行数据清理操做吗？"_s);
+    QCOMPARE(count(ctx, u"select count(*) from jxc_goods where g_sn = '10000001'"_s), 1);
+    g.cleanChoice(3)->setChecked(true);
+    m_prompter->answers = {Prompter::Yes};
+    g.next();
+    QCOMPARE(m_prompter->asked.last(), u"您确定不清除任何数据，准备进行下一步吗？"_s);
+    QCOMPARE(g.step(), 4);
+    QCOMPARE(count(ctx, u"select count(*) from jxc_goods where g_sn = '10000001'"_s), 1);
+
+    // The second choice keeps the goods without their stock.
+    g.back();
+    g.cleanChoice(1)->setChecked(true);
+    m_prompter->answers = {Prompter::Yes};
+    g.next();
+    QCOMPARE(g.step(), 4);
+    QCOMPARE(ctx.db.queryValue(u"select g_kc from jxc_goods where g_sn = '10000001'"_s).toDouble(), 0.0);
+
+    for (int i = 0; i < 5; ++i)
+        g.basicButton(i)->click();
+    QCOMPARE(opened, (QStringList{u"TF_Admin"_s, u"TF_Ghsgl"_s, u"TF_Khgl"_s, u"TF_Spxxgl"_s, u"TF_Xtcs"_s}));
+    g.next();
+    QCOMPARE(g.step(), 5);
+    g.next();
+    QVERIFY(!g.isVisible());
+    QCOMPARE(g.result(), int(QDialog::Accepted));
+
+    // Every opening starts again at step 1 with the first choices.
+    g.show();
+    QCOMPARE(g.step(), 1);
+    QVERIFY(g.useChoice(0)->isChecked());
+    QVERIFY(g.cleanChoice(0)->isChecked());
+}
+
+void TestMaintWindows::closingWindowYear()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    TF_Nzjs w(ctx);
+    w.show();
+    const int year = QDate::currentDate().year();
+    QCOMPARE(w.yearBox()->value(), year);
+    QCOMPARE(w.yearBox()->maximum(), year);
+    QCOMPARE(w.yearBox()->minimum(), 2000);
+    w.yearBox()->setValue(2021);
+    QCOMPARE(w.periodLabel()->text(), u"2021-01-01至2021-12-31"_s);
+    // Nothing to close: refused before the question.
+    w.runClosing();
+    QVERIFY(m_prompter->asked.isEmpty());
+    QCOMPARE(m_prompter->shown, QStringList{u"2021年及之前没有营业数据，不需要结算！"_s});
+
+    ctx.db.runSql(u"insert into jxc_jhd (gl_djh, j_jhrq, j_yfje, j_status) values ('CJ210301010001', '2021-03-01', 50, 0)"_s);
+    m_prompter->shown.clear();
+    m_prompter->answers = {Prompter::Yes};
+    w.runClosing();
+    QCOMPARE(m_prompter->asked, QStringList{u"您确定要进行年终结算吗！"_s});
+    QCOMPARE(m_prompter->shown, QStringList{u"结算完成！"_s});
+    QCOMPARE(w.grid()->rowCount(), 1);
+    QCOMPARE(w.grid()->value(0, u"结算年度"_s).toString(), u"2021"_s);
+    QCOMPARE(w.grid()->value(0, u"采购单数"_s).toInt(), 1);
+}
+
+QTEST_MAIN(TestMaintWindows)
+#include "tst_maintwindows.moc"
