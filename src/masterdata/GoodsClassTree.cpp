@@ -156,6 +156,40 @@ void rename(Context &ctx, int cid, const QString &name)
     renameGoodsClass(ctx.db, cid, name);
 }
 
+namespace {
+
+const QString kHoldsGoods = QStringLiteral("该类别下有商品信息，不能删除！");
+
+// The classes a delete of `c` takes; refused while any of them holds goods.
+QList<GoodsClass> deletableBranch(Context &ctx, const GoodsClass &c)
+{
+    if (hasGoodsUnder(ctx, c.code))
+        throw Refusal(kHoldsGoods);
+    if (c.pid == 0)
+        return {};
+    const QList<GoodsClass> classes = branch(ctx, c);
+    // A class moved in from elsewhere keeps its own code: its goods count too.
+    for (const GoodsClass &member : classes)
+        if (!member.code.isEmpty() && hasGoodsUnder(ctx, member.code))
+            throw Refusal(kHoldsGoods);
+    return classes;
+}
+
+} // namespace
+
+QString removeRefusal(Context &ctx, int cid)
+{
+    const GoodsClass c = byCid(ctx, cid);
+    if (c.cid == 0)
+        return QString();
+    try {
+        deletableBranch(ctx, c);
+    } catch (const Refusal &r) {
+        return r.text();
+    }
+    return QString();
+}
+
 void remove(Context &ctx, int cid)
 {
     requireGoodsEntry(ctx);
@@ -165,16 +199,7 @@ void remove(Context &ctx, int cid)
     const GoodsClass c = byCid(ctx, cid);
     if (c.cid == 0)
         return;
-    const QString refusal = QStringLiteral("该类别下有商品信息，不能删除！");
-    if (hasGoodsUnder(ctx, c.code))
-        throw Refusal(refusal);
-    if (c.pid == 0)
-        return;
-    const QList<GoodsClass> classes = branch(ctx, c);
-    // A class moved in from elsewhere keeps its own code: its goods count too.
-    for (const GoodsClass &member : classes)
-        if (!member.code.isEmpty() && hasGoodsUnder(ctx, member.code))
-            throw Refusal(refusal);
+    const QList<GoodsClass> classes = deletableBranch(ctx, c);
     for (const GoodsClass &member : classes)
         ctx.db.runSql(QStringLiteral("delete from jxc_goodsclass where gc_cid = ?"), {member.cid});
     tx.commit();

@@ -38,6 +38,9 @@ void rename(Context &ctx, int cid, const QString &name);
 // Deletes the class and every class below it, refused while any of them holds
 // goods. The caller asks "您确定要删除当前类别吗?" first. The root is never deleted.
 void remove(Context &ctx, int cid);
+// The refusal of `remove`, for the window to give before it asks its question
+// ("" when the branch holds no goods; remove checks again inside its write).
+QString removeRefusal(Context &ctx, int cid);
 
 // "移到上级栏目": the class becomes a child of its grandparent; false when it has none.
 bool moveUp(Context &ctx, int cid);

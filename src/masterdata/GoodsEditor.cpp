@@ -19,6 +19,7 @@ namespace GoodsEditor {
 namespace {
 
 const QString kGoods = QStringLiteral("jxc_goods");
+const QString kHasBusiness = QStringLiteral("该商品已发生过业务，不能删除！");
 
 using MasterText::stored;
 
@@ -260,16 +261,24 @@ void modify(Context &ctx, const QString &code, const GoodsInput &input)
     tx.commit();
 }
 
+QString removeRefusal(Context &ctx, const QString &code)
+{
+    const QString goods = storedCode(ctx, code);
+    if (!goods.isNull() && (hasDocumentRows(ctx, goods) || PendingUse::goodsInUse(ctx, goods)))
+        return kHasBusiness;
+    return QString();
+}
+
 void remove(Context &ctx, const QString &code)
 {
     requireGoodsManagement(ctx);
-    const QString hasBusiness = QStringLiteral("该商品已发生过业务，不能删除！");
     Transaction tx(ctx.db);
     const QString goods = storedCode(ctx, code);
     if (goods.isNull())
         return;
-    if (hasDocumentRows(ctx, goods) || PendingUse::goodsInUse(ctx, goods))
-        throw Refusal(hasBusiness);
+    const QString refusal = removeRefusal(ctx, goods);
+    if (!refusal.isEmpty())
+        throw Refusal(refusal);
     GoodsKit::removeAll(ctx, goods);
     ctx.db.runSql(QStringLiteral("delete from jxc_goodslist where g_sn = ?"), {goods});
     ctx.db.runSql(QStringLiteral("delete from jxc_goods where g_sn = ?"), {goods});

@@ -68,6 +68,9 @@ void modify(Context &ctx, const QString &code, const GoodsInput &input);
 // otherwise post against the next goods that receives the code.
 // The caller asks "您确定要删除该商品信息吗！" first.
 void remove(Context &ctx, const QString &code);
+// The refusal of `remove`, for the window to give before it asks its question
+// ("" when the goods may go; remove checks again inside its write).
+QString removeRefusal(Context &ctx, const QString &code);
 
 // "禁用(&U)": sets or clears the disabled mark.
 void setDisabled(Context &ctx, const QString &code, bool disabled);

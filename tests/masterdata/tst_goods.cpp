@@ -279,12 +279,14 @@ private slots:
         kit.kit = true;
         create(home, kit);
         QCOMPARE(GoodsKit::components(ctx, u"K1"_s).size(), 1);
+        QCOMPARE(GoodsEditor::removeRefusal(ctx, u"K1"_s), QString());
         GoodsEditor::remove(ctx, u"K1"_s);   // only its opening row: may go
         QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'K1'"_s).toInt(), 0);
         QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'K1'"_s).toInt(), 0);
         QCOMPARE(value(home, u"select count(*) from jxc_plxx"_s).toInt(), 0);
 
         addDocumentRow(home, u"C1"_s);
+        QCOMPARE(GoodsEditor::removeRefusal(ctx, u"C1"_s), u"该商品已发生过业务，不能删除！"_s);
         QCOMPARE(refusalOf([&] { GoodsEditor::remove(ctx, u"C1"_s); }), u"该商品已发生过业务，不能删除！"_s);
         QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'C1'"_s).toInt(), 2);
     }
@@ -331,6 +333,8 @@ private slots:
         for (const QString &sql : statements)
             home.db().runSql(sql);
 
+        // The window gives the refusal before its question, so both must agree.
+        QCOMPARE(GoodsEditor::removeRefusal(ctx, u"c1"_s), u"该商品已发生过业务，不能删除！"_s);
         QCOMPARE(refusalOf([&] { GoodsEditor::remove(ctx, u"C1"_s); }), u"该商品已发生过业务，不能删除！"_s);
         QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'C1'"_s).toInt(), 1);
         QCOMPARE(value(home, u"select count(*) from jxc_goodslist where g_sn = 'C1'"_s).toInt(), 1);

@@ -81,6 +81,7 @@ private slots:
         const int a1 = GoodsClassTree::create(ctx, a);
         const int a11 = GoodsClassTree::create(ctx, a1);
         const int b = GoodsClassTree::create(ctx, GoodsClassTree::rootCid);
+        QCOMPARE(GoodsClassTree::removeRefusal(ctx, a), QString());
         GoodsClassTree::remove(ctx, a);
         for (int cid : {a, a1, a11})
             QCOMPARE(GoodsClassTree::byCid(ctx, cid).cid, 0);
@@ -108,6 +109,8 @@ private slots:
         if (movedIn)
             QVERIFY(GoodsClassTree::drop(ctx, holder, a));
         const int before = classCount(home);
+        // The window refuses before it asks: the early answer must be the same.
+        QCOMPARE(GoodsClassTree::removeRefusal(ctx, a), u"该类别下有商品信息，不能删除！"_s);
         try {
             GoodsClassTree::remove(ctx, a);
             QFAIL("not refused");
