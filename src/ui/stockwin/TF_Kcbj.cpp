@@ -1,0 +1,105 @@
+#include "TF_Kcbj.h"
+
+#include "StockWindowParts.h"
+#include "core/Context.h"
+#include "reports/ListReport.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/InputFilter.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/common/NumberEdit.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/settings/DialogButtons.h"
+#include "ui/settings/GuardedAction.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TF_Kcbj::TF_Kcbj(Context &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_key(new QLineEdit(this)), m_grid(new DataGrid(this)),
+      m_model(new QStandardItemModel(this))
+{
+    setObjectName(u"TF_Kcbj"_s);
+    setWindowTitle(u"库存报警"_s);
+
+    m_key->setObjectName(u"tkey"_s);
+    m_key->setMinimumWidth(200);
+    installInputFilter(m_key);
+    connect(m_key, &QLineEdit::returnPressed, this, &TF_Kcbj::search);
+    auto *searchButton = new QPushButton(u"查询(F2)"_s, this);
+    searchButton->setObjectName(u"btn_Search"_s);
+    searchButton->setAutoDefault(false);
+    connect(searchButton, &QPushButton::clicked, this, &TF_Kcbj::search);
+    auto *query = new QHBoxLayout;
+    query->addWidget(new QLabel(u"输入商品相关信息进行查询："_s, this));
+    query->addWidget(m_key);
+    query->addWidget(searchButton);
+    query->addStretch(1);
+
+    setHeadings(m_model, {u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s, u"当前库存"_s,
+                          u"最低库存"_s});
+    m_grid->setObjectName(u"grid"_s);
+    m_grid->setModel(m_model);
+    m_grid->setCountCaption(u"单据合计："_s, u"商品编号"_s);
+
+    auto *buttons = new QHBoxLayout;
+    const auto made = addButtonRow(
+        buttons, this, {{u"退出"_s, u"btn_Exit"_s}, {u"打印"_s, u"btn_Print"_s}, {u"导出"_s, u"btn_Export"_s}}, false);
+    connect(made[0], &QPushButton::clicked, this, &QDialog::reject);
+    connect(made[1], &QPushButton::clicked, this, &TF_Kcbj::printList);
+    connect(made[2], &QPushButton::clicked, this, [this] { m_grid->exportRows(this); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(query);
+    layout->addWidget(m_grid, 1);
+
+    bindKey(this, Qt::Key_F2, [this] { search(); });
+    installEnterPressesButtons(this);
+    resize(820, 500);
+}
+
+void TF_Kcbj::showEvent(QShowEvent *event)
+{
+    m_key->clear();
+    search();
+    QDialog::showEvent(event);
+}
+
+void TF_Kcbj::search()
+{
+    QList<StockAlarmRow> rows;
+    if (runGuarded(this, [&] { rows = stockAlarm(m_ctx, m_key->text()); }))
+        m_rows = rows;
+    applyQtyColumnFormat(m_grid, {u"当前库存"_s, u"最低库存"_s}, m_ctx.settings.quantityDecimals);
+    m_model->removeRows(0, m_model->rowCount());
+    for (const StockAlarmRow &r : std::as_const(m_rows))
+        m_model->appendRow({textCell(r.code), textCell(r.name), textCell(r.unit), textCell(r.spec),
+                            textCell(r.color), numberCell(r.stock), numberCell(r.minStock)});
+    m_grid->refreshFooter();
+}
+
+void TF_Kcbj::printList()
+{
+    ListReport list;
+    list.title = u"库存报警商品"_s;
+    list.headerLines << u"打印日期："_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    list.columns = {{u"商品编号"_s, 25},
+                    {u"商品名称"_s, 45},
+                    {u"单位"_s, 15},
+                    {u"规格型号"_s, 30},
+                    {u"颜色"_s, 20},
+                    {u"当前库存"_s, 22, Qt::AlignRight | Qt::AlignVCenter},
+                    {u"库存下限"_s, 22, Qt::AlignRight | Qt::AlignVCenter}};
+    for (const StockAlarmRow &r : std::as_const(m_rows))
+        list.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.color, r.stock.toString(), r.minStock.toString()};
+    list.pageNumbers = true;
+    const PrintJob job = buildListReport(list);
+    showReportPreview(job.report, job.data, job.variables, this);
+}

@@ -1,0 +1,218 @@
+#include "TF_Kccx.h"
+
+#include "StockWindowParts.h"
+#include "TF_Kccx_Mx.h"
+#include "core/Context.h"
+#include "reports/ListReport.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/common/NumberEdit.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/settings/DialogButtons.h"
+#include "ui/settings/GuardedAction.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kHeadings = {u"商品编号"_s, u"商品名称"_s, u"所在货架"_s, u"商品类别"_s, u"单位"_s, u"产品规格"_s,
+                               u"颜色"_s,     u"最低库存"_s, u"当前库存"_s, u"禁用"_s,     u"预设进价"_s, u"平均进价"_s,
+                               u"预设售价"_s, u"名称简码"_s, u"产品产地"_s, u"备注"_s};
+
+} // namespace
+
+TF_Kccx::TF_Kccx(Context &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_classField(new ClassField(this)), m_key(new QLineEdit(this)),
+      m_panel(new ClassPanel(this)), m_grid(new DataGrid(this)), m_model(new QStandardItemModel(this))
+{
+    setObjectName(u"TF_Kccx"_s);
+    setWindowTitle(u"库存查询"_s);
+
+    m_classField->setObjectName(u"edt_Class"_s);
+    m_classField->setMinimumWidth(160);
+    connect(m_classField, &ClassField::clicked, m_panel, &QWidget::show);
+    m_key->setObjectName(u"tkey"_s);
+    m_key->setMinimumWidth(180);
+    m_key->installEventFilter(this);
+    auto *searchButton = new QPushButton(u"查询(F2)"_s, this);
+    searchButton->setObjectName(u"btn_Search"_s);
+    searchButton->setAutoDefault(false);
+    connect(searchButton, &QPushButton::clicked, this, &TF_Kccx::search);
+
+    auto *query = new QHBoxLayout;
+    query->addWidget(new QLabel(u"商品类别："_s, this));
+    query->addWidget(m_classField);
+    query->addSpacing(12);
+    query->addWidget(new QLabel(u"商品相关信息："_s, this));
+    query->addWidget(m_key);
+    query->addWidget(searchButton);
+    query->addStretch(1);
+
+    m_panel->setMinimumHeight(220);
+    m_panel->hide();
+    connect(m_panel, &ClassPanel::chosen, this, &TF_Kccx::chooseClass);
+
+    setHeadings(m_model, kHeadings);
+    m_grid->setObjectName(u"grid"_s);
+    m_grid->setModel(m_model);
+    m_grid->setCountCaption(u"记录数："_s, u"商品编号"_s);
+    m_grid->setSumColumns({u"当前库存"_s});
+    m_grid->setFilterColumns({u"名称简码"_s, u"商品名称"_s, u"商品编号"_s, u"产品规格"_s, u"单位"_s, u"颜色"_s, u"备注"_s});
+    connect(m_grid, &DataGrid::rowActivated, this, [this] { showMovements(); });
+
+    auto *buttons = new QHBoxLayout;
+    const auto made = addButtonRow(buttons, this,
+                                   {{u"打印"_s, u"btn_Print"_s},
+                                    {u"导出"_s, u"btn_Export"_s},
+                                    {u"退出"_s, u"btn_Exit"_s},
+                                    {u"查看明细"_s, u"btn_Detail"_s}});
+    connect(made[0], &QPushButton::clicked, this, &TF_Kccx::printList);
+    connect(made[1], &QPushButton::clicked, this, &TF_Kccx::exportList);
+    connect(made[2], &QPushButton::clicked, this, &QDialog::reject);
+    connect(made[3], &QPushButton::clicked, this, [this] { showMovements(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(query);
+    layout->addWidget(m_panel);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+
+    bindKey(this, Qt::Key_F2, [this] {
+        if (m_panel->isVisible())
+            m_panel->confirm();
+        else
+            search();
+    });
+    installEnterPressesButtons(this);
+    resize(1000, 600);
+}
+
+QLineEdit *TF_Kccx::classEdit() const
+{
+    return m_classField;
+}
+
+void TF_Kccx::showEvent(QShowEvent *event)
+{
+    m_classField->clear();
+    m_key->clear();
+    m_classCode.clear();
+    m_panel->hide();
+    runGuarded(this, [this] { m_panel->load(m_ctx); });
+    search();
+    QDialog::showEvent(event);
+}
+
+void TF_Kccx::search()
+{
+    m_grid->setFilterText(QString());
+    QList<StockQueryRow> rows;
+    if (runGuarded(this, [&] { rows = stockQuery(m_ctx, m_classCode, m_key->text()); }))
+        m_rows = rows;
+    fill();
+}
+
+void TF_Kccx::fill()
+{
+    const bool cost = stockQueryShowsCost(m_ctx);
+    m_grid->setHiddenColumns(cost ? QStringList() : QStringList{u"预设进价"_s, u"平均进价"_s});
+    applyMoneyColumnFormat(m_grid, {u"预设进价"_s, u"平均进价"_s, u"预设售价"_s}, m_ctx.settings.moneyDecimals);
+    applyQtyColumnFormat(m_grid, {u"当前库存"_s}, m_ctx.settings.quantityDecimals);
+
+    m_model->removeRows(0, m_model->rowCount());
+    const QBrush red = attentionBrush(m_grid->view());
+    for (const StockQueryRow &r : std::as_const(m_rows)) {
+        QList<QStandardItem *> items{textCell(r.code),         textCell(r.name),          textCell(r.shelf),
+                                     textCell(r.className),    textCell(r.unit),          textCell(r.spec),
+                                     textCell(r.color),        numberCell(r.minStock),    numberCell(r.stock),
+                                     textCell(r.disabled ? u"True"_s : u"False"_s),
+                                     numberCell(r.priceIn),    numberCell(r.averageCost), numberCell(r.priceOut),
+                                     textCell(r.initials),     textCell(r.origin),        textCell(r.note)};
+        if (r.belowMinimum()) {
+            for (QStandardItem *item : items)
+                item->setForeground(red);
+        }
+        m_model->appendRow(items);
+    }
+    m_grid->refreshFooter();
+}
+
+bool TF_Kccx::rowMarked(int sourceRow) const
+{
+    return m_model->index(sourceRow, 0).data(Qt::ForegroundRole).isValid();
+}
+
+void TF_Kccx::chooseClass(const QString &code, const QString &name)
+{
+    m_classCode = code;
+    m_classField->setText(name);
+    m_panel->hide();
+    search();
+}
+
+TF_Kccx_Mx *TF_Kccx::showMovements(bool modal)
+{
+    const int row = m_grid->currentRow();
+    if (m_grid->rowCount() == 0 || row < 0 || row >= m_rows.size())
+        return nullptr;
+    if (!m_movements)
+        m_movements = new TF_Kccx_Mx(m_ctx, this);
+    m_movements->setGoods(m_rows.at(row).code, m_rows.at(row).name);
+    if (modal)
+        m_movements->exec();
+    else
+        m_movements->show();
+    return m_movements;
+}
+
+void TF_Kccx::printList()
+{
+    if (m_grid->rowCount() == 0)
+        return;
+    // The rows the grid shows now, in its order.
+    ListReport list;
+    list.title = u"配件基本信息"_s;
+    list.headerLines << u"打印日期："_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+    list.columns = {{u"配件编号"_s, 25}, {u"配件名称"_s, 45}, {u"配件类别"_s, 25}, {u"单位"_s, 15},
+                    {u"产品规格"_s, 30}, {u"产品产地"_s, 25}, {u"备注"_s, 25}};
+    const QAbstractItemModel *shown = m_grid->view()->model();
+    for (int i = 0; i < shown->rowCount(); ++i) {
+        const int row = m_grid->filterModel()->mapToSource(shown->index(i, 0)).row();
+        const StockQueryRow &r = m_rows.at(row);
+        list.rows << QVariantList{r.code, r.name, r.className, r.unit, r.spec, r.origin, r.note};
+    }
+    const PrintJob job = buildListReport(list);
+    showReportPreview(job.report, job.data, job.variables, this);
+}
+
+void TF_Kccx::exportList()
+{
+    m_grid->exportRows(this);
+}
+
+void TF_Kccx::reject()
+{
+    if (m_panel->isVisible()) {
+        m_panel->hide();
+        return;
+    }
+    QDialog::reject();
+}
+
+bool TF_Kccx::eventFilter(QObject *watched, QEvent *event)
+{
+    // Each key released in the key field narrows the loaded rows at once.
+    if (watched == m_key && event->type() == QEvent::KeyRelease)
+        m_grid->setFilterText(m_key->text().trimmed());
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "stock/StockQueries.h"
+
+#include <QDialog>
+
+class ClassField;
+class ClassPanel;
+class DataGrid;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class TF_Kccx_Mx;
+struct Context;
+
+// "库存查询": every goods with its stock, narrowed by class (sub-classes
+// included) and a key; rows below their minimum stock drawn red.
+class TF_Kccx : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Kccx(Context &ctx, QWidget *parent = nullptr);
+
+    DataGrid *grid() const { return m_grid; }
+    ClassPanel *classPanel() const { return m_panel; }
+    QLineEdit *keyEdit() const { return m_key; }
+    QLineEdit *classEdit() const;
+    const QList<StockQueryRow> &rows() const { return m_rows; }
+    // Whether a row of the grid (source row) is drawn in the warning colour.
+    bool rowMarked(int sourceRow) const;
+
+    // "查询(F2)".
+    void search();
+    // "确定" of the class panel for the class with that code and name.
+    void chooseClass(const QString &code, const QString &name);
+    // "查看明细": the movements of the current goods; the window is returned
+    // shown modelessly when `modal` is false (tests), else run modally.
+    TF_Kccx_Mx *showMovements(bool modal = true);
+    void printList();
+    void exportList();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fill();
+
+    Context &m_ctx;
+    ClassField *m_classField;
+    QLineEdit *m_key;
+    ClassPanel *m_panel;
+    DataGrid *m_grid;
+    QStandardItemModel *m_model;
+    TF_Kccx_Mx *m_movements = nullptr;
+    QString m_classCode;
+    QList<StockQueryRow> m_rows;
+};

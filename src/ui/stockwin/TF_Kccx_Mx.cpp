@@ -1,0 +1,115 @@
+#include "TF_Kccx_Mx.h"
+
+#include "StockWindowParts.h"
+#include "core/Context.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/DateRangeBar.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/common/NumberEdit.h"
+#include "ui/settings/DialogButtons.h"
+#include "ui/settings/GuardedAction.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TF_Kccx_Mx::TF_Kccx_Mx(Context &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_dates(new DateRangeBar(this)), m_filterMenu(new QMenu(this)),
+      m_grid(new DataGrid(this)), m_model(new QStandardItemModel(this))
+{
+    setObjectName(u"TF_Kccx_Mx"_s);
+    setWindowTitle(u"商品库存明细表()"_s);
+
+    m_dates->setLabel(u"查询日期："_s);
+    connect(m_dates, &DateRangeBar::quickDateChosen, this, &TF_Kccx_Mx::search);
+    auto *searchButton = new QPushButton(u"查询"_s, this);
+    searchButton->setObjectName(u"btn_Search"_s);
+    searchButton->setAutoDefault(false);
+    connect(searchButton, &QPushButton::clicked, this, &TF_Kccx_Mx::search);
+    auto *query = new QHBoxLayout;
+    query->addWidget(m_dates);
+    query->addWidget(searchButton);
+    query->addStretch(1);
+
+    // Count rows and opening rows have no entry of their own.
+    const QList<QPair<QString, QString>> kinds = {
+        {u"进货入库单(&R)"_s, u"cj"_s}, {u"退货出库单(&S)"_s, u"ct"_s}, {u"商品销售单(&T)"_s, u"xs"_s},
+        {u"顾客退货单(&U)"_s, u"xt"_s}, {u"生产入库单(&V)"_s, u"sc"_s}, {u"次品返工单(&W)"_s, u"st"_s},
+        {u"部门领用单(&X)"_s, u"ly"_s}, {u"部门退回单(&Y)"_s, u"lt"_s}, {u"所有单据(&Z)"_s, QString()}};
+    for (const auto &k : kinds) {
+        QAction *a = m_filterMenu->addAction(k.first);
+        a->setData(k.second);
+        connect(a, &QAction::triggered, this, [this, flag = k.second] { filterFlag(flag); });
+    }
+
+    auto *buttons = new QHBoxLayout;
+    const auto made = addButtonRow(buttons, this,
+                                   {{u"查看单据"_s, u"btn_ViewDoc"_s},
+                                    {u"单据过滤"_s, u"btn_Filter"_s},
+                                    {u"导出"_s, u"btn_Export"_s},
+                                    {u"退出"_s, u"btn_Exit"_s}},
+                                   false);
+    made[1]->setMenu(m_filterMenu);
+    connect(made[2], &QPushButton::clicked, this, [this] { m_grid->exportRows(this); });
+    connect(made[3], &QPushButton::clicked, this, &QDialog::reject);
+
+    setHeadings(m_model, {u"单据号"_s, u"开单日期"_s, u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s,
+                          u"颜色"_s, u"数量"_s, u"相关单位"_s});
+    m_grid->setObjectName(u"grid"_s);
+    m_grid->setModel(m_model);
+    m_grid->setCountCaption(u"记录数："_s, u"单据号"_s);
+    m_grid->setSumColumns({u"数量"_s});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(query);
+    layout->addWidget(m_grid, 1);
+    installEnterPressesButtons(this);
+    resize(900, 520);
+}
+
+void TF_Kccx_Mx::setGoods(const QString &code, const QString &name)
+{
+    m_code = code;
+    setWindowTitle(u"商品库存明细表("_s + name + u")"_s);
+}
+
+void TF_Kccx_Mx::showEvent(QShowEvent *event)
+{
+    m_dates->setCurrentMonth();
+    search();
+    QDialog::showEvent(event);
+}
+
+void TF_Kccx_Mx::search()
+{
+    m_flag.clear();
+    QList<StockMovementRow> rows;
+    if (runGuarded(this, [&] { rows = stockMovements(m_ctx, m_code, m_dates->fromText(), m_dates->toText()); }))
+        m_rows = rows;
+    fill();
+}
+
+void TF_Kccx_Mx::filterFlag(const QString &flag)
+{
+    m_flag = flag;
+    fill();
+}
+
+void TF_Kccx_Mx::fill()
+{
+    applyQtyColumnFormat(m_grid, {u"数量"_s}, m_ctx.settings.quantityDecimals);
+    m_model->removeRows(0, m_model->rowCount());
+    for (const StockMovementRow &r : std::as_const(m_rows)) {
+        if (!m_flag.isEmpty() && r.flag != m_flag)
+            continue;
+        m_model->appendRow({textCell(r.number), textCell(r.date), textCell(r.code), textCell(r.name),
+                            textCell(r.unit), textCell(r.spec), textCell(r.color), numberCell(r.quantity),
+                            textCell(r.partner)});
+    }
+    m_grid->refreshFooter();
+}
