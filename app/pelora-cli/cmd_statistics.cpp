@@ -1,0 +1,117 @@
+// report inbound-stats | inbound-returns-stats | outbound-stats |
+// outbound-returns-stats | supplier-statement | customer-statement |
+// sales-margin, and export of the same rows: the statistics windows' grids as
+// their filters give them.
+
+#include "Cli.h"
+
+#include "core/ValueText.h"
+#include "reports/ListExports.h"
+#include "spreadsheet/WorkbookWriter.h"
+#include "statistics/StatisticsViews.h"
+
+#include <QDate>
+
+namespace {
+
+QString dateOption(CliRun &run, const QString &name, const QDate &def)
+{
+    const QString text = run.option(name);
+    if (text.isEmpty())
+        return def.toString(Qt::ISODate);
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid() || date.toString(Qt::ISODate) != text)
+        throw UsageError{QStringLiteral("%1: not a date yyyy-MM-dd: %2").arg(name, text)};
+    return text;
+}
+
+// The grid's columns in the window's order; numbers stay numbers.
+SheetData statisticsSheet(CliRun &run, StatisticsView view)
+{
+    const StatisticsViewInfo &info = statisticsView(view);
+    StatisticsFilter filter;
+    // The range the windows open with: the first day of this month to today.
+    const QDate today = QDate::currentDate();
+    filter.from = dateOption(run, QStringLiteral("--from"), QDate(today.year(), today.month(), 1));
+    filter.to = dateOption(run, QStringLiteral("--to"), today);
+    filter.partner = run.option(QStringLiteral("--partner"));
+    filter.key = run.option(QStringLiteral("--key"));
+    run.finish();
+
+    const QList<StatisticsRow> rows = statisticsRows(*run.ctx, view, filter);
+    SheetData sheet;
+    sheet.name = info.caption;
+    if (info.margins) {
+        sheet.headings = {QStringLiteral("单据号"), QStringLiteral("客户名称"), QStringLiteral("商品编号"),
+                          QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("成本价"),
+                          QStringLiteral("成本额"), QStringLiteral("销售价"), QStringLiteral("销售额"),
+                          QStringLiteral("毛利"), QStringLiteral("销售日期"), QStringLiteral("单位"),
+                          QStringLiteral("规格型号"), QStringLiteral("颜色")};
+        for (const StatisticsRow &r : rows)
+            sheet.rows << QVariantList{r.number, r.partner, r.code, r.name, r.quantity.toVariant(),
+                                       r.cost.toVariant(), r.costAmount.toVariant(), r.price.toVariant(),
+                                       r.amount.toVariant(), r.profit.toVariant(), r.date, r.unit, r.spec, r.color};
+        return sheet;
+    }
+    sheet.headings = {QStringLiteral("单据号"), info.dateCaption, QStringLiteral("相关单位"),
+                      QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                      QStringLiteral("数量"), QStringLiteral("总金额"), QStringLiteral("单位"),
+                      QStringLiteral("规格型号"), QStringLiteral("颜色")};
+    for (const StatisticsRow &r : rows)
+        sheet.rows << QVariantList{r.number, r.date, r.partner, r.code, r.name, r.price.toVariant(),
+                                   r.quantity.toVariant(), r.amount.toVariant(), r.unit, r.spec, r.color};
+    return sheet;
+}
+
+template<StatisticsView V>
+int reportOne(CliRun &run)
+{
+    const SheetData sheet = statisticsSheet(run, V);
+    QList<QStringList> rows;
+    for (const QVariantList &values : sheet.rows) {
+        QStringList row;
+        for (const QVariant &v : values)
+            row << valueText(v);
+        rows << row;
+    }
+    run.printTable(sheet.headings, rows);
+    return ExitCode::Done;
+}
+
+template<StatisticsView V>
+int exportOne(CliRun &run)
+{
+    const QString path = run.positional(QStringLiteral("FILE"));
+    const SheetData sheet = statisticsSheet(run, V);
+    // A file that cannot be written is a file error (exit 3), not a refusal.
+    checkOutputFile(path);
+    writeWorkbook(path, sheet);
+    return ExitCode::Done;
+}
+
+const QString kOptions = QStringLiteral("[--from D] [--to D] [--partner CODE|dDEPARTMENT] [--key T]");
+
+template<StatisticsView V>
+struct Registration
+{
+    CliRegistration report{{QStringLiteral("report ") + statisticsView(V).cliName, kOptions, true, &reportOne<V>, false}};
+    CliRegistration exportFile{{QStringLiteral("export ") + statisticsView(V).cliName,
+                                QStringLiteral("FILE (.xls, .xlsx or .csv) ") + kOptions, true, &exportOne<V>, false}};
+};
+
+Registration<StatisticsView::Inbound> reg0;
+Registration<StatisticsView::InboundReturns> reg1;
+Registration<StatisticsView::Outbound> reg2;
+Registration<StatisticsView::OutboundReturns> reg3;
+Registration<StatisticsView::ReceiptStatement> reg4;
+Registration<StatisticsView::DeliveryStatement> reg5;
+Registration<StatisticsView::SalesMargin> reg6;
+
+CliReportNames names([] {
+    QList<CliReportName> lists;
+    for (const StatisticsViewInfo &v : statisticsViews())
+        lists.append({v.cliName, v.caption});
+    return lists;
+});
+
+} // namespace

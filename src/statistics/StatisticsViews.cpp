@@ -1,0 +1,371 @@
+#include "StatisticsViews.h"
+
+#include "core/CleanText.h"
+#include "core/Comm.h"
+#include "core/Context.h"
+#include "core/Errors.h"
+#include "core/ValueText.h"
+#include "users/Rights.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+QList<StatisticsViewInfo> buildViews()
+{
+    const QString supplierLabel = QStringLiteral("供货商/部门：");
+    const QString customerLabel = QStringLiteral("客户/部门：");
+    const QString supplierName = QStringLiteral("供货商名称");
+    const QString customerName = QStringLiteral("客户名称");
+    QList<StatisticsViewInfo> v;
+
+    StatisticsViewInfo in;
+    in.view = StatisticsView::Inbound;
+    in.window = QStringLiteral("TF_Rktj");
+    in.caption = QStringLiteral("入库统计表");
+    in.cliName = QStringLiteral("inbound-stats");
+    in.rightColumn = QStringLiteral("cggl");
+    in.rightPositions = {9};
+    in.rightText = QStringLiteral("入库统计！");
+    in.partnerFlags = {QStringLiteral("cj")};
+    in.departmentFlags = {QStringLiteral("sc")};
+    in.partnerLabel = supplierLabel;
+    in.partnerNameCaption = supplierName;
+    in.dateCaption = in.printDateCaption = QStringLiteral("入库日期");
+    in.filterMenu = {{QStringLiteral("所有单据(&X)"), QString()},
+                     {QStringLiteral("采购入库单(&Y)"), QStringLiteral("cj")},
+                     {QStringLiteral("生产入库单(&Z)"), QStringLiteral("sc")}};
+    v << in;
+
+    StatisticsViewInfo ret = in;
+    ret.view = StatisticsView::InboundReturns;
+    ret.window = QStringLiteral("TF_Rkthtj");
+    ret.caption = QStringLiteral("退货统计表");
+    ret.cliName = QStringLiteral("inbound-returns-stats");
+    ret.rightPositions = {10};
+    ret.rightText = QStringLiteral("退货统计！");
+    ret.partnerFlags = {QStringLiteral("ct")};
+    ret.departmentFlags = {QStringLiteral("st")};
+    ret.dateCaption = ret.printDateCaption = QStringLiteral("退货日期");
+    ret.filterMenu = {{QStringLiteral("所有单据(&X)"), QString()},
+                      {QStringLiteral("采购退单(&Y)"), QStringLiteral("ct")},
+                      {QStringLiteral("次品返工单(&Z)"), QStringLiteral("st")}};
+    v << ret;
+
+    StatisticsViewInfo out;
+    out.view = StatisticsView::Outbound;
+    out.window = QStringLiteral("TF_Cktj");
+    out.caption = QStringLiteral("出库统计表");
+    out.cliName = QStringLiteral("outbound-stats");
+    out.rightColumn = QStringLiteral("xsgl");
+    out.rightPositions = {9};
+    out.rightText = QStringLiteral("出库统计！");
+    out.customers = true;
+    out.partnerFlags = {QStringLiteral("xs")};
+    out.departmentFlags = {QStringLiteral("ly")};
+    out.partnerLabel = customerLabel;
+    out.partnerNameCaption = customerName;
+    out.dateCaption = out.printDateCaption = QStringLiteral("出库日期");
+    out.filterMenu = {{QStringLiteral("所有单据(&X)"), QString()},
+                      {QStringLiteral("销售出库单(&Y)"), QStringLiteral("xs")},
+                      {QStringLiteral("部门领用单(&Z)"), QStringLiteral("ly")}};
+    v << out;
+
+    StatisticsViewInfo back = out;
+    back.view = StatisticsView::OutboundReturns;
+    back.window = QStringLiteral("TF_Cktktj");
+    back.caption = QStringLiteral("退库统计表");
+    back.cliName = QStringLiteral("outbound-returns-stats");
+    back.rightPositions = {10};
+    back.rightText = QStringLiteral("退库统计！");
+    back.partnerFlags = {QStringLiteral("xt")};
+    back.departmentFlags = {QStringLiteral("lt")};
+    back.dateCaption = back.printDateCaption = QStringLiteral("退库日期");
+    back.filterMenu = {{QStringLiteral("所有单据(&X)"), QString()},
+                       {QStringLiteral("顾客退货单(&Y)"), QStringLiteral("xt")},
+                       {QStringLiteral("部门退回单(&Z)"), QStringLiteral("lt")}};
+    v << back;
+
+    StatisticsViewInfo shd = in;
+    shd.view = StatisticsView::ReceiptStatement;
+    shd.window = QStringLiteral("TF_Shdzd");
+    shd.caption = QStringLiteral("收货对帐单");
+    shd.cliName = QStringLiteral("supplier-statement");
+    shd.rightColumn = QStringLiteral("tjgl");
+    shd.rightPositions = {3};
+    shd.rightText = QStringLiteral("收货对帐单！");
+    shd.partnerFlags = {QStringLiteral("cj"), QStringLiteral("ct")};
+    shd.departmentFlags = {QStringLiteral("sc"), QStringLiteral("st")};
+    shd.dateCaption = QStringLiteral("开单日期");
+    shd.printDateCaption = QStringLiteral("入库日期");
+    shd.filterMenu = {{QStringLiteral("所有单据(&V)"), QString()},
+                      {QStringLiteral("采购入库单(&W)"), QStringLiteral("cj")},
+                      {QStringLiteral("采购退货单(&X)"), QStringLiteral("ct")},
+                      {QStringLiteral("生产入库单(&Y)"), QStringLiteral("sc")},
+                      {QStringLiteral("次品返工单(&Z)"), QStringLiteral("st")}};
+    v << shd;
+
+    StatisticsViewInfo fhd = out;
+    fhd.view = StatisticsView::DeliveryStatement;
+    fhd.window = QStringLiteral("TF_Fhdzd");
+    fhd.caption = QStringLiteral("发货对帐单");
+    fhd.cliName = QStringLiteral("customer-statement");
+    fhd.rightColumn = QStringLiteral("tjgl");
+    // The same window is the tile "发货成本统计" (position 5).
+    fhd.rightPositions = {4, 5};
+    fhd.rightText = QStringLiteral("发货对帐单！");
+    fhd.partnerFlags = {QStringLiteral("xs"), QStringLiteral("xt")};
+    fhd.departmentFlags = {QStringLiteral("ly"), QStringLiteral("lt")};
+    fhd.dateCaption = fhd.printDateCaption = QStringLiteral("出库日期");
+    fhd.filterMenu = {{QStringLiteral("所有单据(&V)"), QString()},
+                      {QStringLiteral("销售出库单(&W)"), QStringLiteral("xs")},
+                      {QStringLiteral("顾客退货单(&X)"), QStringLiteral("xt")},
+                      {QStringLiteral("部门领用单(&Y)"), QStringLiteral("ly")},
+                      {QStringLiteral("部门退回单(&Z)"), QStringLiteral("lt")}};
+    v << fhd;
+
+    StatisticsViewInfo ml = out;
+    ml.view = StatisticsView::SalesMargin;
+    ml.window = QStringLiteral("TF_Xsmltj");
+    ml.caption = QStringLiteral("销售毛利统计表");
+    ml.cliName = QStringLiteral("sales-margin");
+    ml.rightColumn = QStringLiteral("tjgl");
+    ml.rightPositions = {6};
+    ml.rightText = QStringLiteral("销售毛利统计！");
+    // Only customers, though the label names departments too.
+    ml.departments = false;
+    ml.partnerFlags = {QStringLiteral("xs"), QStringLiteral("xt")};
+    ml.departmentFlags = {};
+    ml.dateCaption = ml.printDateCaption = QStringLiteral("销售日期");
+    ml.filterMenu = {{QStringLiteral("所有单据(&X)"), QString()},
+                     {QStringLiteral("销售出库单(&Y)"), QStringLiteral("xs")},
+                     {QStringLiteral("顾客退货单(&Z)"), QStringLiteral("xt")}};
+    ml.margins = true;
+    v << ml;
+    return v;
+}
+
+QString endOf(const QString &to)
+{
+    return to + QStringLiteral(" 23:59:59");
+}
+
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+QString columnText(const QSqlQuery &q, int i)
+{
+    return valueText(q.value(i));
+}
+
+QString lower(const QString &s)
+{
+    return s.toLower();
+}
+
+} // namespace
+
+QString StatisticsViewInfo::formOf(const QString &number) const
+{
+    const QString prefix = number.left(2).toLower();
+    if (!flags().contains(prefix))
+        return QString();
+    // The statements print both production kinds and both department kinds
+    // on the form of the first one.
+    if (view == StatisticsView::ReceiptStatement && prefix == QLatin1String("st"))
+        return QStringLiteral("scrkd");
+    if (view == StatisticsView::DeliveryStatement && prefix == QLatin1String("lt"))
+        return QStringLiteral("bmlyd");
+    static const QMap<QString, QString> forms{
+        {QStringLiteral("cj"), QStringLiteral("cgjh")}, {QStringLiteral("ct"), QStringLiteral("cgth")},
+        {QStringLiteral("xs"), QStringLiteral("spxs")}, {QStringLiteral("xt"), QStringLiteral("xsth")},
+        {QStringLiteral("sc"), QStringLiteral("scrkd")}, {QStringLiteral("st"), QStringLiteral("sctkd")},
+        {QStringLiteral("ly"), QStringLiteral("bmlyd")}, {QStringLiteral("lt"), QStringLiteral("bmthd")},
+    };
+    return forms.value(prefix);
+}
+
+const QList<StatisticsViewInfo> &statisticsViews()
+{
+    static const QList<StatisticsViewInfo> views = buildViews();
+    return views;
+}
+
+const StatisticsViewInfo &statisticsView(StatisticsView view)
+{
+    for (const StatisticsViewInfo &v : statisticsViews())
+        if (v.view == view)
+            return v;
+    Q_UNREACHABLE();
+}
+
+const StatisticsViewInfo *findStatisticsView(const QString &name)
+{
+    for (const StatisticsViewInfo &v : statisticsViews())
+        if (v.window == name || v.cliName == name)
+            return &v;
+    return nullptr;
+}
+
+void requireStatisticsRight(Context &ctx, StatisticsView view)
+{
+    const StatisticsViewInfo &info = statisticsView(view);
+    for (int p : info.rightPositions)
+        if (getRoleRights(ctx, info.rightColumn, p))
+            return;
+    throw Refusal(noRightText(info.rightText));
+}
+
+QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter)
+{
+    requireStatisticsRight(ctx, view);
+    const StatisticsViewInfo &info = statisticsView(view);
+
+    SqlParams params{filter.from, endOf(filter.to)};
+    QString sql = QStringLiteral("select id, gl_djh, gl_kdrq, ghs_name, ghs_sn, g_sn, g_name, dw_name, gg_name, "
+                                 "color_name, gl_flag, gl_dj, gl_sl, gl_zje, gl_pjjj "
+                                 "from jxc_goodslist where gl_djh <> '' and gl_kdrq >= ? and gl_kdrq <= ?");
+    const QString key = cleanSqlText(filter.key.trimmed());
+    if (!key.isEmpty()) {
+        sql += QStringLiteral(" and (instr(coalesce(g_sn, ''), ?) > 0 or instr(coalesce(g_name, ''), ?) > 0 "
+                              "or instr(coalesce(g_jm, ''), ?) > 0)");
+        params << key << key << key;
+    }
+    const QString partner = filter.partner.trimmed();
+    QStringList flags;
+    if (partner.isEmpty()) {
+        flags = info.flags();
+    } else if (info.departments && partner.startsWith(QLatin1Char('d'))) {
+        flags = info.departmentFlags;
+        sql += QStringLiteral(" and ghs_sn = ?");
+        params << partner.mid(1);
+    } else {
+        flags = info.partnerFlags;
+        sql += QStringLiteral(" and ghs_sn = ?");
+        params << partner;
+    }
+    sql += QStringLiteral(" and gl_flag in (%1) order by id desc").arg(placeholders(int(flags.size())));
+    for (const QString &f : flags)
+        params << f;
+
+    QList<StatisticsRow> rows;
+    QSqlQuery q = ctx.db.openSelect(sql, params);
+    while (q.next()) {
+        StatisticsRow r;
+        r.id = q.value(0).toLongLong();
+        r.number = columnText(q, 1);
+        r.date = columnText(q, 2);
+        r.partner = columnText(q, 3);
+        r.partnerCode = columnText(q, 4);
+        r.code = columnText(q, 5);
+        r.name = columnText(q, 6);
+        r.unit = columnText(q, 7);
+        r.spec = columnText(q, 8);
+        r.color = columnText(q, 9);
+        r.flag = columnText(q, 10);
+        r.price = Decimal::fromVariant(q.value(11));
+        r.quantity = Decimal::fromVariant(q.value(12));
+        r.amount = Decimal::fromVariant(q.value(13));
+        if (info.margins) {
+            r.cost = Decimal::fromVariant(q.value(14));
+            r.costAmount = r.cost * r.quantity;
+            r.profit = r.amount - r.costAmount;
+        }
+        rows << r;
+    }
+    return rows;
+}
+
+QList<StatisticsRow> rowsOfFilter(const QList<StatisticsRow> &rows, const QString &flag)
+{
+    if (flag.isEmpty())
+        return rows;
+    QList<StatisticsRow> kept;
+    for (const StatisticsRow &r : rows)
+        if (r.flag.contains(flag))
+            kept << r;
+    return kept;
+}
+
+StatisticsTotals statisticsTotals(const QList<StatisticsRow> &rows)
+{
+    StatisticsTotals t;
+    t.count = int(rows.size());
+    for (const StatisticsRow &r : rows) {
+        t.quantity += r.quantity;
+        t.amount += r.amount;
+        t.costAmount += r.costAmount;
+        t.profit += r.profit;
+    }
+    return t;
+}
+
+QList<StatisticsPartner> statisticsPartners(Context &ctx, StatisticsView view)
+{
+    requireStatisticsRight(ctx, view);
+    const StatisticsViewInfo &info = statisticsView(view);
+    const QString p = info.customers ? QStringLiteral("kh") : QStringLiteral("ghs");
+    QString sql = QStringLiteral("select %1_sn as code, %1_name as name, %1_lxr as lxr, %1_tele as tele, "
+                                 "%1_address as address, %1_jm as jm from %2 "
+                                 "where coalesce(%1_forbid, 0) = 0")
+                      .arg(p, info.customers ? QStringLiteral("jxc_khxx") : QStringLiteral("jxc_ghsxx"));
+    if (info.departments)
+        sql += QStringLiteral(" union all select 'd' || de_sn, de_name, '', '', '', '' from jxc_dept");
+    sql += QStringLiteral(" order by code");
+    QList<StatisticsPartner> partners;
+    QSqlQuery q = ctx.db.openSelect(sql);
+    while (q.next())
+        partners.append({columnText(q, 0), columnText(q, 1), columnText(q, 2), columnText(q, 3), columnText(q, 4),
+                         columnText(q, 5)});
+    return partners;
+}
+
+QList<StatisticsPartner> filterPartners(const QList<StatisticsPartner> &partners, const QString &text)
+{
+    const QString key = lower(text.trimmed());
+    if (key.isEmpty())
+        return partners;
+    QList<StatisticsPartner> kept;
+    for (const StatisticsPartner &p : partners)
+        if (lower(p.name).contains(key) || lower(p.initials).contains(key) || lower(p.code).contains(key))
+            kept << p;
+    return kept;
+}
+
+QList<StatisticsGroup> groupStatistics(const QList<StatisticsRow> &rows, StatisticsGrouping grouping)
+{
+    QMap<QString, StatisticsGroup> groups;
+    for (const StatisticsRow &r : rows) {
+        // Goods are told apart by code: two goods may share a name.
+        QString key, label;
+        switch (grouping) {
+        case StatisticsGrouping::Month:
+            key = label = r.date.left(7);
+            break;
+        case StatisticsGrouping::Partner:
+            key = label = r.partner;
+            break;
+        case StatisticsGrouping::Goods:
+            key = r.code;
+            label = r.name.isEmpty() ? r.code : r.name;
+            break;
+        }
+        StatisticsGroup &g = groups[key];
+        g.label = label;
+        g.quantity += r.quantity;
+        g.amount += r.amount;
+        g.profit += r.profit;
+    }
+    QList<StatisticsGroup> list = groups.values();
+    if (grouping != StatisticsGrouping::Month)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const StatisticsGroup &a, const StatisticsGroup &b) { return a.amount.abs() > b.amount.abs(); });
+    return list;
+}
