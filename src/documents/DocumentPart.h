@@ -31,6 +31,8 @@ public:
     // Whether the line dialog lets the user type the price.
     bool priceEditable() const;
     QString defaultPartner() const;
+    // The price the line dialog shows first for a new line of the goods.
+    Decimal defaultLinePrice(const GoodsRow &goods) const { return defaultPrice(goods, true); }
 
     // The window's permission gates: entry (either position) and the pending
     // tab with posting and unposting (the second position). Throw Refusal.

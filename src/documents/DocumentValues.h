@@ -49,6 +49,19 @@ struct PickerGoodsRow : GoodsLabel
 {
     Decimal referencePrice; // g_jj
     Decimal stock;          // g_kc
+    QString supplier;       // ghs_sn: the supplier of its last posted purchase
+    QString classCode;      // gc_sn
+    int purchaseCount = 0;  // g_cgpl
+};
+
+// One of the operator's scratch rows in the goods picker ("所选商品").
+struct ScratchRow : GoodsLabel
+{
+    qint64 id = 0;
+    Decimal price;
+    Decimal rate = 1;
+    Decimal quantity;
+    Decimal amount;
 };
 
 struct SaveInput

@@ -41,7 +41,8 @@ QString GoodsPicker::pickerQuery(const QString &partnerCode, const QString &cond
     }
     if (!condition.isEmpty())
         where << condition;
-    return QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_kc "
+    return QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_kc, "
+                          "g.ghs_sn, g.gc_sn, g.g_cgpl "
                           "from jxc_goods g where %1 order by %2")
         .arg(where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" and ")), order);
 }
@@ -67,6 +68,9 @@ QList<PickerGoodsRow> GoodsPicker::pickerGoods(const QString &partnerCode, const
         readGoodsLabel(q, r);
         r.referencePrice = Decimal::fromVariant(q.value(QStringLiteral("g_jj")));
         r.stock = Decimal::fromVariant(q.value(QStringLiteral("g_kc")));
+        r.supplier = q.value(QStringLiteral("ghs_sn")).toString();
+        r.classCode = q.value(QStringLiteral("gc_sn")).toString();
+        r.purchaseCount = q.value(QStringLiteral("g_cgpl")).toInt();
         rows << r;
     }
     return rows;
@@ -137,4 +141,74 @@ int GoodsPicker::copyScratchToDocument(const QString &number)
         updateCheckShdjYfje(number);
     tx.commit();
     return int(rows.size());
+}
+
+QList<ScratchRow> GoodsPicker::scratchRows() const
+{
+    QList<ScratchRow> rows;
+    QSqlQuery q = m_db.openSelect(
+        QStringLiteral("select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, t.ts_dj, t.ts_sl, "
+                       "t.ts_zje, t.ts_dzl from jxc_tempspxf t left join jxc_goods g on g.g_sn = t.g_sn "
+                       "where t.a_name = ? order by t.id"),
+        {m_ctx.session.operatorName});
+    while (q.next()) {
+        ScratchRow r;
+        r.id = q.value(QStringLiteral("id")).toLongLong();
+        readGoodsLabel(q, r);
+        r.price = Decimal::fromVariant(q.value(QStringLiteral("ts_dj")));
+        r.quantity = Decimal::fromVariant(q.value(QStringLiteral("ts_sl")));
+        r.amount = Decimal::fromVariant(q.value(QStringLiteral("ts_zje")));
+        r.rate = Decimal::fromVariant(q.value(QStringLiteral("ts_dzl")));
+        rows << r;
+    }
+    return rows;
+}
+
+QStringList GoodsPicker::modifyScratchLine(qint64 rowId, const LineInput &line, bool confirmed)
+{
+    requireEntryRight();
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.openSelect(
+        QStringLiteral("select g_sn, ts_dj, ts_dzl from jxc_tempspxf where id = ? and a_name = ?"),
+        {rowId, m_ctx.session.operatorName});
+    if (!q.next())
+        return {};
+    const GoodsRow goods = requireGoods(q.value(QStringLiteral("g_sn")).toString());
+    const Decimal ownPrice = Decimal::fromVariant(q.value(QStringLiteral("ts_dj")));
+    const Decimal ownRate = Decimal::fromVariant(q.value(QStringLiteral("ts_dzl")));
+    q.finish();
+
+    LineValues v;
+    v.goods = goods.code;
+    v.quantity = roundedQuantity(line.quantity);
+    v.price = (line.price && priceEditable()) ? *line.price : ownPrice;
+    v.rate = m_kind.rateEntered ? line.rate.value_or(ownRate) : Decimal(1);
+    v.amount = amountOf(v.price, v.rate, v.quantity);
+    const QStringList questions = checkLine(goods, v);
+    if (!questions.isEmpty() && !confirmed)
+        return questions;
+    // The stored rate of a kind without an entered rate is the kind's own
+    // scratch rate and stays as it was.
+    m_db.runSql(QStringLiteral("update jxc_tempspxf set ts_dj = ?, ts_sl = ?, ts_zje = ?, ts_dzl = ? where id = ?"),
+                {v.price.toVariant(), v.quantity.toVariant(), v.amount.toVariant(),
+                 m_kind.rateEntered ? v.rate.toVariant() : ownRate.toVariant(), rowId});
+    tx.commit();
+    return {};
+}
+
+void GoodsPicker::deleteScratchLine(qint64 rowId)
+{
+    requireEntryRight();
+    Transaction tx(m_db);
+    m_db.runSql(QStringLiteral("delete from jxc_tempspxf where id = ? and a_name = ?"),
+                {rowId, m_ctx.session.operatorName});
+    tx.commit();
+}
+
+void GoodsPicker::clearScratch()
+{
+    requireEntryRight();
+    Transaction tx(m_db);
+    clearTempGoods(m_ctx);
+    tx.commit();
 }

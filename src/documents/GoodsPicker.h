@@ -22,6 +22,16 @@ public:
     // Only a goods offered for the partner, its own test, then the line
     // dialog into a scratch row.
     QStringList addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode = QString());
+    // The operator's own scratch rows, oldest first.
+    QList<ScratchRow> scratchRows() const;
+    // "修改(F9)" on a chosen row: the line dialog's tests and amount as when
+    // adding; a price the kind does not let the user type stays as chosen.
+    // A row that is gone, or another operator's, is left alone.
+    QStringList modifyScratchLine(qint64 rowId, const LineInput &line, bool confirmed);
+    // "删除(Del)" on a chosen row; "删除全部" empties the operator's rows.
+    void deleteScratchLine(qint64 rowId);
+    void clearScratch();
+
     // The operator's scratch rows become lines of the document (a pending one
     // is recomputed); returns the lines copied.
     int copyScratchToDocument(const QString &number);

@@ -2,6 +2,7 @@
 // rules over delivered and sold goods) and the refusal of over-long notes.
 
 #include "DocumentFixture.h"
+#include "RefusalOf.h"
 #include "core/Errors.h"
 
 using namespace docs;
@@ -16,6 +17,10 @@ private slots:
     void noteLength_data();
     void noteLength();
     void postingDialogNote();
+    void modifyScratchRow_data();
+    void modifyScratchRow();
+    void scratchRowsAreTheOperatorsOwn();
+    void scratchNeedsTheEntryRight();
 };
 
 static bool listed(const QList<PickerGoodsRow> &rows, const QString &code)
@@ -174,6 +179,102 @@ void TestPicker::postingDialogNote()
     QCOMPARE(refusal, QStringLiteral("备注不能超过200个字符！"));
     QCOMPARE(e.headers.readHeader(n).status, 0);
     QCOMPARE(ledgerSnapshot(ctx), before);
+}
+
+void TestPicker::modifyScratchRow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("price");      // typed in the dialog
+    QTest::addColumn<QString>("refusal");   // "" when the change is stored
+    QTest::addColumn<double>("storedPrice");
+    QTest::addColumn<double>("storedAmount");
+
+    // Added at the default price 2 (average cost) and quantity 1.
+    QTest::newRow("receipt takes the typed price") << "CJ" << 3.0 << 4.5 << "" << 4.5 << 13.5;
+    QTest::newRow("production keeps the cost") << "SC" << 3.0 << 4.5 << "" << 2.0 << 6.0;
+    QTest::newRow("receipt refuses quantity 0") << "CJ" << 0.0 << 4.5 << "数量不能为0！" << 2.0 << 2.0;
+    QTest::newRow("return takes any quantity") << "CT" << -2.0 << 3.0 << "" << 3.0 << -6.0;
+}
+
+void TestPicker::modifyScratchRow()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, quantity);
+    QFETCH(double, price);
+    QFETCH(QString, refusal);
+    QFETCH(double, storedPrice);
+    QFETCH(double, storedAmount);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    ctx.settings.params.insert(QStringLiteral("cs_ct"), QStringLiteral("0")); // any goods may go back
+    addGoods(ctx, QStringLiteral("10000001"), 10, 2, 2, 3);
+    GoodsPicker picker(ctx, docs::kind(kind.toLatin1().constData()));
+    picker.addScratchLine(in(QStringLiteral("10000001"), 1), true);
+    const QList<ScratchRow> before = picker.scratchRows();
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(before[0].price, dec(2));
+
+    QCOMPARE(refusalOf([&] { picker.modifyScratchLine(before[0].id, in(QStringLiteral("10000001"), quantity, price), true); }),
+             refusal);
+    const QList<ScratchRow> after = picker.scratchRows();
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after[0].price, dec(storedPrice));
+    QCOMPARE(after[0].amount, dec(storedAmount));
+    QCOMPARE(after[0].name, QStringLiteral("商品10000001"));
+}
+
+void TestPicker::scratchRowsAreTheOperatorsOwn()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 10, 2, 2, 3);
+    addGoods(ctx, QStringLiteral("10000002"), 10, 2, 2, 3);
+    const DocumentKind &cj = kind("CJ");
+    GoodsPicker picker(ctx, cj);
+    // Another workstation's operator has a chosen row too.
+    ctx.db.runSql(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name) "
+                                 "values ('10000002', 1, 1, 1, 1, 'other')"));
+    const qint64 foreign = num(ctx, QStringLiteral("select max(id) from jxc_tempspxf"));
+    picker.addScratchLine(in(QStringLiteral("10000001"), 1), true);
+    picker.addScratchLine(in(QStringLiteral("10000002"), 2), true);
+    QList<ScratchRow> rows = picker.scratchRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].code, QStringLiteral("10000001"));
+
+    picker.deleteScratchLine(foreign);
+    picker.modifyScratchLine(foreign, in(QStringLiteral("10000002"), 7, 7.0), true);
+    QCOMPARE(num(ctx, QStringLiteral("select ts_sl from jxc_tempspxf where id = ?"), {foreign}), 1.0);
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_tempspxf where id = ?"), {foreign}), 1.0);
+
+    picker.deleteScratchLine(rows[0].id);
+    rows = picker.scratchRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].code, QStringLiteral("10000002"));
+
+    picker.clearScratch();
+    QVERIFY(picker.scratchRows().isEmpty());
+    QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_tempspxf")), 1.0);
+}
+
+void TestPicker::scratchNeedsTheEntryRight()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, QStringLiteral("10000001"), 10, 2, 2, 3);
+    GoodsPicker picker(ctx, kind("CJ"));
+    picker.addScratchLine(in(QStringLiteral("10000001"), 1), true);
+    const qint64 id = picker.scratchRows().value(0).id;
+    // A role with sales rights only.
+    ctx.db.runSql(QStringLiteral("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, wlzk, tjgl, rcgl, qtcz) "
+                                 "values ('100002', 'seller', '0', '11', '0', '0', '0', '', '0')"));
+    ctx.session.roleCode = QStringLiteral("100002");
+    const QString denied = QStringLiteral("您没有权限进行采购入库！");
+    QCOMPARE(refusalOf([&] { picker.modifyScratchLine(id, in(QStringLiteral("10000001"), 5), true); }), denied);
+    QCOMPARE(refusalOf([&] { picker.deleteScratchLine(id); }), denied);
+    QCOMPARE(refusalOf([&] { picker.clearScratch(); }), denied);
+    QCOMPARE(num(ctx, QStringLiteral("select ts_sl from jxc_tempspxf where id = ?"), {id}), 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestPicker)

@@ -1,0 +1,112 @@
+#pragma once
+
+// The lists a document window shows, for every kind from its DocumentKind:
+// the pending list and a pending document's lines, and the query tab's three
+// views of posted documents ("单据表" one row per document, "明细表" one row
+// per stock-ledger line, "汇总表" one row per goods) with their detail grids.
+// The windows' grids, their printed lists, their exports and the command
+// line's `report` all read these same rows.
+//
+// Amounts and quantities are shown as the clerk entered them: a return's
+// header amounts, stored negative, and its ledger quantities, taken out of
+// stock, come back positive. Sums are exact (added as Decimal, not in SQL).
+
+#include "core/Decimal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct Context;
+struct DocumentKind;
+
+enum class DocumentView { Documents, Lines, ByGoods }; // 单据表, 明细表, 汇总表
+
+enum class ViewValue { Text, Money, Quantity };
+
+struct ViewColumn
+{
+    QString field;   // the row's field name, stable for code and tests
+    QString caption; // the grid's heading
+    ViewValue type = ViewValue::Text;
+    bool shown = true;
+};
+
+struct ViewTable
+{
+    QString title; // the printed list's title and the exported sheet's name
+    QList<ViewColumn> columns;
+    QList<QVariantList> rows; // texts as QString, money and quantities as double
+
+    int column(const QString &field) const;
+    QVariant value(int row, const QString &field) const;
+    QString text(int row, const QString &field) const { return value(row, field).toString(); }
+    // The exact sum of a number column over all rows.
+    Decimal sum(const QString &field) const;
+    // Only the shown columns, for the printed lists and exports.
+    QStringList shownCaptions() const;
+    QList<QVariantList> shownRows() const;
+};
+
+struct ViewFilter
+{
+    QString from;    // "yyyy-MM-dd"; empty: no lower bound
+    QString to;      // "yyyy-MM-dd"; the whole day is included; empty: no upper bound
+    QString partner; // contained in the partner's code, name or initials; empty: any
+    QString keyword; // contained in the document number (pending list: or its note)
+};
+
+namespace DocumentViews {
+
+// The query tab's views; need the right that opens the kind's window.
+ViewTable view(Context &ctx, const DocumentKind &kind, DocumentView which, const ViewFilter &filter);
+// "单据的详细信息": the stock-ledger rows of a posted document.
+ViewTable documentDetail(Context &ctx, const DocumentKind &kind, const QString &number);
+// The summary's detail: the ledger rows of one goods in the range for the
+// kind's flag (a receipt window also lists the goods' purchase returns).
+ViewTable goodsDetail(Context &ctx, const DocumentKind &kind, const QString &goods, const ViewFilter &filter);
+
+// The pending tab: pending documents matching the partner text and the
+// keyword (number or note); needs the pending right.
+ViewTable pendingList(Context &ctx, const DocumentKind &kind, const ViewFilter &filter);
+// The lines of a saved document with their goods, in line order (field "id"
+// is the line id, hidden).
+ViewTable documentLines(Context &ctx, const DocumentKind &kind, const QString &number);
+
+// The partners a document of the kind may name, by id: suppliers and
+// customers that are not disabled (code, name, initials, contact, telephone,
+// address, type), or the departments (code, name).
+ViewTable partnerChoices(Context &ctx, const DocumentKind &kind);
+
+// What the line dialog shows of a goods.
+struct GoodsInfo
+{
+    bool exists = false;
+    QString code, name, spec, unit, color, note, maker;
+    Decimal stock, lastPurchasePrice;
+};
+GoodsInfo goodsInfo(Context &ctx, const QString &goods);
+// The ten most recent purchase-receipt lines of the goods, any status, newest
+// first: date, number, price, quantity, amount.
+ViewTable purchaseHistory(Context &ctx, const QString &goods);
+
+// The command line's name of a view ("purchase-docs", "production-by-goods"
+// …); empty for a kind that has no views there yet.
+QString viewName(const DocumentKind &kind, DocumentView which);
+// The partner caption of the kind's lists: "供货商", "生产部门" …
+QString partnerCaption(const DocumentKind &kind);
+// The printed title of the kind's pending list.
+QString pendingTitle(const DocumentKind &kind);
+
+struct NamedView
+{
+    QString name;
+    QString title;
+    const DocumentKind *kind = nullptr;
+    DocumentView view = DocumentView::Documents;
+};
+// Every named view, kind by kind in menu order.
+QList<NamedView> namedViews();
+
+} // namespace DocumentViews
