@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Numbering.h"
+#include "core/ValueText.h"
 #include "users/FieldLength.h"
 #include "users/Rights.h"
 
@@ -131,6 +132,18 @@ std::optional<EntryRow> findIn(Database &db, qint64 id)
     return findWhere(db, QStringLiteral("y.id = ?"), id);
 }
 
+// The list shows opening rows beside the entries (they share the prefixes);
+// saying that such a row is gone would send the user looking for it.
+std::optional<EntryRow> requireEntry(Database &db, qint64 id)
+{
+    std::optional<EntryRow> row = findIn(db, id);
+    if (row)
+        return row;
+    if (db.queryValue(QStringLiteral("select count(*) from jxc_ysyfk where id = ?"), {id}).toInt() > 0)
+        throw Refusal(QStringLiteral("期初金额和单据生成的款项不能在此修改或删除！"));
+    throw Refusal(QStringLiteral("该记录已不存在！"));
+}
+
 } // namespace
 
 const EntryKindTraits &entryKindTraits(EntryKind kind)
@@ -212,9 +225,7 @@ void modify(Context &ctx, qint64 id, const EntryInput &input)
 {
     Database &db = ctx.db;
     Transaction tx(db);
-    const std::optional<EntryRow> row = findIn(db, id);
-    if (!row)
-        throw Refusal(QStringLiteral("该记录已不存在！"));
+    const std::optional<EntryRow> row = requireEntry(db, id);
     const EntryKindTraits &t = entryKindTraits(row->kind);
     requireEntryRight(ctx, row->kind);
     const QString date = checkedDate(input.date);
@@ -237,9 +248,7 @@ void remove(Context &ctx, qint64 id)
 {
     Database &db = ctx.db;
     Transaction tx(db);
-    const std::optional<EntryRow> row = findIn(db, id);
-    if (!row)
-        throw Refusal(QStringLiteral("该记录已不存在！"));
+    const std::optional<EntryRow> row = requireEntry(db, id);
     const EntryKindTraits &t = entryKindTraits(row->kind);
     requireEntryRight(ctx, row->kind);
     db.runSql(QStringLiteral("delete from jxc_ysyfk where id = ?"), {id});
@@ -295,6 +304,29 @@ Decimal latestBalance(Context &ctx, EntryKind kind, const QString &partnerCode)
     return Decimal::fromVariant(ctx.db.queryValue(
         QStringLiteral("select k_ljje from jxc_ysyfk where k_type = ? and k_ghskh = ? order by id desc limit 1"),
         {t.ledgerType, partnerCode}));
+}
+
+QString nextNumber(Context &ctx, EntryKind kind)
+{
+    return newDocNumber(ctx.db, ledgerTable, QStringLiteral("gl_djh"), entryKindTraits(kind).prefix);
+}
+
+QList<PanelPartner> panelPartners(Context &ctx, PartnerKind kind)
+{
+    const PartnerTraits &p = partnerTraits(kind);
+    QSqlQuery q = ctx.db.openSelect(
+        QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from %8 order by id")
+            .arg(p.column("sn"), p.column("name"), p.column("jm"), p.column("lxr"), p.column("tele"),
+                 p.column("address"), p.column("forbid"), p.table),
+        {});
+    QList<PanelPartner> out;
+    while (q.next()) {
+        if (isOn(bitText(q.value(6))))
+            continue;
+        out << PanelPartner{q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
+    }
+    return out;
 }
 
 } // namespace AccountEntries

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
+#include "masterdata/PartnerKind.h"
 
 #include <QList>
 #include <QString>
@@ -94,5 +95,22 @@ QList<EntryRow> list(Context &ctx, EntryKind kind, const ListFilter &filter);
 // The partner's latest balance as the dialog shows it (the k_ljje of its
 // ledger row with the highest id).
 Decimal latestBalance(Context &ctx, EntryKind kind, const QString &partnerCode);
+
+// The number the dialog shows before the entry is saved; saving takes the
+// next free number again inside its write, so two programs never share one.
+QString nextNumber(Context &ctx, EntryKind kind);
+
+// A partner the windows' partner panel offers.
+struct PanelPartner
+{
+    QString code;
+    QString name;
+    QString initials; // *_jm, searched but not shown
+    QString contact;
+    QString tele;
+    QString address;
+};
+// The partners that are not disabled, by id.
+QList<PanelPartner> panelPartners(Context &ctx, PartnerKind kind);
 
 } // namespace AccountEntries

@@ -345,13 +345,47 @@ private slots:
             postRow("ghs", code, QStringLiteral("YF"), QStringLiteral("期初金额"), "2025-01-01", "100", "0", "0");
         const qint64 posted = postRow("ghs", code, QStringLiteral("CJ"), QStringLiteral("采购进货单"), "2025-01-02", "0", "9", "0");
         const QString before = snapshot();
+        const QString notAnEntry = QStringLiteral("期初金额和单据生成的款项不能在此修改或删除！");
         for (qint64 id : {opening, posted}) {
-            QVERIFY(!refusalOf([&] { AccountEntries::remove(*ctx, id); }).isEmpty());
-            QVERIFY(!refusalOf([&] { AccountEntries::modify(*ctx, id, {QString(), Decimal(5), "2025-01-03", {}}); })
-                         .isEmpty());
+            QCOMPARE(refusalOf([&] { AccountEntries::remove(*ctx, id); }), notAnEntry);
+            QCOMPARE(refusalOf([&] { AccountEntries::modify(*ctx, id, {QString(), Decimal(5), "2025-01-03", {}}); }),
+                     notAnEntry);
         }
+        const QString gone = QStringLiteral("该记录已不存在！");
+        QCOMPARE(refusalOf([&] { AccountEntries::remove(*ctx, posted + 100); }), gone);
         QCOMPARE(snapshot(), before);
         QVERIFY(!AccountEntries::findByNumber(*ctx, QStringLiteral("YF2025-01-01")).has_value());
+    }
+
+    // The dialog shows a number before saving; the save must store that one
+    // when nobody else numbered in between, and move on afterwards.
+    void dialogNumberIsTheOneSaved()
+    {
+        for (EntryKind kind : allEntryKinds()) {
+            const QString shown = AccountEntries::nextNumber(*ctx, kind);
+            QVERIFY(shown.startsWith(entryKindTraits(kind).prefix));
+            QCOMPARE(add(kind, "2025-03-01", "1"), shown);
+            QVERIFY(AccountEntries::nextNumber(*ctx, kind) > shown);
+        }
+    }
+
+    void panelOffersUsablePartnersById()
+    {
+        ctx->db.runSql(QStringLiteral("update jxc_ghsxx set ghs_forbid = 1, ghs_lxr = 'x' where ghs_sn = ?"), {other});
+        ctx->db.runSql(QStringLiteral("update jxc_khxx set kh_lxr = '赵', kh_tele = '123', kh_address = '路' where kh_sn = ?"),
+                       {third});
+        auto codes = [&](PartnerKind kind) {
+            QStringList out;
+            for (const AccountEntries::PanelPartner &p : AccountEntries::panelPartners(*ctx, kind))
+                out << p.code;
+            return out;
+        };
+        QCOMPARE(codes(PartnerKind::Supplier), (QStringList{code, third}));
+        QCOMPARE(codes(PartnerKind::Customer), (QStringList{code, other, third}));
+        const AccountEntries::PanelPartner p = AccountEntries::panelPartners(*ctx, PartnerKind::Customer).last();
+        QCOMPARE((QStringList{p.name, p.contact, p.tele, p.address}),
+                 (QStringList{QStringLiteral("第三家"), QStringLiteral("赵"), QStringLiteral("123"), QStringLiteral("路")}));
+        QCOMPARE(AccountEntries::panelPartners(*ctx, PartnerKind::Customer).first().initials, QStringLiteral("PTKH"));
     }
 
     void listFiltersByKindDatesAndPartner()

@@ -1,8 +1,21 @@
 #include "AccountWindows.h"
 
+#include "EntryListWindow.h"
+#include "EntryTexts.h"
+#include "OverviewWindow.h"
 #include "ui/common/WindowRegistry.h"
+
+using namespace Qt::StringLiterals;
 
 void registerAccountWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    for (EntryKind kind : allEntryKinds())
+        registry.add(entryTexts(kind).windowName,
+                     [kind](Context &ctx, QWidget *parent) { return new EntryListWindow(ctx, kind, parent); });
+    registry.add(u"TF_Yfkgl"_s, [](Context &ctx, QWidget *parent) {
+        return new OverviewWindow(ctx, OverviewSide::Payables, parent);
+    });
+    registry.add(u"TF_Yskgl"_s, [](Context &ctx, QWidget *parent) {
+        return new OverviewWindow(ctx, OverviewSide::Receivables, parent);
+    });
 }
