@@ -169,6 +169,9 @@ private slots:
         // Goods keep the names they carry, whatever happens to the entry.
         home.db().runSql(u"insert into jxc_goods (g_sn, g_name, dw_name, hj_name) values ('10000001', 'g', '台', '临时')"_s);
         const int before = rows(home, kind);
+        // The window's check before its question refuses alike and deletes nothing.
+        QCOMPARE(refusalOf([&] { checkDictionaryDeletable(home.ctx(), kind, code); }), refusal);
+        QCOMPARE(rows(home, kind), before);
         QCOMPARE(refusalOf([&] { deleteDictionaryEntry(home.ctx(), kind, code); }), refusal);
         QCOMPARE(rows(home, kind), refusal.isEmpty() ? before - 1 : before);
         QCOMPARE(home.db().queryValue(u"select dw_name || hj_name from jxc_goods where g_sn = '10000001'"_s),

@@ -517,7 +517,10 @@ private slots:
             in.type = used;
         PartnerBook::create(ctx, kind == PartnerDictionaryKind::SupplierType ? PartnerKind::Supplier : PartnerKind::Customer, in);
         const QString usedCode = PartnerDictionary::entries(ctx, kind).at(0).code;
+        QCOMPARE(refusalOf([&] { PartnerDictionary::checkDeletable(ctx, kind, usedCode); }), inUse);
         QCOMPARE(refusalOf([&] { PartnerDictionary::remove(ctx, kind, usedCode); }), inUse);
+        QCOMPARE(refusalOf([&] { PartnerDictionary::checkDeletable(ctx, kind, second); }), QString());
+        QCOMPARE(PartnerDictionary::entries(ctx, kind).size(), 5);
         PartnerDictionary::remove(ctx, kind, second);
         QCOMPARE(PartnerDictionary::entries(ctx, kind).size(), 4);
     }
