@@ -59,7 +59,7 @@ private slots:
 
 void TestCleanupAccountSets::cleanupKeeps_data()
 {
-    QTest::addColumn<CleanupKind>("kind");
+    QTest::addColumn<CleanupKind>("reset");
     QTest::addColumn<int>("goods");           // including the discount goods
     QTest::addColumn<double>("stock");        // g_kc of the goods with stock
     QTest::addColumn<double>("cost");         // its g_pjjj
@@ -78,7 +78,7 @@ void TestCleanupAccountSets::cleanupKeeps_data()
 
 void TestCleanupAccountSets::cleanupKeeps()
 {
-    QFETCH(CleanupKind, kind);
+    QFETCH(CleanupKind, reset);
     QFETCH(int, goods);
     QFETCH(double, stock);
     QFETCH(double, cost);
@@ -94,7 +94,7 @@ void TestCleanupAccountSets::cleanupKeeps()
     const QString copy = cleanupSafetyCopy(ctx);
     QVERIFY(QFileInfo(copy).fileName().startsWith(u"系统数据库"_s));
     QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(home.path()).absoluteFilePath());
-    runCleanup(ctx, kind);
+    runCleanup(ctx, reset);
 
     // What every reset empties or brings back to its seed.
     for (const char *t : {"jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp", "jxc_log", "jxc_plxx", "jxc_tempspxf"})

@@ -52,8 +52,9 @@ void TestMaintenanceCli::backupRestoreCleanupYearEnd()
     TestHome home;
     home.db().closeDatabase(); // the commands below replace the file
     QTemporaryDir out;
-    const QString goods = home.cli({u"goods"_s, u"add"_s, u"--name"_s, u"螺丝"_s, u"--unit"_s, u"个"_s,
-                                    u"--opening"_s, u"5"_s, u"--price-in"_s, u"2"_s}).out.trimmed();
+    const QString goodsClass = home.cli({u"class"_s, u"add"_s, u"五金"_s}).out.trimmed();
+    const QString goods = home.cli({u"goods"_s, u"add"_s, u"--name"_s, u"螺丝"_s, u"--unit"_s, u"台"_s, u"--class"_s,
+                                    goodsClass, u"--opening"_s, u"5"_s, u"--price-in"_s, u"2"_s}).out.trimmed();
     QVERIFY(!goods.isEmpty());
     const QString doc = home.cli({u"doc"_s, u"new"_s, u"cj"_s, u"--date"_s, u"2023-03-01"_s, u"--line"_s,
                                   goods + u":4:3"_s}).out.trimmed();
@@ -139,13 +140,22 @@ void TestMaintenanceCli::badInput()
         QFile f(home.db().filePath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
+    // The first login of a home stores the password's hash; what follows
+    // must change nothing at all.
+    QCOMPARE(home.cli({u"accountset"_s, u"list"_s}).exitCode, 0);
     const QByteArray before = bytes();
-    const QStringList filesBefore = QDir(home.path() + u"/data"_s).entryList(QDir::Files);
+    // The engine's own companion files come and go with connections.
+    auto dataFiles = [&] {
+        QStringList files = QDir(home.path() + u"/data"_s).entryList(QDir::Files);
+        files.removeIf([](const QString &f) { return f.endsWith(u"-wal"_s) || f.endsWith(u"-shm"_s); });
+        return files;
+    };
+    const QStringList filesBefore = dataFiles();
     const CliResult r = home.cli(args);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
     QCOMPARE(bytes(), before);
-    QCOMPARE(QDir(home.path() + u"/data"_s).entryList(QDir::Files), filesBefore);
+    QCOMPARE(dataFiles(), filesBefore);
 }
 
 QTEST_GUILESS_MAIN(TestMaintenanceCli)

@@ -29,7 +29,8 @@ QString post(Context &ctx, const char *k, const QList<Line> &lines, const QStrin
 
 // Opening stock 10 at 5. 2023: receipt 20 at 8 (paid), a pending receipt of
 // 5 at 8, a return of 2 at 8, a sale of 6 at 12 on account, production of 4
-// at 6, a requisition of 3. 2024: a receipt of 10 at 9 on account, a sale of 1.
+// at the average cost 7, a requisition of 3 at the preset price 5. 2024: a
+// receipt of 10 at 9 on account, a sale of 1.
 //
 // Stock through 2023: 10@5 → +20@8: 30, average (160+50)/30 = 7 → −2: 28
 // → −6: 22 → +4: 26 → −3: 23; value 23 × 7 = 161.
@@ -40,8 +41,8 @@ void twoYears(Context &ctx)
     newDocument(ctx, kind("CJ"), {{kGoods, 5, 8.0}}, u"2023-03-01"_s);
     post(ctx, "CT", {{kGoods, 2, 8.0}}, u"2023-04-01"_s);
     post(ctx, "XS", {{kGoods, 6, 12.0}}, u"2023-05-01"_s, 0.0, 1);
-    post(ctx, "SC", {{kGoods, 4, 6.0}}, u"2023-06-01"_s);
-    post(ctx, "LY", {{kGoods, 3, 7.0}}, u"2023-07-01"_s);
+    post(ctx, "SC", {{kGoods, 4, 7.0}}, u"2023-06-01"_s);
+    post(ctx, "LY", {{kGoods, 3, 5.0}}, u"2023-07-01"_s);
     post(ctx, "CJ", {{kGoods, 10, 9.0}}, u"2024-01-15"_s, 0.0, 1);
     post(ctx, "XS", {{kGoods, 1, 12.0}}, u"2024-02-01"_s);
 }
@@ -89,11 +90,11 @@ void TestYearEnd::closingTwoYears()
     QCOMPARE(r.productionDocs, 1);
     QCOMPARE(r.reworkDocs, 0);
     QCOMPARE(r.productionQuantity.toString(), u"4"_s);
-    QCOMPARE(r.productionAmount.toString(), u"24"_s);
+    QCOMPARE(r.productionAmount.toString(), u"28"_s);
     QCOMPARE(r.requisitionDocs, 1);
     QCOMPARE(r.deptReturnDocs, 0);
     QCOMPARE(r.requisitionQuantity.toString(), u"3"_s);
-    QCOMPARE(r.requisitionAmount.toString(), u"21"_s);
+    QCOMPARE(r.requisitionAmount.toString(), u"15"_s);
     // The stored record reads back the same, newest first.
     const QList<YearEndRecord> records = closingRecords(ctx.db);
     QCOMPARE(records.size(), 1);
