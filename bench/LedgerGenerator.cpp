@@ -2,12 +2,14 @@
 
 #include "core/AccountLedger.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/StockLedger.h"
 #include "core/ValueText.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -391,7 +393,29 @@ GeneratedLedger Generator::run()
 
 GeneratedLedger generateLedgers(Database &db, const LedgerSize &size, void (*progress)(const QString &))
 {
-    return Generator(db, size, progress).run();
+    // The ledgers are written without their indexes, which are built once at
+    // the end from sorted rows: keeping a random-order index up to date row
+    // by row is what makes a ten-million-row set take hours. The file is a
+    // scratch file until it is renamed into the cache, so losing it to a
+    // crash costs only a new run.
+    db.runSql(QStringLiteral("PRAGMA synchronous=OFF"));
+    db.runSql(QStringLiteral("PRAGMA cache_size=-65536"));
+    QStringList ledgerIndexes;
+    {
+        QSqlQuery q = db.openSelect(QStringLiteral(
+            "select name from sqlite_master where type = 'index' and tbl_name in ('jxc_goodslist', 'jxc_ysyfk') "
+            "and sql is not null"));
+        while (q.next())
+            ledgerIndexes << q.value(0).toString();
+    }
+    for (const QString &name : ledgerIndexes)
+        db.runSql(QStringLiteral("drop index %1").arg(name));
+    const GeneratedLedger set = Generator(db, size, progress).run();
+    if (progress)
+        progress(QStringLiteral("indexes"));
+    ensureIndexes(db);
+    db.runSql(QStringLiteral("PRAGMA synchronous=FULL"));
+    return set;
 }
 
 GeneratedLedger describeLedgers(Database &db)

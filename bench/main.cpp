@@ -1,10 +1,15 @@
 // pelora-bench: the ledger replays at full size against the plain cost of
 // writing the same rows. Prints "name value unit" lines and "ratio-max N".
 //
-//   pelora-bench [--quick] [--cache DIR] [--fresh] [--documents-only]
+//   pelora-bench [--quick | --scale N] [--cache DIR] [--fresh] [--documents-only]
+//                [--only NAMES] [--generate-only]
 //
 // --documents-only  only the posting scenario, which needs no generated set
 // --quick  a 100,000-row set instead of 1,000,000 (under a minute)
+// --scale  N times the goods, partners and rows (10: 100,000 goods, 10,000,000 rows)
+// --only   the scenarios named, comma-separated: posting, a, b, c, d, and the
+//          names of the registered ones (e, ...)
+// --generate-only  generate (or find) the cached set and stop
 // --cache  where the generated sets are kept between runs
 //          (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)
 // --fresh  generate again even when a cached set exists
@@ -159,11 +164,17 @@ double baselineAccount(Database &db, const std::vector<RowValues> &rows)
     return seconds([&] { updateRows(db, QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"), rows, 1); });
 }
 
+QString option(const QStringList &args, const QString &name)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+}
+
 QString cacheFolder(const QStringList &args)
 {
-    const int i = args.indexOf(QStringLiteral("--cache"));
-    if (i >= 0 && i + 1 < args.size())
-        return args.at(i + 1);
+    const QString given = option(args, QStringLiteral("--cache"));
+    if (!given.isEmpty())
+        return given;
     QString base = qEnvironmentVariable("XDG_CACHE_HOME");
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.cache");
@@ -485,6 +496,9 @@ int main(int argc, char *argv[])
     const bool quick = args.contains(QStringLiteral("--quick"));
     const bool fresh = args.contains(QStringLiteral("--fresh"));
     const bool documentsOnly = args.contains(QStringLiteral("--documents-only"));
+    const bool generateOnly = args.contains(QStringLiteral("--generate-only"));
+    const QStringList only = option(args, QStringLiteral("--only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto wanted = [&](const QString &name) { return only.isEmpty() || only.contains(name); };
 
     LedgerSize size;
     if (quick) {
@@ -493,6 +507,15 @@ int main(int argc, char *argv[])
         size.customers = 200;
         size.stockRows = 100000;
     }
+    const int scale = option(args, QStringLiteral("--scale")).toInt();
+    if (scale > 1) {
+        // The book grows around the same partner history: scenario c keeps
+        // its 10,000-row partner, so its cost shows the growth of the book.
+        size.goods *= scale;
+        size.suppliers *= scale;
+        size.customers *= scale;
+        size.stockRows *= scale;
+    }
 
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -500,7 +523,12 @@ int main(int argc, char *argv[])
         return 3;
     }
     try {
-        documentScenario(scratch.path());
+        if (generateOnly) {
+            preparedSet(cacheFolder(args), size, fresh, scratch.path());
+            return 0;
+        }
+        if (wanted(QStringLiteral("posting")))
+            documentScenario(scratch.path());
         if (documentsOnly)
             return 0;
         BenchRun run;
@@ -508,12 +536,15 @@ int main(int argc, char *argv[])
         run.scratchHome = scratch.path();
         run.args = args;
         for (const BenchScenario &s : benchScenarios()) {
-            if (!s.needsSet)
+            if (!s.needsSet && wanted(s.name))
                 s.run(run);
         }
         const QString file = preparedSet(cacheFolder(args), size, fresh, scratch.path());
         Database db(scratch.path());
         db.openFile(file);
+        // A set cached before an index was added gets it here, as an older
+        // account set does when it is opened.
+        ensureIndexes(db);
         const GeneratedLedger set = describeLedgers(db);
         figure(QStringLiteral("set.goods"), size.goods, QStringLiteral("goods"));
         figure(QStringLiteral("set.stock_rows"),
@@ -522,22 +553,27 @@ int main(int argc, char *argv[])
                db.queryValue(QStringLiteral("select count(*) from jxc_ysyfk")).toDouble(), QStringLiteral("rows"));
 
         const int repeats = 7;
-        backDatedScenario(db, set, repeats);
-        rebuildScenario(db);
-        accountScenario(db, set, repeats);
-        // The inventory summary of the last year against a hand-written aggregate.
-        const InventoryBenchResult inv = inventorySummaryBench(db, set.lastDate, repeats);
-        figure(QStringLiteral("d.summary_goods"), inv.goods, QStringLiteral("goods"));
-        figure(QStringLiteral("d.summary"), inv.summaryMs, QStringLiteral("ms"));
-        figure(QStringLiteral("d.summary_baseline"), inv.baselineMs, QStringLiteral("ms"));
-        figure(QStringLiteral("d.summary_mismatches"), inv.mismatches, QStringLiteral("goods"));
-        ratio(QStringLiteral("d.summary_ratio"), inv.summaryMs / inv.baselineMs);
+        if (wanted(QStringLiteral("a")))
+            backDatedScenario(db, set, repeats);
+        if (wanted(QStringLiteral("b")))
+            rebuildScenario(db);
+        if (wanted(QStringLiteral("c")))
+            accountScenario(db, set, repeats);
+        if (wanted(QStringLiteral("d"))) {
+            // The inventory summary of the last year against a hand-written aggregate.
+            const InventoryBenchResult inv = inventorySummaryBench(db, set.lastDate, repeats);
+            figure(QStringLiteral("d.summary_goods"), inv.goods, QStringLiteral("goods"));
+            figure(QStringLiteral("d.summary"), inv.summaryMs, QStringLiteral("ms"));
+            figure(QStringLiteral("d.summary_baseline"), inv.baselineMs, QStringLiteral("ms"));
+            figure(QStringLiteral("d.summary_mismatches"), inv.mismatches, QStringLiteral("goods"));
+            ratio(QStringLiteral("d.summary_ratio"), inv.summaryMs / inv.baselineMs);
+        }
 
         run.db = &db;
         run.set = set;
         run.repeats = repeats;
         for (const BenchScenario &s : benchScenarios()) {
-            if (s.needsSet)
+            if (s.needsSet && wanted(s.name))
                 s.run(run);
         }
     } catch (const std::exception &e) {

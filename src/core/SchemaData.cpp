@@ -254,7 +254,7 @@ const std::vector<TableDef> &SchemaData::accountSetTables()
              {"t_scrq", ColumnType::Text, 16},
              {"g_xlh", ColumnType::Memo, 0},
          },
-         {"g_sn,gl_kdrq,id", "gl_djh,g_sn"}},
+         {"g_sn,gl_kdrq,id", "gl_djh,g_sn", "gl_kdrq"}},
         {"jxc_jhsp",
          {
              {"id", ColumnType::Counter, 0},

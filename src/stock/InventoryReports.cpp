@@ -78,22 +78,46 @@ QString unitsSum(const QString &flags, const QString &column)
         .arg(flags, column);
 }
 
+// The detail's statement. The ledger is the outer loop, read through its date
+// index in the report's order; walking the goods first instead would probe
+// the ledger once per goods and sort the period's rows afterwards.
+QString detailStatement(const InventoryFilter &filter, SqlParams &params)
+{
+    params = {filter.from, endOf(filter.to)};
+    return QStringLiteral("select b.gc_name, l.gl_djh, l.gl_kdrq, l.g_sn, g.g_name, g.dw_name, l.ghs_name, g.gg_name, "
+                          "l.gl_flag, l.gl_dj, l.gl_sl, l.gl_zje, l.gl_kc, l.gl_pjjj, l.gl_kczje, l.gl_checker, "
+                          "l.gl_chkrq, l.a_name, l.gl_note "
+                          "from jxc_goodslist l cross join jxc_goods g ")
+           + kClassOfGoods
+           + QStringLiteral(" where g.g_sn = l.g_sn and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
+                            "and l.gl_flag in ('cj','sc','ct','st','xs','ly','xt','lt','pd','qc') "
+                            "and (l.gl_flag <> 'qc' or l.gl_sl <> 0)")
+           + goodsFilter(filter, params) + QStringLiteral(" order by l.gl_kdrq, l.id");
+}
+
+QString queryPlan(Context &ctx, const QString &sql, const SqlParams &params)
+{
+    QStringList steps;
+    QSqlQuery q = ctx.db.openSelect(QStringLiteral("explain query plan ") + sql, params);
+    while (q.next())
+        steps << q.value(3).toString();
+    return steps.join(QStringLiteral("; "));
+}
+
 } // namespace
+
+QString inventoryDetailPlan(Context &ctx, const InventoryFilter &filter)
+{
+    SqlParams params;
+    const QString sql = detailStatement(filter, params);
+    return queryPlan(ctx, sql, params);
+}
 
 QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &filter)
 {
     requireRight(ctx, QStringLiteral("tjgl"), {1}, QStringLiteral("进销存明细表！"));
-    SqlParams params{filter.from, endOf(filter.to)};
-    const QString sql =
-        QStringLiteral("select b.gc_name, l.gl_djh, l.gl_kdrq, l.g_sn, g.g_name, g.dw_name, l.ghs_name, g.gg_name, "
-                       "l.gl_flag, l.gl_dj, l.gl_sl, l.gl_zje, l.gl_kc, l.gl_pjjj, l.gl_kczje, l.gl_checker, "
-                       "l.gl_chkrq, l.a_name, l.gl_note "
-                       "from jxc_goodslist l join jxc_goods g on g.g_sn = l.g_sn ")
-        + kClassOfGoods
-        + QStringLiteral(" where l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                         "and l.gl_flag in ('cj','sc','ct','st','xs','ly','xt','lt','pd','qc') "
-                         "and (l.gl_flag <> 'qc' or l.gl_sl <> 0)")
-        + goodsFilter(filter, params) + QStringLiteral(" order by l.gl_kdrq, l.id");
+    SqlParams params;
+    const QString sql = detailStatement(filter, params);
 
     QList<InventoryDetailRow> rows;
     QSqlQuery q = ctx.db.openSelect(sql, params);

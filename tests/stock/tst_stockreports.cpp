@@ -94,6 +94,7 @@ private slots:
     void summaryFilters();
     void detailSidesAndSigns();
     void detailFiltersAndOpeningRows();
+    void detailReadsThePeriodByDate();
     void stockQueryClassIncludesSubClasses();
     void movementsListCountRowsNewestFirst();
     void alarmIsStrict();
@@ -258,6 +259,21 @@ void TestStockReports::detailFiltersAndOpeningRows()
     // Both ends of the range are included.
     QCOMPARE(inventoryDetail(ctx, range(QStringLiteral("2024-03-05"), QStringLiteral("2024-03-10"), Parent)).size(), 2);
     QVERIFY(inventoryDetail(ctx, range(QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"))).isEmpty());
+}
+
+// A month's detail reads only that month's rows, through the date index and
+// already in the report's order, rather than every goods' ledger and a sort.
+void TestStockReports::detailReadsThePeriodByDate()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+    for (const QString &cls : {QString(), Parent}) {
+        const QString plan =
+            inventoryDetailPlan(ctx, range(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), cls, A));
+        QVERIFY2(plan.startsWith(QStringLiteral("SEARCH l USING INDEX ix_jxc_goodslist_gl_kdrq ")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
+    }
 }
 
 void TestStockReports::stockQueryClassIncludesSubClasses()
