@@ -1,0 +1,53 @@
+#pragma once
+
+#include "statistics/StatisticsViews.h"
+
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QPushButton;
+
+// The chart tab of a statistics window: the rows the grid shows, summed per
+// month, partner or goods, as bars of the amount; the margins add the gross
+// profit as a line. It draws only sums of the grid's own columns. Colours
+// come from the window's palette, so the chart follows the skin.
+class StatisticsChart : public QWidget
+{
+    Q_OBJECT
+public:
+    StatisticsChart(bool margins, QWidget *parent = nullptr);
+
+    // Redraws from these rows (the grid's, after its filter).
+    void setRows(const QList<StatisticsRow> &rows);
+    void setGrouping(StatisticsGrouping grouping);
+    StatisticsGrouping grouping() const;
+
+    // What is drawn, for the print and the tests.
+    const QList<StatisticsGroup> &groups() const { return m_groups; }
+    QChart *chart() const { return m_chart; }
+    QChartView *chartView() const { return m_view; }
+
+    // The chart as a picture of the view's size.
+    QImage image() const;
+    // Writes the PNG; false when the file cannot be written.
+    bool savePng(const QString &path) const;
+    // "保存图片": asks for a file name and saves.
+    void saveWithDialog();
+    // "打印图表": the print preview of the chart on one page.
+    void printWithPreview();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void redraw();
+
+    bool m_margins;
+    QList<StatisticsRow> m_rows;
+    QList<StatisticsGroup> m_groups;
+    QComboBox *m_grouping;
+    QChart *m_chart;
+    QChartView *m_view;
+};
