@@ -1,0 +1,507 @@
+#include "TF_Spxxgl.h"
+
+#include "GoodsClassView.h"
+#include "GoodsEditDialog.h"
+#include "TF_Spxxgl_JmModi.h"
+
+#include "core/Context.h"
+#include "core/Decimal.h"
+#include "core/ValueText.h"
+#include "masterdata/GoodsEditor.h"
+#include "masterdata/GoodsList.h"
+#include "reports/ListExports.h"
+#include "reports/ReportData.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/InputFilter.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/common/NumberEdit.h"
+#include "ui/common/Prompter.h"
+#include "ui/common/WindowRegistry.h"
+#include "ui/imports/ImportWindows.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/settings/DialogButtons.h"
+#include "ui/settings/GuardedAction.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPriceIn = u"预设进价"_s;
+const QString kIdColumn = u"id"_s;
+const QString kClassColumn = u"gc_sn"_s;
+const QStringList kNumberFields = {u"g_zdkc"_s, u"g_kc"_s, u"g_jj"_s, u"g_sj"_s};
+
+} // namespace
+
+// The goods grid's model: the "禁用" column shows a check mark, while its
+// value stays "True"/"False" for the export.
+class GoodsGridModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    int checkColumn = -1;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == checkColumn) {
+            if (role == Qt::CheckStateRole)
+                return isOn(QStandardItemModel::data(index, Qt::EditRole).toString()) ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::DisplayRole)
+                return QVariant();
+        }
+        return QStandardItemModel::data(index, role);
+    }
+};
+
+TF_Spxxgl::TF_Spxxgl(Context &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_tree(new GoodsClassView(ctx)), m_className(new QLineEdit),
+      m_key(new QLineEdit), m_showDisabled(new QCheckBox(u"显示禁用商品"_s)), m_grid(new DataGrid),
+      m_model(new GoodsGridModel(this)), m_menu(new QMenu(this))
+{
+    setObjectName(u"TF_Spxxgl"_s);
+    setWindowTitle(u"配件信息管理"_s);
+
+    QStringList headings;
+    for (const GoodsListColumn &c : GoodsList::allColumns())
+        headings << c.caption;
+    headings << kIdColumn << kClassColumn;
+    m_model->setHorizontalHeaderLabels(headings);
+    m_model->checkColumn = headings.indexOf(u"禁用"_s);
+    m_grid->setObjectName(u"grid_Goods"_s);
+    m_grid->setModel(m_model);
+    m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setToolTip(u"在右键菜单中禁用商品信息，打印商品信息"_s);
+    m_grid->setFilterColumns({u"名称简码"_s, u"商品名称"_s, u"商品编号"_s, u"产品规格"_s});
+    m_grid->setCountCaption(u"商品合计:"_s, u"商品编号"_s);
+    m_grid->setSumColumns({u"当前库存"_s});
+
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(buildClassGroup());
+    splitter->addWidget(buildGoodsGroup());
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({230, 770});
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(splitter);
+
+    m_menu->addAction(u"修改(&S)"_s, this, &TF_Spxxgl::modifyCurrent);
+    m_menu->addAction(u"删除(&T)"_s, this, &TF_Spxxgl::deleteCurrent);
+    m_menu->addSeparator();
+    m_disableAction = m_menu->addAction(u"禁用(&U)"_s);
+    m_disableAction->setCheckable(true);
+    connect(m_disableAction, &QAction::triggered, this, &TF_Spxxgl::toggleDisabled);
+    m_menu->addAction(u"修改简码(&V)"_s, this, &TF_Spxxgl::editInitials);
+    m_menu->addAction(u"显示该类别商品(&W)"_s, this, &TF_Spxxgl::showClassOfCurrent);
+    m_menu->addSeparator();
+    m_menu->addAction(u"打印被选择商品的标价签(&X)"_s, this, &TF_Spxxgl::printSelectedTags);
+    m_menu->addAction(u"打印所有商品的标价签(&Y)"_s, this, &TF_Spxxgl::printAllTags);
+    m_menu->addAction(u"打印商品信息(&Z)"_s, this, &TF_Spxxgl::printList);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        if (const Row *row = currentRowData())
+            m_disableAction->setChecked(row->disabled);
+    });
+    m_grid->setContextMenu(m_menu);
+    connect(m_grid, &DataGrid::rowActivated, this, &TF_Spxxgl::modifyCurrent);
+
+    connect(m_tree, &GoodsClassView::classSelected, this, [this](const QString &code) {
+        // A class chosen in the tree replaces whatever filtered the list.
+        const QSignalBlocker block(m_key);
+        m_key->clear();
+        m_grid->setFilterText(QString());
+        setClassPrefix(code);
+    });
+    connect(m_tree, &GoodsClassView::classRenamed, this, [this] {
+        // The list shows class names: read it again.
+        const QSignalBlocker block(m_showDisabled);
+        m_showDisabled->setChecked(false);
+        readRows(int(GoodsList::Scope::Active));
+    });
+    connect(m_showDisabled, &QCheckBox::toggled, this, [this] { reloadList(); });
+
+    bindKey(this, Qt::Key_F6, [this] { focusField(m_key); });
+    resize(1000, 600);
+}
+
+QWidget *TF_Spxxgl::buildClassGroup()
+{
+    auto *group = new QGroupBox(u"商品类别"_s);
+    auto *v = new QVBoxLayout(group);
+    auto *find = new QHBoxLayout;
+    find->addWidget(new QLabel(u"类别名称："_s));
+    m_className->setObjectName(u"tname"_s);
+    find->addWidget(m_className, 1);
+    QPushButton *search = addButtonRow(find, group, {{u"查找"_s, u"btn_FindClass"_s}}, false).first();
+    v->addLayout(find);
+    for (const QString &hint : {u"单击右键,在弹出菜单中选择不同"_s, u"菜单项进行类别的添加,删除,修改,"_s, u"移动等操作"_s}) {
+        auto *label = new QLabel(hint);
+        label->setProperty("hint", true);
+        v->addWidget(label);
+    }
+    v->addWidget(m_tree, 1);
+
+    connect(m_className, &QLineEdit::textEdited, this, [this](const QString &text) { m_tree->findClass(text); });
+    connect(search, &QPushButton::clicked, this, [this] {
+        if (!m_tree->findClass(m_className->text()))
+            m_tree->reloadAtRoot();
+    });
+    connect(m_className, &QLineEdit::returnPressed, search, &QPushButton::click);
+    return group;
+}
+
+QWidget *TF_Spxxgl::buildGoodsGroup()
+{
+    auto *group = new QGroupBox(u"商品列表"_s);
+    auto *v = new QVBoxLayout(group);
+    auto *buttons = new QHBoxLayout;
+    const auto made = addButtonRow(buttons, group,
+                                   {{u"增加"_s, u"btn_Add"_s}, {u"修改"_s, u"btn_Modi"_s}, {u"删除"_s, u"btn_Del"_s},
+                                    {u"导出"_s, u"btn_Export"_s}, {u"导入"_s, u"btn_Import"_s},
+                                    {u"退出"_s, u"btn_Exit"_s}, {u"打印"_s, u"btn_Print"_s}},
+                                   false);
+    connect(made[0], &QPushButton::clicked, this, &TF_Spxxgl::addGoods);
+    connect(made[1], &QPushButton::clicked, this, &TF_Spxxgl::modifyCurrent);
+    connect(made[2], &QPushButton::clicked, this, &TF_Spxxgl::deleteCurrent);
+    connect(made[3], &QPushButton::clicked, this, &TF_Spxxgl::exportList);
+    connect(made[4], &QPushButton::clicked, this, &TF_Spxxgl::importGoods);
+    connect(made[5], &QPushButton::clicked, this, &TF_Spxxgl::reject);
+    connect(made[6], &QPushButton::clicked, this, &TF_Spxxgl::printList);
+    v->addLayout(buttons);
+
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(u"输入商品相关信息进行查询(F6)："_s));
+    m_key->setObjectName(u"tkey"_s);
+    m_key->setToolTip(u"可以输入商品编号、商品名称、名称简码进行查询"_s);
+    installInputFilter(m_key);
+    search->addWidget(m_key, 1);
+    QPushButton *find = addButtonRow(search, group, {{u"查询"_s, u"btn_Search"_s}}, false).first();
+    m_showDisabled->setObjectName(u"chk_ShowDisabled"_s);
+    search->addWidget(m_showDisabled);
+    v->addLayout(search);
+    v->addWidget(m_grid, 1);
+
+    auto filter = [this] { m_grid->setFilterText(m_key->text().trimmed()); };
+    connect(m_key, &QLineEdit::textChanged, this, filter);
+    connect(find, &QPushButton::clicked, this, filter);
+    return group;
+}
+
+void TF_Spxxgl::showEvent(QShowEvent *event)
+{
+    // Each coming to the front starts from the root and the enabled goods.
+    applyColumns();
+    {
+        const QSignalBlocker block(m_showDisabled);
+        m_showDisabled->setChecked(false);
+    }
+    {
+        const QSignalBlocker block(m_key);
+        m_key->clear();
+        m_grid->setFilterText(QString());
+    }
+    m_classPrefix.clear();
+    readRows(int(GoodsList::Scope::Enabled));
+    m_tree->reloadAtRoot();
+    QDialog::showEvent(event);
+}
+
+void TF_Spxxgl::applyColumns()
+{
+    applyMoneyColumnFormat(m_grid, {kPriceIn, u"预设售价"_s}, m_ctx.settings.moneyDecimals);
+    applyQtyColumnFormat(m_grid, {u"当前库存"_s}, m_ctx.settings.quantityDecimals);
+    QStringList hidden{kIdColumn, kClassColumn};
+    bool priceVisible = false;
+    runGuarded(this, [&] {
+        for (const GoodsListColumn &c : GoodsList::columns(m_ctx))
+            priceVisible = priceVisible || c.field == u"g_jj"_s;
+    });
+    if (!priceVisible)
+        hidden << kPriceIn;
+    m_grid->setHiddenColumns(hidden);
+}
+
+void TF_Spxxgl::readRows(int scope)
+{
+    m_scope = scope;
+    const QString current = currentCode();
+    QList<Row> rows;
+    const QList<GoodsListColumn> columns = GoodsList::allColumns();
+    const bool read = runGuarded(this, [&] {
+        QSqlQuery q = GoodsList::open(m_ctx, GoodsList::Scope(scope));
+        while (q.next()) {
+            const QSqlRecord record = q.record();
+            Row row;
+            row.id = record.value(u"id"_s).toInt();
+            row.code = valueText(record.value(u"g_sn"_s));
+            row.classCode = valueText(record.value(u"gc_sn"_s));
+            row.disabled = isOn(bitText(record.value(u"g_jy"_s)));
+            for (const GoodsListColumn &c : columns) {
+                if (kNumberFields.contains(c.field))
+                    row.cells << Decimal::fromVariant(record.value(c.field)).toDouble();
+                else
+                    row.cells << GoodsList::fieldText(q, c.field);
+            }
+            row.cells << row.id << row.classCode;
+            rows << row;
+        }
+    });
+    if (read) {
+        // The model's rows point into the old list until they are shown anew.
+        m_model->removeRows(0, m_model->rowCount());
+        m_shown.clear();
+        m_rows = std::move(rows);
+    }
+    showRows(current);
+}
+
+void TF_Spxxgl::showRows(const QString &current)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    m_shown.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row &row = m_rows.at(i);
+        if (!m_classPrefix.isEmpty() && !row.classCode.startsWith(m_classPrefix))
+            continue;
+        QList<QStandardItem *> items;
+        for (const QVariant &cell : row.cells) {
+            auto *item = new QStandardItem;
+            item->setData(cell, Qt::EditRole);
+            items << item;
+        }
+        m_model->appendRow(items);
+        m_shown << i;
+    }
+    m_grid->refreshFooter();
+    if (!selectCode(current) && m_grid->rowCount() > 0)
+        m_grid->view()->selectRow(0);
+}
+
+void TF_Spxxgl::setClassPrefix(const QString &prefix)
+{
+    const QString current = currentCode();
+    m_classPrefix = prefix;
+    showRows(current);
+}
+
+void TF_Spxxgl::reloadList()
+{
+    readRows(int(m_showDisabled->isChecked() ? GoodsList::Scope::All : GoodsList::Scope::Active));
+}
+
+const TF_Spxxgl::Row *TF_Spxxgl::currentRowData() const
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_shown.size())
+        return nullptr;
+    return &m_rows.at(m_shown.at(row));
+}
+
+QString TF_Spxxgl::currentCode() const
+{
+    const Row *row = currentRowData();
+    return row ? row->code : QString();
+}
+
+bool TF_Spxxgl::selectCode(const QString &code)
+{
+    if (code.isEmpty())
+        return false;
+    const int column = m_grid->columnOf(u"商品编号"_s);
+    const QModelIndexList hits =
+        m_grid->filterModel()->match(m_grid->filterModel()->index(0, column), Qt::EditRole, code, 1, Qt::MatchExactly);
+    if (hits.isEmpty())
+        return false;
+    m_grid->setCurrentRow(m_grid->filterModel()->mapToSource(hits.first()).row());
+    return true;
+}
+
+QStringList TF_Spxxgl::shownCodes() const
+{
+    QStringList codes;
+    const int column = m_grid->columnOf(u"商品编号"_s);
+    for (int r = 0; r < m_grid->filterModel()->rowCount(); ++r)
+        codes << m_grid->filterModel()->index(r, column).data(Qt::EditRole).toString();
+    return codes;
+}
+
+void TF_Spxxgl::addGoods()
+{
+    if (!m_add)
+        m_add = new TF_Spxxgl_Add(m_ctx, this);
+    m_add->exec();
+    reloadList();
+}
+
+void TF_Spxxgl::modifyCurrent()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    if (!m_modify)
+        m_modify = new TF_Spxxgl_Modi(m_ctx, this);
+    if (!m_modify->setGoods(code))
+        return;
+    if (m_modify->exec() == QDialog::Accepted)
+        reloadList();
+    selectCode(code);
+}
+
+void TF_Spxxgl::deleteCurrent()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    QString refusal;
+    if (!runGuarded(this, [&] { refusal = GoodsEditor::removeRefusal(m_ctx, code); }))
+        return;
+    if (!refusal.isEmpty()) {
+        Prompter::instance().info(this, refusal);
+        return;
+    }
+    if (Prompter::instance().askYesNo(this, u"您确定要删除该商品信息吗！"_s) != Prompter::Yes)
+        return;
+    if (runGuarded(this, [&] { GoodsEditor::remove(m_ctx, code); }))
+        reloadList();
+}
+
+void TF_Spxxgl::toggleDisabled()
+{
+    const Row *row = currentRowData();
+    if (!row)
+        return;
+    const QString code = row->code;
+    const bool disable = !row->disabled;
+    m_disableAction->setChecked(disable);
+    if (!runGuarded(this, [&] { GoodsEditor::setDisabled(m_ctx, code, disable); }))
+        return;
+    // The goods stays in sight with its mark: the list turns to all goods.
+    if (m_showDisabled->isChecked())
+        reloadList();
+    else
+        m_showDisabled->setChecked(true);
+    selectCode(code);
+}
+
+void TF_Spxxgl::editInitials()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    if (!m_initials)
+        m_initials = new TF_Spxxgl_JmModi(m_ctx, this);
+    if (!m_initials->setGoods(code))
+        return;
+    if (m_initials->exec() == QDialog::Accepted)
+        reloadList();
+    selectCode(code);
+}
+
+void TF_Spxxgl::showClassOfCurrent()
+{
+    const Row *row = currentRowData();
+    if (!row)
+        return;
+    const QString code = row->code;
+    {
+        const QSignalBlocker block(m_key);
+        m_key->clear();
+        m_grid->setFilterText(QString());
+    }
+    setClassPrefix(row->classCode);
+    selectCode(code);
+}
+
+void TF_Spxxgl::exportList()
+{
+    m_grid->exportRows(this);
+}
+
+void TF_Spxxgl::importGoods()
+{
+    // The import window belongs to the import area, which registers it by name.
+    static WindowRegistry imports;
+    if (!imports.has(u"TF_Spxxgl_Import"_s))
+        registerImportWindows(imports);
+    QDialog *window = imports.window(u"TF_Spxxgl_Import"_s, m_ctx, this);
+    if (!window) {
+        Prompter::instance().info(this, u"该功能尚未开放"_s);
+        return;
+    }
+    window->exec();
+    reloadList();
+}
+
+PrintJob TF_Spxxgl::goodsListJob()
+{
+    // The print follows what the grid shows: its class and search filters.
+    ListReport list = listPrint(m_ctx, u"goods"_s);
+    static const QStringList fields = {u"g_sn"_s, u"g_name"_s, u"gc_name"_s, u"dw_name"_s,
+                                       u"gg_name"_s, u"g_sccs"_s, u"g_bz"_s};
+    QList<int> at;
+    const QList<GoodsListColumn> all = GoodsList::allColumns();
+    for (const QString &field : fields) {
+        for (int i = 0; i < all.size(); ++i)
+            if (all.at(i).field == field)
+                at << i;
+    }
+    list.rows.clear();
+    for (int r = 0; r < m_grid->filterModel()->rowCount(); ++r) {
+        const int source = m_grid->filterModel()->mapToSource(m_grid->filterModel()->index(r, 0)).row();
+        const Row &row = m_rows.at(m_shown.at(source));
+        QVariantList values;
+        for (int i : std::as_const(at))
+            values << row.cells.at(i);
+        list.rows << values;
+    }
+    return buildListReport(list);
+}
+
+PrintJob TF_Spxxgl::priceTagJob(bool allGoods)
+{
+    PrintJob job;
+    job.report = priceTagReport(m_ctx.settings.moneyDecimals);
+    const Row *row = currentRowData();
+    const int id = allGoods || !row ? 0 : row->id;
+    QSqlQuery q = GoodsList::openPriceTags(m_ctx, id);
+    job.data = ReportData::fromQuery(q);
+    return job;
+}
+
+void TF_Spxxgl::previewJob(const std::function<PrintJob()> &make)
+{
+    if (m_grid->rowCount() == 0)
+        return;
+    PrintJob job;
+    if (!runGuarded(this, [&] { job = make(); }))
+        return;
+    showReportPreview(job.report, job.data, job.variables, this);
+}
+
+void TF_Spxxgl::printList()
+{
+    previewJob([this] { return goodsListJob(); });
+}
+
+void TF_Spxxgl::printSelectedTags()
+{
+    if (!currentRowData())
+        return;
+    previewJob([this] { return priceTagJob(false); });
+}
+
+void TF_Spxxgl::printAllTags()
+{
+    previewJob([this] { return priceTagJob(true); });
+}
