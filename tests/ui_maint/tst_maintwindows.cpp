@@ -8,7 +8,9 @@
 #include "ui/maint/TF_Guide.h"
 #include "ui/maint/TF_Nzjs.h"
 #include "ui/maint/TF_Sjql.h"
+#include "ui/common/DataGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +41,14 @@ void addGoods(Context &ctx, const QString &code, double stock)
     ctx.db.runSql(u"insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje, gl_kc, gl_pjjj, "
                   "gl_kczje) values ('qc', '', '', ?, 2, ?, ?, ?, 2, ?)"_s,
                   {code, stock, stock * 2, stock, stock * 2});
+}
+
+// Shown and active, so that the window's function keys reach it.
+void open(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
 } // namespace
@@ -73,7 +84,7 @@ void TestMaintWindows::backupBarFollowsTheCopy()
     }
     QTemporaryDir out;
     TF_Backup w(ctx);
-    w.show();
+    open(w);
     QVERIFY(!w.hoursBox()->isEnabled());
 
     // Empty folder: the refusal, nothing written.
@@ -141,7 +152,7 @@ void TestMaintWindows::cleanupWindowQuestions()
     addGoods(ctx, u"10000001"_s, 5);
     ctx.db.runSql(u"insert into jxc_log (log_time, a_name, log_note) values ('t', 'x', 'y')"_s);
     TF_Sjql w(ctx);
-    w.show();
+    open(w);
     QVERIFY(w.byGuide()->isChecked());
     w.byHand()->setChecked(true);
     w.confirmWay();
