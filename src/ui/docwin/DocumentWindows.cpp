@@ -1,8 +1,17 @@
 #include "DocumentWindows.h"
 
+#include "DocumentWindow.h"
+#include "WindowTexts.h"
 #include "ui/common/WindowRegistry.h"
 
 void registerDocumentWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    // One window class; each kind's window is registered under its own name.
+    for (const char *code : {"CJ", "CT", "SC", "ST"}) {
+        const DocumentKind *kind = findDocumentKind(QLatin1String(code));
+        if (!kind)
+            continue;
+        registry.add(windowTexts(*kind).windowName,
+                     [kind](Context &ctx, QWidget *parent) { return new DocumentWindow(ctx, *kind, parent); });
+    }
 }

@@ -1,0 +1,653 @@
+#include "DocumentWindow.h"
+
+#include "GoodsPickerDialog.h"
+#include "LineDialog.h"
+#include "PartnerPanel.h"
+#include "ViewGrid.h"
+#include "WindowTexts.h"
+#include "core/Comm.h"
+#include "core/Context.h"
+#include "core/MoneyCapitals.h"
+#include "masterdata/Dictionary.h"
+#include "reports/DocumentPrint.h"
+#include "reports/ReportTemplate.h"
+#include "ui/common/DateRangeBar.h"
+#include "ui/common/InputFilter.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/common/NumberEdit.h"
+#include "ui/common/Prompter.h"
+#include "ui/goods/GoodsPick.h"
+#include "ui/partners/PartnerPick.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/settings/DialogButtons.h"
+#include "ui/settings/GuardedAction.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DocumentWindow::ImportOpener &importOpener()
+{
+    static DocumentWindow::ImportOpener opener;
+    return opener;
+}
+
+const QString kNewDepartment = u"添加新部门..."_s;
+
+} // namespace
+
+void DocumentWindow::setImportOpener(ImportOpener opener)
+{
+    importOpener() = std::move(opener);
+}
+
+DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_kind(kind), m_entry(ctx, kind), m_headers(ctx, kind), m_posting(ctx, kind)
+{
+    const WindowTexts &texts = windowTexts(kind);
+    setObjectName(texts.windowName);
+    setWindowTitle(kind.caption);
+    m_preview = [](const PrintJob &job, QWidget *parent) {
+        showReportPreview(job.report, job.data, job.variables, parent);
+    };
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(u"cxTab"_s);
+    m_tabs->addTab(buildEntryTab(), texts.tabs.value(0));
+    m_pendingPage = buildPendingTab();
+    m_tabs->addTab(m_pendingPage, texts.tabs.value(1));
+    m_tabs->addTab(buildQueryTab(), texts.tabs.value(2));
+    m_tabs->widget(0)->setObjectName(u"cxTab1"_s);
+    m_tabs->widget(1)->setObjectName(u"cxTab2"_s);
+    m_tabs->widget(2)->setObjectName(u"cxTab3"_s);
+
+    if (kind.partner == DocPartner::Supplier) {
+        m_filterPanel = new PartnerPanel(ctx, kind, PartnerPanel::Use::Filter, this);
+        connect(m_filterPanel, &PartnerPanel::filterChosen, this, [this](const QString &text) {
+            if (m_tabs->currentIndex() == 1) {
+                m_pendingPartner->setText(text);
+                searchPending();
+            } else {
+                m_queryPartner->setText(text);
+                searchQuery();
+            }
+        });
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_filterPanel)
+            m_filterPanel->hide();
+        if (index == 1) {
+            m_pendingKey->clear();
+            if (m_pendingPartner)
+                m_pendingPartner->clear();
+            searchPending();
+        } else if (index == 2) {
+            if (m_queryPartner)
+                m_queryPartner->clear();
+            setView(DocumentView::Documents);
+        }
+    });
+    bindKeys();
+    installEnterNavigation(this);
+    resize(1000, 640);
+}
+
+QWidget *DocumentWindow::buildEntryTab()
+{
+    const WindowTexts &texts = windowTexts(m_kind);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+
+    if (!texts.title.isEmpty()) {
+        auto *title = new QLabel(texts.title);
+        title->setObjectName(u"lbl_Title"_s);
+        QFont f = title->font();
+        f.setPointSizeF(f.pointSizeF() * 1.6);
+        f.setBold(true);
+        title->setFont(f);
+        title->setAlignment(Qt::AlignCenter);
+        layout->addWidget(title);
+    }
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(new QLabel(u"单号"_s));
+    m_numberLabel = new QLabel;
+    m_numberLabel->setObjectName(u"jsn"_s);
+    head->addWidget(m_numberLabel);
+    head->addSpacing(16);
+    head->addWidget(new QLabel(texts.dateLabel));
+    m_date = new QDateEdit;
+    m_date->setObjectName(u"dateCg"_s);
+    m_date->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_date->setCalendarPopup(true);
+    head->addWidget(m_date);
+    head->addSpacing(16);
+    head->addWidget(new QLabel(texts.partnerLabel));
+    if (m_kind.partner == DocPartner::Department) {
+        m_department = new QComboBox;
+        m_department->setObjectName(u"comDept"_s);
+        m_department->setMinimumWidth(160);
+        head->addWidget(m_department);
+        connect(m_department, &QComboBox::activated, this, [this](int index) {
+            if (m_department->itemText(index) != kNewDepartment)
+                return;
+            m_department->setCurrentIndex(-1);
+            pickFromDictionary(m_ctx, DictionaryKind::Department, windowTexts(m_kind).windowName, this);
+            fillDepartments(m_department, false);
+        });
+    } else if (m_kind.partner != DocPartner::None) {
+        m_partnerEdit = new QLineEdit;
+        m_partnerEdit->setObjectName(u"tghs"_s);
+        m_partnerEdit->setToolTip(u"输入编号,名称,拼音简码,联系电话,联系地址进行查询"_s);
+        m_partnerEdit->setMinimumWidth(200);
+        installInputFilter(m_partnerEdit);
+        m_partnerButton = new QToolButton;
+        m_partnerButton->setObjectName(u"btn_Ghs"_s);
+        m_partnerButton->setText(u"…"_s);
+        head->addWidget(m_partnerEdit);
+        head->addWidget(m_partnerButton);
+    }
+    head->addStretch(1);
+    layout->addLayout(head);
+
+    m_entryGrid = new ViewGrid(m_ctx);
+    m_entryGrid->setObjectName(u"cxGridView"_s);
+    layout->addWidget(m_entryGrid, 1);
+
+    auto *buttons = new QHBoxLayout;
+    QList<QPair<QString, QString>> names{{texts.addGoodsButton, u"btnAddOld"_s}};
+    if (texts.newGoodsButton)
+        names << qMakePair(u"新商品添加(F9)"_s, u"btnAddNew"_s);
+    names << qMakePair(u"修改"_s, u"btnModi"_s) << qMakePair(u"删除"_s, u"btnDel"_s)
+          << qMakePair(u"打印"_s, u"btnPrin"_s);
+    if (texts.importButton)
+        names << qMakePair(u"单据导入"_s, u"btnInOut"_s);
+    const QList<QPushButton *> row = addButtonRow(buttons, page, names, false);
+    int i = 0;
+    connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::addOldGoods);
+    if (texts.newGoodsButton)
+        connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::addNewGoods);
+    m_btnModi = row[i++];
+    m_btnDel = row[i++];
+    m_btnPrin = row[i++];
+    connect(m_btnModi, &QPushButton::clicked, this, &DocumentWindow::modifyEntryLine);
+    connect(m_btnDel, &QPushButton::clicked, this, &DocumentWindow::deleteEntryLine);
+    connect(m_btnPrin, &QPushButton::clicked, this, &DocumentWindow::printEntry);
+    if (texts.importButton) {
+        row[i]->setToolTip(u"模板中标题为红色的列,要求必须输入！"_s);
+        connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::importDocument);
+    }
+    layout->addLayout(buttons);
+
+    auto *bottom = new QGridLayout;
+    bottom->addWidget(new QLabel(texts.amountLabel), 0, 0);
+    auto *amountRow = new QHBoxLayout;
+    m_yuan = new QLabel(u"￥"_s);
+    m_amount = new QLabel(u"0"_s);
+    m_amount->setObjectName(u"yfje"_s);
+    amountRow->addWidget(m_yuan);
+    amountRow->addWidget(m_amount);
+    amountRow->addStretch(1);
+    bottom->addLayout(amountRow, 0, 1);
+    if (!texts.paidLabel.isEmpty()) {
+        bottom->addWidget(new QLabel(texts.paidLabel), 0, 2);
+        m_paid = new MoneyEdit;
+        m_paid->setObjectName(u"tsfje"_s);
+        m_paid->setLabel(texts.paidLabel.chopped(1));
+        bottom->addWidget(m_paid, 0, 3);
+    }
+    if (texts.settlementBox) {
+        m_settlement = new QComboBox;
+        m_settlement->setObjectName(u"comJsfs"_s);
+        bottom->addWidget(m_settlement, 0, 4);
+    } else if (!texts.fixedSettlement.isEmpty()) {
+        auto *fixed = new QLabel(texts.fixedSettlement);
+        fixed->setObjectName(u"lbl_Jsfs"_s);
+        bottom->addWidget(fixed, 0, 4);
+    }
+    bottom->addWidget(new QLabel(u"备         注："_s), 1, 0);
+    m_note = new QLineEdit;
+    m_note->setObjectName(u"tnote"_s);
+    installInputFilter(m_note);
+    bottom->addWidget(m_note, 1, 1, 1, 4);
+    bottom->setColumnStretch(1, 1);
+    layout->addLayout(bottom);
+
+    auto *end = new QHBoxLayout;
+    const auto closing = addButtonRow(end, page, {{u"保存(F5)"_s, u"btnOK"_s}, {u"退出(Esc)"_s, u"btnCancel"_s}});
+    connect(closing[0], &QPushButton::clicked, this, [this] { saveEntry(); });
+    connect(closing[1], &QPushButton::clicked, this, &DocumentWindow::reject);
+    layout->addLayout(end);
+
+    m_entryMenu = new QMenu(this);
+    const bool receipt = m_kind.code == u"CJ"_s;
+    m_entryMenu->addAction(receipt ? u"新增商品(&U)"_s : u"增加商品(&V)"_s, this, &DocumentWindow::addOldGoods);
+    QAction *modi = m_entryMenu->addAction(receipt ? u"修改商品(&V)"_s : u"修改商品(&W)"_s, this,
+                                           &DocumentWindow::modifyEntryLine);
+    QAction *del = m_entryMenu->addAction(receipt ? u"删除商品(&W)"_s : u"删除商品(&X)"_s, this,
+                                          &DocumentWindow::deleteEntryLine);
+    connect(m_entryMenu, &QMenu::aboutToShow, this, [this, modi, del] {
+        modi->setEnabled(m_entryGrid->hasRows());
+        del->setEnabled(m_entryGrid->hasRows());
+    });
+    m_entryGrid->setContextMenu(m_entryMenu);
+    connect(m_entryGrid, &DataGrid::rowActivated, this, &DocumentWindow::modifyEntryLine);
+
+    if (m_partnerEdit) {
+        m_picker = new PartnerPanel(m_ctx, m_kind, PartnerPanel::Use::Picker, page);
+        connect(m_picker, &PartnerPanel::chosen, this, &DocumentWindow::choosePartner);
+        connect(m_partnerButton, &QToolButton::clicked, this, [this] {
+            m_picker->searchEdit()->clear();
+            m_picker->filter(QString());
+            m_picker->popUp();
+        });
+        connect(m_partnerEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
+            m_picker->filter(text);
+            m_picker->popUp();
+            m_partnerEdit->setFocus();
+        });
+    }
+    connect(m_date, &QDateEdit::dateChanged, this, &DocumentWindow::setEntryDate);
+    return page;
+}
+
+void DocumentWindow::bindKeys()
+{
+    bindKey(this, Qt::Key_F9, [this] {
+        if (m_picker && m_picker->isVisible())
+            m_picker->modifyFocused();
+        else if (m_tabs->currentIndex() == 0 && windowTexts(m_kind).newGoodsButton)
+            addNewGoods();
+    });
+    bindKey(this, Qt::Key_F8, [this] {
+        if (m_picker && m_picker->isVisible() && m_kind.code == u"CJ"_s)
+            m_picker->addPartner();
+    });
+    bindKey(this, Qt::Key_F5, [this] {
+        if (m_picker && m_picker->isVisible())
+            m_picker->confirm();
+        else if (m_filterPanel && m_filterPanel->isVisible())
+            m_filterPanel->confirm();
+        else if (m_tabs->currentIndex() == 0)
+            saveEntry();
+    });
+    bindKey(this, Qt::Key_F2, [this] {
+        if (m_picker && m_picker->isVisible())
+            m_picker->searchEdit()->setFocus();
+        else if (m_tabs->currentIndex() == 0)
+            addOldGoods();
+        else if (m_tabs->currentIndex() == 1)
+            searchPending();
+        else
+            searchQuery();
+    });
+}
+
+void DocumentWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        openEntryState();
+}
+
+void DocumentWindow::applyRights()
+{
+    bool pending = false;
+    runGuarded(this, [&] { pending = getRoleRights(m_ctx, m_kind.rightColumn, m_kind.pendingRight); });
+    m_tabs->setTabVisible(1, pending);
+    if (m_unpostButton)
+        m_unpostButton->setEnabled(pending);
+    for (QAction *a : m_unpostActions)
+        a->setEnabled(pending);
+}
+
+void DocumentWindow::fillDepartments(QComboBox *box, bool allItem)
+{
+    box->clear();
+    if (allItem)
+        box->addItem(u"所有部门"_s, QString());
+    runGuarded(this, [&] {
+        const ViewTable t = DocumentViews::partnerChoices(m_ctx, m_kind);
+        for (int r = 0; r < t.rows.size(); ++r)
+            box->addItem(t.text(r, u"name"_s), t.text(r, u"code"_s));
+    });
+    if (!allItem)
+        box->addItem(kNewDepartment, QString());
+    box->setCurrentIndex(0);
+}
+
+void DocumentWindow::openEntryState()
+{
+    const QDate today = QDate::currentDate();
+    if (m_kind.code == u"CT"_s)
+        m_range->setRange(QDate(today.year(), today.month(), 1).addMonths(-1), today);
+    else
+        m_range->setCurrentMonth();
+    m_tabs->setCurrentIndex(0);
+    applyRights();
+    if (m_picker)
+        m_picker->hide();
+    if (m_filterPanel)
+        m_filterPanel->hide();
+    if (m_paid) {
+        applyMoneyFormat(m_paid, m_ctx.settings.moneyDecimals);
+        m_paid->setDecimalValue(Decimal());
+    }
+    m_note->clear();
+    m_amount->setText(u"0"_s);
+    m_yuan->hide();
+    runGuarded(this, [&] {
+        m_partnerCode = m_headers.defaultPartner();
+        if (m_partnerEdit)
+            m_partnerEdit->setText(m_headers.partnerName(m_partnerCode));
+        m_number = m_entry.reserveNumber();
+    });
+    if (m_department)
+        fillDepartments(m_department, false);
+    if (m_queryDepartment)
+        fillDepartments(m_queryDepartment, true);
+    if (m_settlement) {
+        m_settlement->clear();
+        for (const SettlementItem &item : settlementText(u"cg"_s))
+            m_settlement->addItem(item.text);
+        m_settlement->setCurrentIndex(0);
+    }
+    {
+        const QSignalBlocker block(m_date);
+        m_date->setDate(today);
+    }
+    m_numberLabel->setText(m_number);
+    if (m_picker)
+        m_picker->reload();
+    if (m_filterPanel)
+        m_filterPanel->reload();
+    reloadEntryLines();
+    entryAmountsChanged();
+    if (m_tabs->isTabVisible(1))
+        searchPending();
+}
+
+void DocumentWindow::reloadEntryLines()
+{
+    ViewTable t;
+    const bool cost = m_kind.partner == DocPartner::Department;
+    t.columns = {{u"id"_s, u"id"_s, ViewValue::Text, false},
+                 {u"g_sn"_s, u"g_sn"_s, ViewValue::Text, false},
+                 {u"g_name"_s, u"商品名称"_s},
+                 {u"dw_name"_s, u"单位"_s},
+                 {u"gg_name"_s, u"规格型号"_s},
+                 {u"color_name"_s, u"颜色"_s},
+                 {u"dj"_s, u"单价"_s, ViewValue::Money},
+                 {u"sl"_s, u"数量"_s, ViewValue::Quantity},
+                 {u"zje"_s, cost ? u"总成本"_s : u"总金额"_s, ViewValue::Money}};
+    runGuarded(this, [&] {
+        for (const EntryLine &l : m_entry.entryLines(m_number))
+            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.toVariant(),
+                                   l.quantity.toVariant(), l.amount.toVariant()};
+    });
+    m_entryGrid->showTable(t);
+    const bool lines = m_entryGrid->hasRows();
+    m_btnModi->setVisible(lines);
+    m_btnDel->setVisible(lines);
+    m_btnPrin->setVisible(lines);
+}
+
+// After every change of the entry lines: the amount, the paid field that
+// follows it, and a return's lock on its supplier.
+void DocumentWindow::entryAmountsChanged()
+{
+    EntryAmounts a;
+    runGuarded(this, [&] { a = m_entry.entryAmounts(m_number); });
+    const bool lines = a.lineCount > 0;
+    m_amount->setText(lines ? a.amount.toString() : u"0"_s);
+    m_yuan->setVisible(lines);
+    if (m_paid)
+        m_paid->setDecimalValue(a.amount);
+    if (windowTexts(m_kind).partnerLockedWithLines && m_partnerEdit) {
+        m_partnerEdit->setEnabled(!lines);
+        m_partnerButton->setVisible(!lines);
+    }
+}
+
+void DocumentWindow::choosePartner(const QString &code, const QString &name)
+{
+    m_partnerCode = code;
+    if (m_partnerEdit)
+        m_partnerEdit->setText(name);
+}
+
+void DocumentWindow::setEntryDate(const QDate &date)
+{
+    runGuarded(this, [&] { m_number = m_entry.renumberForDate(m_number, date.toString(u"yyyy-MM-dd"_s)); });
+    m_numberLabel->setText(m_number);
+    reloadEntryLines();
+}
+
+QString DocumentWindow::entryPartnerText() const
+{
+    if (m_department)
+        return m_department->currentText() == kNewDepartment ? QString() : m_department->currentText().trimmed();
+    if (m_partnerEdit)
+        return m_partnerEdit->text().trimmed();
+    return QString();
+}
+
+void DocumentWindow::addOldGoods()
+{
+    if (windowTexts(m_kind).partnerNeededToAdd && entryPartnerText().isEmpty()) {
+        Prompter::instance().info(this, m_kind.noPartnerText);
+        return;
+    }
+    const QString partner = m_department ? m_department->currentData().toString() : m_partnerCode;
+    GoodsPickerDialog picker(m_ctx, m_kind, m_number, partner, this);
+    picker.exec();
+    reloadEntryLines();
+    entryAmountsChanged();
+}
+
+void DocumentWindow::addNewGoods()
+{
+    if (!windowTexts(m_kind).newGoodsButton)
+        return;
+    const QString code = addGoodsForDocument(m_ctx, this);
+    if (code.isEmpty())
+        return;
+    LineDialog::Target target;
+    target.mode = LineDialog::Mode::EntryNew;
+    target.goods = code;
+    target.number = m_number;
+    LineDialog dialog(m_ctx, m_kind, target, this);
+    dialog.exec();
+    reloadEntryLines();
+    entryAmountsChanged();
+}
+
+void DocumentWindow::modifyEntryLine()
+{
+    if (!m_entryGrid->hasRows() || m_entryGrid->currentRow() < 0)
+        return;
+    LineDialog::Target target;
+    target.mode = LineDialog::Mode::EntryLine;
+    target.id = m_entryGrid->current(u"id"_s).toLongLong();
+    target.goods = m_entryGrid->currentText(u"g_sn"_s);
+    target.price = Decimal::fromVariant(m_entryGrid->current(u"dj"_s));
+    target.quantity = Decimal::fromVariant(m_entryGrid->current(u"sl"_s));
+    LineDialog dialog(m_ctx, m_kind, target, this);
+    dialog.exec();
+    reloadEntryLines();
+    entryAmountsChanged();
+}
+
+void DocumentWindow::deleteEntryLine()
+{
+    if (!m_entryGrid->hasRows() || m_entryGrid->currentRow() < 0)
+        return;
+    if (Prompter::instance().askYesNo(this, windowTexts(m_kind).deleteLineQuestion) != Prompter::Yes)
+        return;
+    const qint64 id = m_entryGrid->current(u"id"_s).toLongLong();
+    runGuarded(this, [&] { m_entry.deleteLine(id); });
+    reloadEntryLines();
+    entryAmountsChanged();
+}
+
+void DocumentWindow::printEntry()
+{
+    if (!m_entryGrid->hasRows())
+        return;
+    runGuarded(this, [&] {
+        PrintJob job;
+        job.report = loadDocumentTemplate(m_ctx.db.homeDir(), documentFormName(m_kind));
+        job.data = documentPrintData(m_ctx, m_number);
+        const QHash<QString, QString> company = m_ctx.settings.companyPrintVariables();
+        for (auto it = company.begin(); it != company.end(); ++it)
+            job.variables.insert(it.key(), it.value());
+        job.variables.insert(u"jhDate"_s, m_date->date().toString(u"yyyy-MM-dd"_s));
+        job.variables.insert(u"Note"_s, m_note->text());
+        if (m_kind.partner == DocPartner::Department) {
+            job.variables.insert(u"deName"_s, m_department->currentText());
+        } else if (m_kind.partner != DocPartner::None) {
+            const QString prefix = m_kind.partner == DocPartner::Supplier ? u"ghs"_s : u"kh"_s;
+            const ViewTable partners = DocumentViews::partnerChoices(m_ctx, m_kind);
+            int row = -1;
+            for (int r = 0; r < partners.rows.size(); ++r)
+                if (partners.text(r, u"code"_s) == m_partnerCode)
+                    row = r;
+            job.variables.insert(prefix + u"Name"_s, m_partnerEdit->text().trimmed());
+            job.variables.insert(prefix + u"Lxr"_s, partners.text(row, u"contact"_s));
+            job.variables.insert(prefix + u"Tele"_s, partners.text(row, u"tele"_s));
+            job.variables.insert(prefix + u"Address"_s, partners.text(row, u"address"_s));
+            job.variables.insert(u"yf"_s, moneyToCapitals(m_amount->text()));
+            const Decimal paid = m_paid ? m_paid->decimalValue() : Decimal();
+            job.variables.insert(u"sf"_s, moneyToCapitals(paid.rounded(2).toString()));
+        }
+        preview(job);
+    });
+}
+
+void DocumentWindow::importDocument()
+{
+    if (!importOpener()) {
+        Prompter::instance().info(this, u"该功能尚未开放"_s);
+        return;
+    }
+    if (importOpener()(m_ctx, m_kind, m_number, this)) {
+        reloadEntryLines();
+        entryAmountsChanged();
+    }
+}
+
+bool DocumentWindow::saveEntry()
+{
+    const WindowTexts &texts = windowTexts(m_kind);
+    EntryAmounts a;
+    if (!runGuarded(this, [&] { a = m_entry.entryAmounts(m_number); }))
+        return false;
+    if (a.lineCount == 0) {
+        Prompter::instance().info(this, m_kind.noLinesText);
+        return false;
+    }
+    if (m_kind.partner != DocPartner::None && entryPartnerText().isEmpty()) {
+        Prompter::instance().info(this, m_kind.noPartnerText);
+        return false;
+    }
+    if (Prompter::instance().askYesNo(this, texts.saveQuestion) == Prompter::No)
+        return false;
+    SaveInput in;
+    in.number = m_number;
+    in.partnerCode = m_department ? m_department->currentData().toString() : m_partnerCode;
+    in.date = m_date->date().toString(u"yyyy-MM-dd"_s);
+    if (m_paid)
+        in.paid = m_paid->decimalValue();
+    in.mode = m_settlement ? m_settlement->currentIndex() : 0;
+    in.note = m_note->text();
+    if (!runGuarded(this, [&] { m_headers.save(in); }))
+        return false;
+    openEntryState();
+    return true;
+}
+
+void DocumentWindow::reject()
+{
+    if (m_picker && m_picker->isVisible()) {
+        m_picker->hide();
+        return;
+    }
+    if (m_filterPanel && m_filterPanel->isVisible()) {
+        m_filterPanel->hide();
+        return;
+    }
+    if (m_entryGrid->hasRows()) {
+        switch (Prompter::instance().askYesNoCancel(this, u"当前单据还未保存，是否保存？"_s)) {
+        case Prompter::Yes:
+            saveEntry();
+            break;
+        case Prompter::No:
+            runGuarded(this, [&] { m_entry.replaceEntryLines(m_number, {}); });
+            reloadEntryLines();
+            break;
+        case Prompter::Cancel:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+void DocumentWindow::preview(const PrintJob &job)
+{
+    if (m_preview)
+        m_preview(job, this);
+}
+
+void DocumentWindow::previewStored(const QString &number)
+{
+    runGuarded(this, [&] { preview(documentPrintJob(m_ctx, number)); });
+}
+
+PrintJob DocumentWindow::listJob(const ViewTable &table, const QStringList &headerLines) const
+{
+    ListReport list;
+    list.title = table.title;
+    list.headerLines = headerLines;
+    for (const ViewColumn &c : table.columns) {
+        if (!c.shown)
+            continue;
+        ListColumn col;
+        col.caption = c.caption;
+        if (c.type != ViewValue::Text) {
+            col.align = Qt::AlignRight | Qt::AlignVCenter;
+            col.summed = true;
+            col.decimals = c.type == ViewValue::Money ? displayDecimals(m_ctx.settings.moneyDecimals)
+                                                      : (decimalsSettingApplies(m_ctx.settings.quantityDecimals)
+                                                             ? m_ctx.settings.quantityDecimals
+                                                             : -1);
+        }
+        list.columns << col;
+    }
+    list.rows = table.shownRows();
+    list.totalsCaption = u"合计"_s;
+    list.showCount = true;
+    return buildListReport(list);
+}
+
+bool DocumentWindow::isPartnerText(const QString &text) const
+{
+    return !text.trimmed().isEmpty() && text.trimmed() != u"全部供货商"_s && text.trimmed() != u"当前供货商"_s;
+}

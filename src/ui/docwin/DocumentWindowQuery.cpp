@@ -1,0 +1,323 @@
+// The query tab: posted documents in three views, viewing, printing,
+// exporting and unposting them.
+
+#include "DocumentWindow.h"
+
+#include "PartnerPanel.h"
+#include "ViewGrid.h"
+#include "WindowTexts.h"
+#include "core/Context.h"
+#include "ui/common/DateRangeBar.h"
+#include "ui/common/InputFilter.h"
+#include "ui/common/Prompter.h"
+#include "ui/settings/DialogButtons.h"
+#include "ui/settings/GuardedAction.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QWidget *withDetail(QWidget *top, QLabel *label, const QString &caption, ViewGrid *detail)
+{
+    auto *split = new QSplitter(Qt::Vertical);
+    split->addWidget(top);
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *head = new QHBoxLayout;
+    head->addWidget(label);
+    if (!caption.isEmpty())
+        head->addWidget(new QLabel(caption));
+    head->addStretch(1);
+    layout->addLayout(head);
+    layout->addWidget(detail, 1);
+    split->addWidget(box);
+    return split;
+}
+
+} // namespace
+
+QWidget *DocumentWindow::buildQueryTab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *filters = new QHBoxLayout;
+    m_range = new DateRangeBar;
+    m_range->setObjectName(u"range_Query"_s);
+    filters->addWidget(m_range);
+    if (m_kind.partner == DocPartner::Department) {
+        filters->addWidget(new QLabel(u"部门："_s));
+        m_queryDepartment = new QComboBox;
+        m_queryDepartment->setObjectName(u"comDept3"_s);
+        filters->addWidget(m_queryDepartment);
+        filters->addWidget(new QLabel(u"单据编号信息："_s));
+        m_queryKey = new QLineEdit;
+        m_queryKey->setObjectName(u"tKey3"_s);
+        installInputFilter(m_queryKey);
+        filters->addWidget(m_queryKey);
+    } else if (m_kind.partner != DocPartner::None) {
+        filters->addWidget(new QLabel(DocumentViews::partnerCaption(m_kind) + u"名称："_s));
+        m_queryPartner = new QLineEdit;
+        m_queryPartner->setObjectName(u"tGhsname3"_s);
+        installInputFilter(m_queryPartner);
+        filters->addWidget(m_queryPartner);
+        if (m_kind.partner == DocPartner::Supplier) {
+            auto *more = new QToolButton;
+            more->setObjectName(u"btn_Ghs3"_s);
+            more->setText(u"…"_s);
+            filters->addWidget(more);
+            connect(more, &QToolButton::clicked, this, [this] {
+                m_filterPanel->filter(QString());
+                m_filterPanel->popUp();
+            });
+            connect(m_queryPartner, &QLineEdit::textEdited, this, [this](const QString &text) {
+                m_filterPanel->filter(text);
+                m_filterPanel->popUp();
+                m_queryPartner->setFocus();
+            });
+        }
+    }
+    const auto search = addButtonRow(filters, page, {{u"查询(F2)"_s, u"btn_Search3"_s}}, false);
+    connect(search[0], &QPushButton::clicked, this, &DocumentWindow::searchQuery);
+    connect(m_range, &DateRangeBar::quickDateChosen, this, &DocumentWindow::searchQuery);
+    filters->addStretch(1);
+    layout->addLayout(filters);
+
+    auto *choice = new QHBoxLayout;
+    auto *group = new QButtonGroup(page);
+    const QList<QPair<QString, DocumentView>> views{{u"单据表"_s, DocumentView::Documents},
+                                                    {u"明细表"_s, DocumentView::Lines},
+                                                    {u"汇总表"_s, DocumentView::ByGoods}};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QRadioButton(views[i].first);
+        b->setObjectName(u"rb_View"_s + QString::number(i + 1));
+        group->addButton(b, i);
+        choice->addWidget(b);
+        m_viewButtons[int(views[i].second)] = b;
+        const DocumentView v = views[i].second;
+        connect(b, &QRadioButton::clicked, this, [this, v] { setView(v); });
+    }
+    choice->addStretch(1);
+    layout->addLayout(choice);
+
+    m_docGrid = new ViewGrid(m_ctx);
+    m_docGrid->setObjectName(u"grid_GhsDJ"_s);
+    m_docDetail = new ViewGrid(m_ctx);
+    m_docDetail->setObjectName(u"grid_DjDetail"_s);
+    m_docDetail->setSummed(false);
+    m_docLabel = new QLabel;
+    m_docLabel->setObjectName(u"lbl_DjDetail"_s);
+    m_goodsGrid = new ViewGrid(m_ctx);
+    m_goodsGrid->setObjectName(u"grid_GoodsHZ"_s);
+    m_goodsDetail = new ViewGrid(m_ctx);
+    m_goodsDetail->setObjectName(u"grid_GoodsDetail"_s);
+    m_goodsLabel = new QLabel;
+    m_goodsLabel->setObjectName(u"lbl_GoodsDetail"_s);
+    m_ledgerGrid = new ViewGrid(m_ctx);
+    m_ledgerGrid->setObjectName(u"grid_GoodsList"_s);
+    m_views = new QStackedWidget;
+    m_views->addWidget(withDetail(m_docGrid, m_docLabel, u"单据的详细信息："_s, m_docDetail));
+    m_views->addWidget(m_ledgerGrid);
+    m_views->addWidget(withDetail(m_goodsGrid, m_goodsLabel, QString(), m_goodsDetail));
+    layout->addWidget(m_views, 1);
+
+    auto *buttons = new QHBoxLayout;
+    const auto row = addButtonRow(buttons, page,
+                                  {{u"查看单据"_s, u"btn_View3"_s},
+                                   {u"打印"_s, u"btn_Prin3"_s},
+                                   {u"导出"_s, u"btn_Export3"_s},
+                                   {u"取消审核"_s, u"btn_UnCheck"_s},
+                                   {u"退出"_s, u"btn_Close3"_s}});
+    connect(row[0], &QPushButton::clicked, this, &DocumentWindow::viewQueryDocument);
+    connect(row[1], &QPushButton::clicked, this, &DocumentWindow::printQuery);
+    connect(row[2], &QPushButton::clicked, this, &DocumentWindow::exportQuery);
+    connect(row[3], &QPushButton::clicked, this, &DocumentWindow::unpostAll);
+    connect(row[4], &QPushButton::clicked, this, &DocumentWindow::reject);
+    m_unpostButton = row[3];
+    layout->addLayout(buttons);
+
+    auto *menu = new QMenu(this);
+    menu->addAction(u"查看单据(&Y)"_s, this, &DocumentWindow::viewQueryDocument);
+    m_unpostActions << menu->addAction(u"取消审核(&Z)"_s, this, &DocumentWindow::unpostFocused);
+    for (ViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid})
+        g->setContextMenu(menu);
+    for (ViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid, m_docDetail})
+        connect(g, &DataGrid::rowActivated, this, &DocumentWindow::viewQueryDocument);
+    connect(m_docGrid, &DataGrid::currentRowChanged, this, &DocumentWindow::showDocumentDetail);
+    connect(m_goodsGrid, &DataGrid::currentRowChanged, this, &DocumentWindow::showGoodsDetail);
+    return page;
+}
+
+ViewGrid *DocumentWindow::queryGrid(DocumentView view) const
+{
+    switch (view) {
+    case DocumentView::Documents: return m_docGrid;
+    case DocumentView::Lines: return m_ledgerGrid;
+    case DocumentView::ByGoods: return m_goodsGrid;
+    }
+    return m_docGrid;
+}
+
+void DocumentWindow::setView(DocumentView view)
+{
+    m_view = view;
+    m_viewButtons[int(view)]->setChecked(true);
+    m_views->setCurrentIndex(int(view));
+    searchQuery();
+}
+
+ViewFilter DocumentWindow::queryFilter() const
+{
+    ViewFilter f;
+    f.from = m_range->fromText();
+    f.to = m_range->toText();
+    if (m_queryPartner && isPartnerText(m_queryPartner->text()))
+        f.partner = m_queryPartner->text();
+    if (m_queryDepartment)
+        f.partner = m_queryDepartment->currentData().toString();
+    if (m_queryKey)
+        f.keyword = m_queryKey->text();
+    return f;
+}
+
+void DocumentWindow::searchQuery()
+{
+    if (m_filterPanel)
+        m_filterPanel->hide();
+    m_docLabel->clear();
+    ViewGrid *grid = queryGrid(m_view);
+    grid->setFilterText(QString());
+    if (!runGuarded(this, [&] { grid->showTable(DocumentViews::view(m_ctx, m_kind, m_view, queryFilter())); }))
+        grid->clearRows();
+    if (m_view == DocumentView::Documents)
+        showDocumentDetail();
+    else if (m_view == DocumentView::ByGoods)
+        showGoodsDetail();
+}
+
+void DocumentWindow::showDocumentDetail()
+{
+    if (!m_docGrid->hasRows() || m_docGrid->currentRow() < 0) {
+        m_docLabel->clear();
+        m_docDetail->clearRows();
+        return;
+    }
+    const QString number = m_docGrid->currentText(u"djh"_s);
+    m_docLabel->setText(number + u" "_s + m_docGrid->currentText(u"partner_name"_s));
+    runGuarded(this, [&] { m_docDetail->showTable(DocumentViews::documentDetail(m_ctx, m_kind, number)); });
+}
+
+void DocumentWindow::showGoodsDetail()
+{
+    if (!m_goodsGrid->hasRows() || m_goodsGrid->currentRow() < 0) {
+        m_goodsLabel->clear();
+        m_goodsDetail->clearRows();
+        return;
+    }
+    m_goodsLabel->setText(m_goodsGrid->currentText(u"g_name"_s));
+    const QString goods = m_goodsGrid->currentText(u"g_sn"_s);
+    runGuarded(this, [&] {
+        m_goodsDetail->showTable(DocumentViews::goodsDetail(m_ctx, m_kind, goods, queryFilter()));
+    });
+}
+
+QString DocumentWindow::activeQueryNumber() const
+{
+    ViewGrid *grid = m_view == DocumentView::Documents ? m_docGrid
+                   : m_view == DocumentView::ByGoods   ? m_goodsDetail
+                                                       : m_ledgerGrid;
+    if (!grid->hasRows() || grid->currentRow() < 0)
+        return QString();
+    return grid->currentText(u"djh"_s);
+}
+
+void DocumentWindow::viewQueryDocument()
+{
+    const QString number = activeQueryNumber();
+    // A row of another kind (a return in the receipts' summary) is not shown here.
+    if (number.isEmpty() || !number.startsWith(m_kind.code))
+        return;
+    previewStored(number);
+}
+
+void DocumentWindow::printQuery()
+{
+    ViewGrid *grid = queryGrid(m_view);
+    if (!grid->hasRows())
+        return;
+    const QString range = m_range->fromText() + u"至"_s + m_range->toText();
+    const QString now = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+    // The printed list holds the rows the grid shows (after its own filter).
+    ViewTable shown = grid->table();
+    if (grid->rowCount() != shown.rows.size()) {
+        QList<QVariantList> kept;
+        for (int r = 0; r < grid->filterModel()->rowCount(); ++r)
+            kept << shown.rows.value(grid->filterModel()->mapToSource(grid->filterModel()->index(r, 0)).row());
+        shown.rows = kept;
+    }
+    const QStringList header = m_view == DocumentView::Documents
+                                   ? QStringList{u"统计日期："_s + range, u"打印时间："_s + now}
+                                   : QStringList{u"查询日期："_s + range, u"打印日期："_s + now};
+    runGuarded(this, [&] { preview(listJob(shown, header)); });
+}
+
+void DocumentWindow::exportQuery()
+{
+    queryGrid(m_view)->exportRows(this);
+}
+
+void DocumentWindow::unpostAll()
+{
+    if (m_view != DocumentView::Documents) {
+        Prompter::instance().info(this, u"批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）"_s);
+        return;
+    }
+    if (!m_docGrid->hasRows())
+        return;
+    if (Prompter::instance().askYesNo(
+            this, u"您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）"_s)
+        == Prompter::No)
+        return;
+    QStringList numbers;
+    const ViewTable &t = m_docGrid->table();
+    for (int r = 0; r < t.rows.size(); ++r)
+        numbers << t.text(r, u"djh"_s);
+    QStringList failures;
+    runGuarded(this, [&] {
+        for (const PostResult &r : m_posting.unCheck(numbers))
+            if (!r.done)
+                failures << r.number + u"："_s + r.message;
+    });
+    if (!failures.isEmpty())
+        Prompter::instance().info(this, failures.join(u'\n'));
+    searchQuery();
+}
+
+void DocumentWindow::unpostFocused()
+{
+    if (!m_unpostButton->isEnabled())
+        return;
+    const QString number = activeQueryNumber();
+    if (number.isEmpty())
+        return;
+    if (Prompter::instance().askYesNo(this, u"您确定要取消审核当前选中的单据吗！"_s) != Prompter::Yes)
+        return;
+    // Only this window's own documents: a return's ledger row is left alone.
+    if (number.startsWith(m_kind.code))
+        runGuarded(this, [&] { m_posting.unCheck(number); });
+    searchQuery();
+}

@@ -1,0 +1,355 @@
+#include "GoodsPickerDialog.h"
+
+#include "LineDialog.h"
+#include "ViewGrid.h"
+#include "WindowTexts.h"
+#include "core/Comm.h"
+#include "core/Context.h"
+#include "documents/DocumentEngine.h"
+#include "masterdata/GoodsClassTree.h"
+#include "ui/common/InputFilter.h"
+#include "ui/common/KeyNavigation.h"
+#include "ui/common/Prompter.h"
+#include "ui/goods/GoodsPick.h"
+#include "ui/settings/DialogButtons.h"
+#include "ui/settings/GuardedAction.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ViewTable goodsTable(const QList<PickerGoodsRow> &rows, bool showPrice)
+{
+    ViewTable t;
+    t.columns = {{u"g_sn"_s, u"商品编号"_s},
+                 {u"g_name"_s, u"商品名称"_s},
+                 {u"dw_name"_s, u"单位"_s},
+                 {u"gg_name"_s, u"规格型号"_s},
+                 {u"color_name"_s, u"颜色"_s},
+                 {u"g_jj"_s, u"参考进价"_s, ViewValue::Money, showPrice},
+                 {u"kc_sl"_s, u"库存数"_s, ViewValue::Quantity}};
+    for (const PickerGoodsRow &r : rows)
+        t.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.color, r.referencePrice.toVariant(),
+                               r.stock.toVariant()};
+    return t;
+}
+
+} // namespace
+
+GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, const QString &number,
+                                     const QString &partner, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_kind(kind), m_number(number), m_partner(partner), m_search(new QLineEdit),
+      m_tabs(new QTabWidget), m_all(new ViewGrid(ctx)), m_ofClass(new ViewGrid(ctx)), m_classes(new QTreeWidget),
+      m_chosen(new ViewGrid(ctx))
+{
+    const WindowTexts &texts = windowTexts(kind);
+    setObjectName(texts.windowName + u"_Add"_s);
+    setWindowTitle(texts.pickerCaption);
+    const bool purchase = kind.code == u"CJ"_s;
+
+    auto *left = new QGroupBox(u"查询商品列表"_s);
+    auto *leftLayout = new QVBoxLayout(left);
+    m_search->setObjectName(u"tKey"_s);
+    m_search->setToolTip(u"可以输入商品编号、商品名称、名称简码进行查询"_s);
+    m_search->setPlaceholderText(m_search->toolTip());
+    installInputFilter(m_search);
+    leftLayout->addWidget(m_search);
+    if (purchase) {
+        auto *checks = new QHBoxLayout;
+        m_storeOnly = new QCheckBox(u"只显示所选仓库的商品信息"_s);
+        m_supplierOnly = new QCheckBox(u"只显示当前供货商的商品信息"_s);
+        m_storeOnly->setObjectName(u"chk_Store"_s);
+        m_supplierOnly->setObjectName(u"chk_Supplier"_s);
+        checks->addWidget(m_storeOnly);
+        checks->addWidget(m_supplierOnly);
+        auto *addNew = new QPushButton(u"添加新商品"_s);
+        addNew->setObjectName(u"btn_AddNew"_s);
+        addNew->setAutoDefault(false);
+        checks->addWidget(addNew);
+        leftLayout->addLayout(checks);
+        connect(addNew, &QPushButton::clicked, this, &GoodsPickerDialog::addNewGoods);
+        connect(m_supplierOnly, &QCheckBox::toggled, this, &GoodsPickerDialog::reloadGoods);
+        connect(m_storeOnly, &QCheckBox::toggled, this, &GoodsPickerDialog::reloadGoods);
+    }
+    m_all->setObjectName(u"grid_Goods"_s);
+    m_ofClass->setObjectName(u"grid_ClassGoods"_s);
+    m_all->setCountCaption(u"合计："_s);
+    m_ofClass->setCountCaption(u"合计数量"_s);
+    auto *classPage = new QSplitter;
+    m_classes->setObjectName(u"tree_Class"_s);
+    m_classes->setHeaderLabel(u"分类列表"_s);
+    classPage->addWidget(m_classes);
+    classPage->addWidget(m_ofClass);
+    classPage->setStretchFactor(1, 1);
+    m_tabs->addTab(m_all, u"商品清单"_s);
+    m_tabs->addTab(classPage, u"商品列表"_s);
+    leftLayout->addWidget(m_tabs, 1);
+    auto *addRow = new QHBoxLayout;
+    const auto addButtons = addButtonRow(addRow, this, {{u"加入所选商品"_s, u"btn_Add"_s}});
+    if (kind.code == u"CT"_s)
+        addButtons[0]->setToolTip(u"把左侧选中的的商品添加到当前的退货单据上!\r快捷键 F8"_s);
+    leftLayout->addLayout(addRow);
+
+    auto *right = new QGroupBox(u"所选商品"_s);
+    auto *rightLayout = new QVBoxLayout(right);
+    m_chosen->setObjectName(u"grid_Chosen"_s);
+    rightLayout->addWidget(m_chosen, 1);
+    auto *buttonRow = new QHBoxLayout;
+    const auto buttons = addButtonRow(buttonRow, this,
+                                      {{u"确定(F5)"_s, u"btn_Ok"_s},
+                                       {u"修改(F9)"_s, u"btn_Modi"_s},
+                                       {u"删除(Del)"_s, u"btn_Del"_s},
+                                       {u"取消(Esc)"_s, u"btn_Cancel"_s}});
+    rightLayout->addLayout(buttonRow);
+
+    auto *split = new QSplitter;
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(split);
+
+    // Context menus.
+    auto *goodsMenu = new QMenu(this);
+    goodsMenu->addAction(u"选中此商品(&V)"_s, this, &GoodsPickerDialog::addFocused);
+    if (purchase) {
+        goodsMenu->addAction(u"添加新商品(&W)"_s, this, &GoodsPickerDialog::addNewGoods);
+        QAction *sort = goodsMenu->addAction(u"按进货频率排序(&X)"_s);
+        sort->setCheckable(true);
+        sort->setChecked(true);
+        connect(sort, &QAction::toggled, this, [this](bool on) {
+            m_byFrequency = on;
+            reloadGoods();
+        });
+        QAction *store = goodsMenu->addAction(u"只显示所选仓库的商品信息(&Y)"_s);
+        store->setCheckable(true);
+        connect(store, &QAction::toggled, m_storeOnly, &QCheckBox::setChecked);
+        QAction *own = goodsMenu->addAction(u"只显示当前供货商的商品信息(&Z)"_s);
+        own->setCheckable(true);
+        connect(own, &QAction::toggled, m_supplierOnly, &QCheckBox::setChecked);
+    }
+    m_all->setContextMenu(goodsMenu);
+    m_ofClass->setContextMenu(goodsMenu);
+    auto *chosenMenu = new QMenu(this);
+    chosenMenu->addAction(u"修改(&X)"_s, this, &GoodsPickerDialog::modifyChosen);
+    chosenMenu->addAction(u"删除(&Y)"_s, this, &GoodsPickerDialog::deleteChosen);
+    chosenMenu->addAction(u"删除全部(&Z)"_s, this, &GoodsPickerDialog::deleteAllChosen);
+    m_chosen->setContextMenu(chosenMenu);
+
+    connect(addButtons[0], &QPushButton::clicked, this, &GoodsPickerDialog::addFocused);
+    connect(buttons[0], &QPushButton::clicked, this, &GoodsPickerDialog::confirm);
+    connect(buttons[1], &QPushButton::clicked, this, &GoodsPickerDialog::modifyChosen);
+    connect(buttons[2], &QPushButton::clicked, this, &GoodsPickerDialog::deleteChosen);
+    connect(buttons[3], &QPushButton::clicked, this, &GoodsPickerDialog::reject);
+    connect(m_all, &DataGrid::rowActivated, this, &GoodsPickerDialog::addFocused);
+    connect(m_ofClass, &DataGrid::rowActivated, this, &GoodsPickerDialog::addFocused);
+    connect(m_chosen, &DataGrid::rowActivated, this, &GoodsPickerDialog::modifyChosen);
+    connect(m_search, &QLineEdit::textChanged, this, &GoodsPickerDialog::reloadGoods);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &GoodsPickerDialog::reloadGoods);
+    connect(m_classes, &QTreeWidget::currentItemChanged, this, &GoodsPickerDialog::reloadGoods);
+    bindKey(this, Qt::Key_F8, [this] { addFocused(); });
+    bindKey(this, Qt::Key_F9, [this] { modifyChosen(); });
+    bindKey(this, Qt::Key_F5, [this] { confirm(); });
+    bindKey(this, Qt::Key_Delete, [this] { deleteChosen(); });
+
+    // A fresh start: what an earlier picker left chosen is not this document's.
+    runGuarded(this, [&] { GoodsPicker(ctx, kind).clearScratch(); });
+    reloadClasses();
+    reloadGoods();
+    reloadChosen();
+    resize(980, 560);
+}
+
+ViewGrid *GoodsPickerDialog::goodsGrid() const
+{
+    return m_tabs->currentIndex() == 0 ? m_all : m_ofClass;
+}
+
+void GoodsPickerDialog::reloadClasses()
+{
+    m_classes->clear();
+    runGuarded(this, [&] {
+        QHash<int, QTreeWidgetItem *> items;
+        QTreeWidgetItem *firstLeaf = nullptr;
+        for (const GoodsClass &c : GoodsClassTree::all(m_ctx)) {
+            if (c.pid == 0)
+                continue;
+            QTreeWidgetItem *parent = items.value(c.pid);
+            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_classes);
+            item->setText(0, c.name);
+            item->setData(0, Qt::UserRole, c.code);
+            items.insert(c.cid, item);
+        }
+        m_classes->expandAll();
+        for (QTreeWidgetItemIterator it(m_classes); *it; ++it)
+            if ((*it)->childCount() == 0) {
+                firstLeaf = *it;
+                break;
+            }
+        if (firstLeaf)
+            m_classes->setCurrentItem(firstLeaf);
+    });
+}
+
+void GoodsPickerDialog::reloadGoods()
+{
+    runGuarded(this, [&] {
+        QList<PickerGoodsRow> rows = GoodsPicker(m_ctx, m_kind).pickerGoods(m_partner, m_search->text());
+        if (m_supplierOnly && m_supplierOnly->isChecked())
+            rows.removeIf([&](const PickerGoodsRow &r) { return r.supplier != m_partner; });
+        if (m_tabs->currentIndex() == 1) {
+            const QString cls = m_classes->currentItem() ? m_classes->currentItem()->data(0, Qt::UserRole).toString()
+                                                         : QString();
+            rows.removeIf([&](const PickerGoodsRow &r) { return cls.isEmpty() || !r.classCode.startsWith(cls); });
+        }
+        if (!m_byFrequency)
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const PickerGoodsRow &a, const PickerGoodsRow &b) { return a.code < b.code; });
+        const bool showPrice = getRoleRights(m_ctx, u"qtcz"_s, 13);
+        goodsGrid()->showTable(goodsTable(rows, showPrice));
+    });
+}
+
+void GoodsPickerDialog::reloadChosen()
+{
+    runGuarded(this, [&] {
+        ViewTable t;
+        t.columns = {{u"id"_s, u"id"_s, ViewValue::Text, false},
+                     {u"g_name"_s, u"商品名称"_s},
+                     {u"dw_name"_s, u"单位"_s},
+                     {u"ts_dj"_s, m_kind.partner == DocPartner::Supplier ? u"进价"_s : u"单价"_s, ViewValue::Money},
+                     {u"ts_sl"_s, u"数量"_s, ViewValue::Quantity},
+                     {u"ts_zje"_s, u"总金额"_s, ViewValue::Money}};
+        for (const ScratchRow &r : GoodsPicker(m_ctx, m_kind).scratchRows())
+            t.rows << QVariantList{r.id, r.name, r.unit, r.price.toVariant(), r.quantity.toVariant(),
+                                   r.amount.toVariant()};
+        m_chosen->showTable(t);
+    });
+}
+
+void GoodsPickerDialog::addFocused()
+{
+    ViewGrid *grid = goodsGrid();
+    if (!grid->hasRows() || grid->currentRow() < 0)
+        return;
+    LineDialog::Target target;
+    target.mode = LineDialog::Mode::PickerAdd;
+    target.goods = grid->currentText(u"g_sn"_s);
+    target.partner = m_partner;
+    // The picker's own test (zero stock) comes before the dialog opens.
+    if (m_kind.hooks.pickerCheck) {
+        bool passed = false;
+        runGuarded(this, [&] {
+            DocumentPart part(m_ctx, m_kind);
+            m_kind.hooks.pickerCheck(m_ctx, part.readGoods(target.goods));
+            passed = true;
+        });
+        if (!passed)
+            return;
+    }
+    LineDialog dialog(m_ctx, m_kind, target, this);
+    if (dialog.exec() == QDialog::Accepted)
+        reloadChosen();
+}
+
+void GoodsPickerDialog::addNewGoods()
+{
+    const QString code = addGoodsForDocument(m_ctx, this);
+    if (!code.isEmpty()) {
+        LineDialog::Target target;
+        target.mode = LineDialog::Mode::PickerAdd;
+        target.goods = code;
+        target.partner = m_partner;
+        LineDialog dialog(m_ctx, m_kind, target, this);
+        if (dialog.exec() == QDialog::Accepted)
+            reloadChosen();
+    }
+    reloadClasses();
+    m_tabs->setCurrentIndex(0);
+    reloadGoods();
+}
+
+void GoodsPickerDialog::modifyChosen()
+{
+    if (!m_chosen->hasRows() || m_chosen->currentRow() < 0)
+        return;
+    const int row = m_chosen->currentRow();
+    const ViewTable &t = m_chosen->table();
+    LineDialog::Target target;
+    target.mode = LineDialog::Mode::PickerRow;
+    target.id = t.value(row, u"id"_s).toLongLong();
+    const QList<ScratchRow> rows = GoodsPicker(m_ctx, m_kind).scratchRows();
+    for (const ScratchRow &r : rows)
+        if (r.id == target.id) {
+            target.goods = r.code;
+            target.price = r.price;
+            target.quantity = r.quantity;
+        }
+    if (target.goods.isEmpty())
+        return;
+    LineDialog dialog(m_ctx, m_kind, target, this);
+    if (dialog.exec() == QDialog::Accepted)
+        reloadChosen();
+}
+
+void GoodsPickerDialog::deleteChosen()
+{
+    if (!m_chosen->hasRows() || m_chosen->currentRow() < 0)
+        return;
+    if (Prompter::instance().askYesNo(this, u"您确定要删除当前选中的商品吗！"_s) != Prompter::Yes)
+        return;
+    const qint64 id = m_chosen->current(u"id"_s).toLongLong();
+    runGuarded(this, [&] { GoodsPicker(m_ctx, m_kind).deleteScratchLine(id); });
+    reloadChosen();
+}
+
+void GoodsPickerDialog::deleteAllChosen()
+{
+    if (!m_chosen->hasRows())
+        return;
+    if (Prompter::instance().askYesNo(this, u"您确定要删除当前全部商品吗！"_s) != Prompter::Yes)
+        return;
+    runGuarded(this, [&] { GoodsPicker(m_ctx, m_kind).clearScratch(); });
+    reloadChosen();
+}
+
+void GoodsPickerDialog::confirm()
+{
+    if (m_kind.partner == DocPartner::Department && !m_chosen->hasRows())
+        return;
+    if (runGuarded(this, [&] { m_copied = GoodsPicker(m_ctx, m_kind).copyScratchToDocument(m_number); }))
+        QDialog::accept();
+}
+
+void GoodsPickerDialog::reject()
+{
+    if (m_chosen->hasRows()) {
+        switch (Prompter::instance().askYesNoCancel(this, u"当前单据还未保存，是否保存？"_s)) {
+        case Prompter::Yes:
+            confirm();
+            return;
+        case Prompter::No:
+            runGuarded(this, [&] { GoodsPicker(m_ctx, m_kind).clearScratch(); });
+            break;
+        case Prompter::Cancel:
+            return;
+        }
+    }
+    QDialog::reject();
+}

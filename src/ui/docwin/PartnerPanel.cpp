@@ -1,0 +1,142 @@
+#include "PartnerPanel.h"
+
+#include "ViewGrid.h"
+#include "core/Context.h"
+#include "documents/DocumentKind.h"
+#include "documents/DocumentViews.h"
+#include "ui/common/InputFilter.h"
+#include "ui/partners/PartnerPick.h"
+#include "ui/settings/DialogButtons.h"
+#include "ui/settings/GuardedAction.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+PartnerPanel::PartnerPanel(Context &ctx, const DocumentKind &kind, Use use, QWidget *parent)
+    : QFrame(parent), m_ctx(ctx), m_kind(kind), m_use(use), m_grid(new ViewGrid(ctx))
+{
+    setObjectName(use == Use::Picker ? u"RzPanelGhs"_s : u"RzPanel_Ghs2"_s);
+    setProperty("panel", true);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    m_grid->setObjectName(use == Use::Picker ? u"grid_Ghs"_s : u"grid_Ghs2"_s);
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    QList<QPushButton *> buttons;
+    if (use == Use::Picker) {
+        m_search = new QLineEdit;
+        m_search->setObjectName(u"tGhsKey"_s);
+        m_search->setToolTip(u"输入编号,名称,拼音简码,联系电话,联系地址进行查询"_s);
+        installInputFilter(m_search);
+        top->addWidget(new QLabel(u"查找供货商(F2)："_s));
+        top->addWidget(m_search, 1);
+        QList<QPair<QString, QString>> names;
+        // A return names only suppliers that exist: no add button there.
+        if (kind.code == u"CJ"_s)
+            names << qMakePair(u"添加供货商(F8)"_s, u"btn_AddGhs"_s);
+        names << qMakePair(u"修改(F9)"_s, u"btn_ModiGhs"_s) << qMakePair(u"确定(F5)"_s, u"btn_OkGhs"_s)
+              << qMakePair(u"退出(Esc)"_s, u"btn_CloseGhs"_s);
+        buttons = addButtonRow(top, this, names);
+        int i = 0;
+        if (kind.code == u"CJ"_s)
+            connect(buttons[i++], &QPushButton::clicked, this, &PartnerPanel::addPartner);
+        connect(buttons[i++], &QPushButton::clicked, this, &PartnerPanel::modifyFocused);
+        connect(buttons[i++], &QPushButton::clicked, this, &PartnerPanel::confirm);
+        connect(buttons[i++], &QPushButton::clicked, this, &QWidget::hide);
+        connect(m_search, &QLineEdit::textChanged, this, &PartnerPanel::filter);
+    } else {
+        buttons = addButtonRow(top, this,
+                               {{u"查询全部供货商"_s, u"btn_AllGhs"_s},
+                                {u"查询当前列表中的供货商"_s, u"btn_ListedGhs"_s},
+                                {u"确定(F5)"_s, u"btn_OkGhs2"_s},
+                                {u"退出(Esc)"_s, u"btn_CloseGhs2"_s}},
+                               false);
+        connect(buttons[0], &QPushButton::clicked, this, [this] {
+            hide();
+            emit filterChosen(u"全部供货商"_s);
+        });
+        connect(buttons[1], &QPushButton::clicked, this, [this] {
+            hide();
+            emit filterChosen(u"当前供货商"_s);
+        });
+        connect(buttons[2], &QPushButton::clicked, this, &PartnerPanel::confirm);
+        connect(buttons[3], &QPushButton::clicked, this, &QWidget::hide);
+    }
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+    connect(m_grid, &DataGrid::rowActivated, this, &PartnerPanel::confirm);
+    hide();
+}
+
+void PartnerPanel::reload()
+{
+    runGuarded(this, [&] {
+        ViewTable t = DocumentViews::partnerChoices(m_ctx, m_kind);
+        // The picker shows the type, the filter panel the code.
+        for (ViewColumn &c : t.columns) {
+            if (c.field == u"code"_s)
+                c.shown = m_use == Use::Filter;
+            if (c.field == u"type"_s)
+                c.shown = m_use == Use::Picker;
+        }
+        m_grid->showTable(t);
+        QStringList filterColumns;
+        for (const ViewColumn &c : t.columns)
+            if (c.field != u"contact"_s && c.field != u"type"_s)
+                filterColumns << c.caption;
+        m_grid->setFilterColumns(filterColumns);
+    });
+}
+
+void PartnerPanel::filter(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t == u"全部供货商"_s || t == u"当前供货商"_s)
+        t.clear();
+    m_grid->setFilterText(t);
+}
+
+void PartnerPanel::popUp()
+{
+    if (parentWidget())
+        setGeometry(parentWidget()->rect().adjusted(8, 40, -8, -8));
+    show();
+    raise();
+    if (m_search)
+        m_search->setFocus();
+    else
+        m_grid->view()->setFocus();
+}
+
+void PartnerPanel::confirm()
+{
+    if (m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
+        return;
+    const QString code = m_grid->currentText(u"code"_s);
+    const QString name = m_grid->currentText(u"name"_s);
+    hide();
+    if (m_use == Use::Picker)
+        emit chosen(code, name);
+    else
+        emit filterChosen(name);
+}
+
+void PartnerPanel::modifyFocused()
+{
+    if (m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
+        return;
+    if (modifyPartnerDialog(m_ctx, m_kind.partner == DocPartner::Customer ? PartnerKind::Customer : PartnerKind::Supplier, m_grid->currentText(u"code"_s), this))
+        reload();
+}
+
+void PartnerPanel::addPartner()
+{
+    addPartnerDialog(m_ctx, m_kind.partner == DocPartner::Customer ? PartnerKind::Customer : PartnerKind::Supplier, this);
+    reload();
+}

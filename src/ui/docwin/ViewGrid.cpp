@@ -1,0 +1,65 @@
+#include "ViewGrid.h"
+
+#include "core/Context.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
+ViewGrid::ViewGrid(Context &ctx, QWidget *parent)
+    : DataGrid(parent), m_ctx(ctx), m_model(new QStandardItemModel(this))
+{
+    setModel(m_model);
+    view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view()->horizontalHeader()->setStretchLastSection(true);
+}
+
+void ViewGrid::clearRows()
+{
+    ViewTable empty;
+    empty.title = m_table.title;
+    empty.columns = m_table.columns;
+    showTable(empty);
+}
+
+void ViewGrid::showTable(const ViewTable &table)
+{
+    const int keep = currentRow();
+    m_table = table;
+    m_model->clear();
+    m_model->setColumnCount(int(table.columns.size()));
+    QStringList hidden, money, qty;
+    for (int c = 0; c < table.columns.size(); ++c) {
+        const ViewColumn &col = table.columns[c];
+        m_model->setHeaderData(c, Qt::Horizontal, col.caption);
+        if (!col.shown)
+            hidden << col.caption;
+        else if (col.type == ViewValue::Money)
+            money << col.caption;
+        else if (col.type == ViewValue::Quantity)
+            qty << col.caption;
+    }
+    for (const QVariantList &row : table.rows) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < table.columns.size(); ++c) {
+            auto *item = new QStandardItem;
+            item->setData(row.value(c), Qt::EditRole);
+            items << item;
+        }
+        m_model->appendRow(items);
+    }
+    setHiddenColumns(hidden);
+    setMoneyColumns(money, m_ctx.settings.moneyDecimals);
+    setQtyColumns(qty, m_ctx.settings.quantityDecimals);
+    setSumColumns(m_summed ? money + qty : QStringList());
+    if (!table.rows.isEmpty())
+        setCurrentRow(keep >= 0 && keep < table.rows.size() ? keep : 0);
+    refreshFooter();
+}
+
+QVariant ViewGrid::current(const QString &field) const
+{
+    return m_table.value(currentRow(), field);
+}
