@@ -1,0 +1,95 @@
+// report purchase-docs | purchase-lines | purchase-by-goods and the same for
+// purchase returns and production, and export of the same rows: the query
+// views of the document windows, for any kind that names its views.
+
+#include "Cli.h"
+
+#include "core/ValueText.h"
+#include "documents/DocumentKind.h"
+#include "documents/DocumentViews.h"
+#include "reports/ListExports.h"
+#include "spreadsheet/WorkbookWriter.h"
+
+#include <QDate>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString dateOption(CliRun &run, const QString &name, const QDate &def)
+{
+    const QString text = run.option(name);
+    if (text.isEmpty())
+        return def.toString(Qt::ISODate);
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid() || date.toString(Qt::ISODate) != text)
+        throw UsageError{QStringLiteral("%1: not a date yyyy-MM-dd: %2").arg(name, text)};
+    return text;
+}
+
+// The rows of a view as the query tab shows them: the window opens on the
+// first day of this month to today.
+SheetData viewSheet(CliRun &run, const DocumentViews::NamedView &v)
+{
+    const QDate today = QDate::currentDate();
+    ViewFilter f;
+    f.from = dateOption(run, QStringLiteral("--from"), QDate(today.year(), today.month(), 1));
+    f.to = dateOption(run, QStringLiteral("--to"), today);
+    f.partner = run.option(QStringLiteral("--partner"));
+    run.finish();
+    const ViewTable t = DocumentViews::view(*run.ctx, *v.kind, v.view, f);
+    SheetData sheet;
+    sheet.name = t.title;
+    sheet.headings = t.shownCaptions();
+    sheet.rows = t.shownRows();
+    return sheet;
+}
+
+const QString kOptions = QStringLiteral("[--from D] [--to D] [--partner TEXT]");
+
+struct Registrations
+{
+    std::vector<std::unique_ptr<CliRegistration>> all;
+    Registrations()
+    {
+        for (const DocumentViews::NamedView &v : DocumentViews::namedViews()) {
+            all.push_back(std::make_unique<CliRegistration>(CliCommand{
+                QStringLiteral("report ") + v.name, kOptions, true,
+                [v](CliRun &run) {
+                    const SheetData sheet = viewSheet(run, v);
+                    QList<QStringList> rows;
+                    for (const QVariantList &values : sheet.rows) {
+                        QStringList row;
+                        for (const QVariant &value : values)
+                            row << valueText(value);
+                        rows << row;
+                    }
+                    run.printTable(sheet.headings, rows);
+                    return ExitCode::Done;
+                },
+                false}));
+            all.push_back(std::make_unique<CliRegistration>(CliCommand{
+                QStringLiteral("export ") + v.name, QStringLiteral("FILE (.xls, .xlsx or .csv) ") + kOptions, true,
+                [v](CliRun &run) {
+                    const QString path = run.positional(QStringLiteral("FILE"));
+                    const SheetData sheet = viewSheet(run, v);
+                    // A file that cannot be written is a file error (exit 3), not a refusal.
+                    checkOutputFile(path);
+                    writeWorkbook(path, sheet);
+                    return ExitCode::Done;
+                },
+                false}));
+        }
+    }
+};
+
+Registrations registrations;
+
+CliReportNames names([] {
+    QList<CliReportName> lists;
+    for (const DocumentViews::NamedView &v : DocumentViews::namedViews())
+        lists.append({v.name, v.title});
+    return lists;
+});
+
+} // namespace
