@@ -76,8 +76,10 @@ PartnerDialog::PartnerDialog(Context &ctx, PartnerKind kind, bool adding, QWidge
     m_tele->setMaxLength(32);
     m_opening->setObjectName(u"edt_Qcje"_s);
     m_opening->setLabel(supplier ? u"期初应付"_s : u"期初应收"_s);
-    m_opening->setFormat({m_ctx.settings.moneyDecimals > 2 ? m_ctx.settings.moneyDecimals : 2, 10,
-                          u"￥,0.00;￥-,0.00"_s});
+    // The amount's own format puts the sign after the currency sign.
+    const int decimals = qMax(2, m_ctx.settings.moneyDecimals);
+    const QString digits = u"0."_s + QString(decimals, u'0');
+    m_opening->setFormat({decimals, 10, u"￥,%1;￥-,%1"_s.arg(digits)});
     m_address->setObjectName(u"edt_Address"_s);
     m_address->setMaxLength(64);
     m_note->setObjectName(u"edt_Note"_s);
