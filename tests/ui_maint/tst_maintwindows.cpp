@@ -8,6 +8,8 @@
 #include "ui/maint/TF_Guide.h"
 #include "ui/maint/TF_Nzjs.h"
 #include "ui/maint/TF_Sjql.h"
+#include "ui/maint/TF_Ztgl.h"
+#include "maintenance/AccountSets.h"
 #include "ui/common/DataGrid.h"
 
 #include <QApplication>
@@ -65,6 +67,7 @@ private slots:
     void cleanupWindowQuestions();
     void guideWalksFiveSteps();
     void closingWindowYear();
+    void accountSetWindow();
 
 private:
     ScriptedPrompterGuard m_guard;
@@ -228,6 +231,8 @@ void TestMaintWindows::guideWalksFiveSteps()
     g.next();
     QCOMPARE(g.step(), 4);
     QCOMPARE(ctx.db.queryValue(u"select g_kc from jxc_goods where g_sn = '10000001'"_s).toDouble(), 0.0);
+    // Only the cleanup that ran left its copy behind.
+    QCOMPARE(QDir(home.path()).entryList({u"系统数据库*.Dat"_s}, QDir::Files).size(), 1);
 
     for (int i = 0; i < 5; ++i)
         g.basicButton(i)->click();
@@ -271,6 +276,40 @@ void TestMaintWindows::closingWindowYear()
     QCOMPARE(w.grid()->rowCount(), 1);
     QCOMPARE(w.grid()->value(0, u"结算年度"_s).toString(), u"2021"_s);
     QCOMPARE(w.grid()->value(0, u"采购单数"_s).toInt(), 1);
+}
+
+// Refusals come before the question; the set in use is sent to the backup
+// window for its restore.
+void TestMaintWindows::accountSetWindow()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addAccountSet(ctx, u"分店"_s, u"二号"_s);
+    TF_Ztgl w(ctx);
+    w.show();
+    QCOMPARE(w.grid()->rowCount(), 2);
+    QCOMPARE(w.grid()->footerText(u"编号"_s), u"合计:2"_s);
+
+    w.grid()->setCurrentRow(0);
+    w.deleteCurrent();
+    QVERIFY(m_prompter->asked.isEmpty());
+    QCOMPARE(m_prompter->shown, QStringList{u"默认帐套不能删除！"_s});
+    w.restoreCurrent();
+    QCOMPARE(m_prompter->shown.last(),
+             u"该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n打开“备份恢复数据”窗口进行恢复操作！"_s);
+
+    m_prompter->shown.clear();
+    w.grid()->setCurrentRow(1);
+    m_prompter->answers = {Prompter::No};
+    w.deleteCurrent();
+    QCOMPARE(m_prompter->asked,
+             QStringList{u"删除帐套后，该帐套所包含的数据也将一起被删除，\r\n\r\n确定要删除所选的帐套信息吗？"_s});
+    QCOMPARE(w.grid()->rowCount(), 2);
+    m_prompter->answers = {Prompter::Yes};
+    w.deleteCurrent();
+    QCOMPARE(w.grid()->rowCount(), 1);
+    QVERIFY(!QFileInfo::exists(QDir(ctx.db.dataDir()).filePath(u"jxc_100002.db"_s)));
+    QVERIFY(m_prompter->shown.isEmpty());
 }
 
 QTEST_MAIN(TestMaintWindows)

@@ -256,7 +256,12 @@ void TF_Guide::next()
         const CleanupKind kind = m_clean[0]->isChecked()   ? CleanupKind::All
                                  : m_clean[1]->isChecked() ? CleanupKind::KeepGoods
                                                            : CleanupKind::KeepBasics;
-        if (runGuarded(this, [&] { runCleanup(m_ctx, kind); }))
+        // The guide asks no backup question of its own: the copy is always
+        // made, in the home folder, before anything is cleared.
+        if (runGuarded(this, [&] {
+                cleanupSafetyCopy(m_ctx);
+                runCleanup(m_ctx, kind);
+            }))
             showStep(4);
         return;
     }
