@@ -256,6 +256,11 @@ void remove(Context &ctx, qint64 id)
     tx.commit();
 }
 
+void checkChangeable(Context &ctx, qint64 id)
+{
+    requireEntryRight(ctx, requireEntry(ctx.db, id)->kind);
+}
+
 std::optional<EntryRow> findByNumber(Context &ctx, const QString &number)
 {
     return findWhere(ctx.db, QStringLiteral("y.gl_djh = ?"), number);

@@ -75,6 +75,10 @@ QString add(Context &ctx, EntryKind kind, const EntryInput &input);
 void modify(Context &ctx, qint64 id, const EntryInput &input);
 // Deletes the entry and replays its partner from its date.
 void remove(Context &ctx, qint64 id);
+// The refusal modify and remove would give before they write (a row that is
+// gone or not an entry, a missing right), for a window to show before it
+// opens the dialog or asks its question.
+void checkChangeable(Context &ctx, qint64 id);
 
 // The entry of that kind with this number; nothing when there is none.
 std::optional<EntryRow> findByNumber(Context &ctx, const QString &number);

@@ -237,6 +237,19 @@ private slots:
         QCOMPARE(balanceOf(side, code), u"1000"_s);
         QCOMPARE(shownBalance(w), u"1000"_s);
         QVERIFY(!AccountEntries::findByNumber(*ctx, number));
+
+        // The opening row the partner's creation wrote shares the entry
+        // prefixes: it is listed but refused before any dialog or question.
+        if (listed > 1) {
+            prompter->asked.clear();
+            const QString before = ledgerSnapshot();
+            QVERIFY(!onModal([&] { click(&w, u"btn_Modi"_s); }, [](EntryDialog *) {}));
+            click(&w, u"btn_Del"_s);
+            const QString refusal = u"期初金额和单据生成的款项不能在此修改或删除！"_s;
+            QCOMPARE(prompter->shown, (QStringList{refusal, refusal}));
+            QCOMPARE(prompter->asked, QStringList());
+            QCOMPARE(ledgerSnapshot(), before);
+        }
     }
 
     // A zero amount is refused with the window's own text; the dialog stays

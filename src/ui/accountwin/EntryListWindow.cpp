@@ -103,6 +103,8 @@ void EntryListWindow::modifyEntry()
     const int row = currentIndex();
     if (row < 0)
         return;
+    if (!runGuarded(this, [&] { AccountEntries::checkChangeable(m_ctx, m_rows.at(row).id); }))
+        return;
     if (!m_dialog->prepareModify(m_rows.at(row)))
         return;
     if (m_dialog->exec() == QDialog::Accepted)
@@ -113,6 +115,8 @@ void EntryListWindow::deleteEntry()
 {
     const int row = currentIndex();
     if (row < 0)
+        return;
+    if (!runGuarded(this, [&] { AccountEntries::checkChangeable(m_ctx, m_rows.at(row).id); }))
         return;
     if (Prompter::instance().askYesNo(this, entryTexts(m_kind).deleteQuestion) == Prompter::No)
         return;
