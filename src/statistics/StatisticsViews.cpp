@@ -229,9 +229,12 @@ QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const Sta
     const StatisticsViewInfo &info = statisticsView(view);
 
     SqlParams params{filter.from, endOf(filter.to)};
-    QString sql = QStringLiteral("select id, gl_djh, gl_kdrq, ghs_name, ghs_sn, g_sn, g_name, dw_name, gg_name, "
-                                 "color_name, gl_flag, gl_dj, gl_sl, gl_zje, gl_pjjj "
-                                 "from jxc_goodslist where gl_djh <> '' and gl_kdrq >= ? and gl_kdrq <= ?");
+    // Every column read costs a conversion per row: the cost column only
+    // where the margins show it.
+    QString sql = QStringLiteral("select gl_djh, gl_kdrq, ghs_name, g_sn, g_name, dw_name, gg_name, color_name, "
+                                 "gl_flag, gl_dj, gl_sl, gl_zje, id%1 "
+                                 "from jxc_goodslist where gl_djh <> '' and gl_kdrq >= ? and gl_kdrq <= ?")
+                      .arg(info.margins ? QStringLiteral(", gl_pjjj") : QString());
     const QString key = cleanSqlText(filter.key.trimmed());
     if (!key.isEmpty()) {
         sql += QStringLiteral(" and (instr(coalesce(g_sn, ''), ?) > 0 or instr(coalesce(g_name, ''), ?) > 0 "
@@ -258,27 +261,25 @@ QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const Sta
     QList<StatisticsRow> rows;
     QSqlQuery q = ctx.db.openSelect(sql, params);
     while (q.next()) {
-        StatisticsRow r;
-        r.id = q.value(0).toLongLong();
-        r.number = columnText(q, 1);
-        r.date = columnText(q, 2);
-        r.partner = columnText(q, 3);
-        r.partnerCode = columnText(q, 4);
-        r.code = columnText(q, 5);
-        r.name = columnText(q, 6);
-        r.unit = columnText(q, 7);
-        r.spec = columnText(q, 8);
-        r.color = columnText(q, 9);
-        r.flag = columnText(q, 10);
-        r.price = Decimal::fromVariant(q.value(11));
-        r.quantity = Decimal::fromVariant(q.value(12));
-        r.amount = Decimal::fromVariant(q.value(13));
+        StatisticsRow &r = rows.emplaceBack();
+        r.number = columnText(q, 0);
+        r.date = columnText(q, 1);
+        r.partner = columnText(q, 2);
+        r.code = columnText(q, 3);
+        r.name = columnText(q, 4);
+        r.unit = columnText(q, 5);
+        r.spec = columnText(q, 6);
+        r.color = columnText(q, 7);
+        r.flag = columnText(q, 8);
+        r.price = Decimal::fromVariant(q.value(9));
+        r.quantity = Decimal::fromVariant(q.value(10));
+        r.amount = Decimal::fromVariant(q.value(11));
+        r.id = q.value(12).toLongLong();
         if (info.margins) {
-            r.cost = Decimal::fromVariant(q.value(14));
+            r.cost = Decimal::fromVariant(q.value(13));
             r.costAmount = r.cost * r.quantity;
             r.profit = r.amount - r.costAmount;
         }
-        rows << r;
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 
 #include <QList>
+#include <QTypeInfo>
 #include <QString>
 #include <QStringList>
 
@@ -86,7 +87,6 @@ struct StatisticsRow
     QString number;     // 单据号
     QString date;       // the date column
     QString partner;    // 相关单位 / 客户名称
-    QString partnerCode;
     QString code;       // 商品编号
     QString name;       // 商品名称
     QString unit;       // 单位
@@ -101,6 +101,9 @@ struct StatisticsRow
     Decimal costAmount;  // 成本额 = cost × quantity
     Decimal profit;      // 毛利 = amount − costAmount
 };
+
+// A year holds a hundred thousand rows: the list moves them, never copies.
+Q_DECLARE_TYPEINFO(StatisticsRow, Q_RELOCATABLE_TYPE);
 
 // The rows of the view, newest first (ledger row descending). Needs the view's right.
 QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter);

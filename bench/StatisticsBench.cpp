@@ -1,0 +1,93 @@
+// Every statistics view of the last year of the generated set, each against
+// one hand-written aggregate over the same ledger rows that computes the same
+// footer totals.
+
+#include "BenchScenario.h"
+
+#include "core/Context.h"
+#include "core/Database.h"
+#include "core/Decimal.h"
+#include "statistics/StatisticsViews.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+struct HandTotals
+{
+    int count = 0;
+    Decimal quantity, amount, costAmount;
+    bool operator==(const HandTotals &) const = default;
+};
+
+// What a person would write by hand: one filtered pass with the sums.
+HandTotals handWritten(Database &db, const StatisticsViewInfo &info, const QString &from, const QString &to)
+{
+    QStringList marks;
+    SqlParams params{from, to + QStringLiteral(" 23:59:59")};
+    for (const QString &f : info.flags()) {
+        marks << QStringLiteral("?");
+        params << f;
+    }
+    QSqlQuery q = db.openSelect(
+        QStringLiteral("select count(*), sum(gl_sl), sum(gl_zje), sum(round(gl_pjjj * gl_sl, 4)) from jxc_goodslist "
+                       "where gl_djh <> '' and gl_kdrq >= ? and gl_kdrq <= ? and gl_flag in (%1)")
+            .arg(marks.join(QLatin1Char(','))),
+        params);
+    HandTotals t;
+    if (q.next()) {
+        t.count = q.value(0).toInt();
+        t.quantity = Decimal::fromDouble(q.value(1).toDouble()).value_or(Decimal()).rounded(4);
+        t.amount = Decimal::fromDouble(q.value(2).toDouble()).value_or(Decimal()).rounded(4);
+        if (info.margins)
+            t.costAmount = Decimal::fromDouble(q.value(3).toDouble()).value_or(Decimal()).rounded(4);
+    }
+    return t;
+}
+
+void statisticsScenario(BenchRun &run)
+{
+    Database &db = *run.db;
+    Context ctx(db);
+    ctx.session.operatorName = QStringLiteral("admin");
+    ctx.session.roleCode =
+        db.queryValue(QStringLiteral("select r_sn from jxc_admin where a_name = ?"), {ctx.session.operatorName});
+    const QDate last = QDate::fromString(run.set.lastDate, Qt::ISODate);
+    const QString from = last.addYears(-1).addDays(1).toString(Qt::ISODate);
+    const QString to = run.set.lastDate;
+
+    for (const StatisticsViewInfo &info : statisticsViews()) {
+        std::vector<double> view, baseline;
+        StatisticsTotals totals;
+        HandTotals hand;
+        for (int r = 0; r < run.repeats; ++r) {
+            QElapsedTimer t;
+            t.start();
+            totals = statisticsTotals(statisticsRows(ctx, info.view, {from, to, QString(), QString()}));
+            view.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            hand = handWritten(db, info, from, to);
+            baseline.push_back(t.nsecsElapsed() / 1e6);
+        }
+        const QString name = QStringLiteral("s.") + info.cliName;
+        const double viewMs = benchMedian(view);
+        const double baseMs = benchMedian(baseline);
+        benchFigure(name + QStringLiteral("_rows"), totals.count, QStringLiteral("rows"));
+        benchFigure(name, viewMs, QStringLiteral("ms"));
+        benchFigure(name + QStringLiteral("_baseline"), baseMs, QStringLiteral("ms"));
+        // The floating sums of the hand-written query, rounded back to four
+        // decimals, must agree with the exact ones.
+        const HandTotals exact{totals.count, totals.quantity, totals.amount,
+                               info.margins ? totals.costAmount : Decimal()};
+        benchFigure(name + QStringLiteral("_mismatch"), exact == hand ? 0 : 1, QStringLiteral("views"));
+        benchRatio(name + QStringLiteral("_ratio"), viewMs / baseMs);
+    }
+}
+
+BenchRegistration reg({QStringLiteral("statistics"), 50, true, &statisticsScenario});
+
+} // namespace
