@@ -33,6 +33,8 @@ public:
         setObjectName(u"pnl_Note"_s);
         setProperty("panel", true);
         setFrameShape(QFrame::StyledPanel);
+        // It lies over the settings: the skin's window colour hides them.
+        setAutoFillBackground(true);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(u"说明："_s, this));
         auto *text = new QLabel(u"          自动进行备份的“时间间隔”是指软件持续运行的时间(即，每次打开\r到第一次关闭)。比如设置为“每隔1小时备份一次”，那么软件打开后开始\r计时，计够一个小时，就会自动备份一次数据。如果中间重新打开软件，\r将会重新从零开始计时。"_s,
@@ -40,6 +42,7 @@ public:
         // The text breaks its lines with bare carriage returns.
         text->setText(text->text().replace(u'\r', u'\n'));
         text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         layout->addWidget(text, 1);
         auto *row = new QHBoxLayout;
         QPushButton *close = addButtonRow(row, this, {{u"关闭(Esc)"_s, u"btn_NoteClose"_s}}).first();
@@ -67,7 +70,8 @@ QToolButton *noteButton(QWidget *owner, BackupNotePanel *panel)
 
 void placeNote(QWidget *owner, BackupNotePanel *panel)
 {
-    panel->setGeometry(owner->rect().adjusted(16, 16, -16, -16));
+    // Over the tab, clear of the window's own buttons.
+    panel->setGeometry(owner->rect().adjusted(16, 16, -16, -56));
 }
 
 QLineEdit *folderLine()

@@ -45,6 +45,8 @@ TF_Ztgl::TF_Ztgl(Context &ctx, QWidget *parent)
     menu->addAction(u"备份帐套数据到文件(&Y)"_s, this, &TF_Ztgl::backUpCurrent);
     menu->addAction(u"从帐套备份文件恢复数据(&Z)"_s, this, &TF_Ztgl::restoreCurrent);
     backupButton->setMenu(menu);
+    // Room for the drop-down arrow beside the text.
+    backupButton->setMinimumWidth(backupButton->sizeHint().width() + 24);
     if (auto *modify = findChild<QPushButton *>(u"btn_Modi"_s))
         buttons->insertWidget(buttons->indexOf(modify) + 1, backupButton);
 
