@@ -450,6 +450,13 @@ private slots:
             });
             QCOMPARE(zone->currentText(), u"西南地区"_s);
             QCOMPARE(zone->itemText(0), QString());
+            // Esc closes without handing the current row back.
+            onModal<TF_Zone>([&] { d->openZoneWindow(); }, [&](TF_Zone *z) {
+                z->grid()->setCurrentRow(0);
+                press(z, Qt::Key_Escape);
+                QVERIFY(!z->isVisible());
+            });
+            QCOMPARE(zone->currentText(), u"西南地区"_s);
             child<QLineEdit>(d, u"edt_Name"_s)->setText(u"西南五金"_s);
             press(d, Qt::Key_F5);
             QVERIFY(!d->isVisible());
