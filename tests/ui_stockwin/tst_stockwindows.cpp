@@ -28,6 +28,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace docs;
+using namespace stockwin;
 
 namespace {
 

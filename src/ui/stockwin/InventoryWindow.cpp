@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace stockwin;
 
 InventoryWindow::InventoryWindow(Context &ctx, const QString &runText, const QStringList &headings,
                                  const QStringList &captions, const QList<QPair<QString, int>> &bands,

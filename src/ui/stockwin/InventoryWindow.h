@@ -4,9 +4,12 @@
 
 #include <QDialog>
 
+namespace stockwin {
 class BandedHeader;
 class ClassField;
 class ClassPanel;
+} // namespace stockwin
+
 class DataGrid;
 class DateRangeBar;
 class QLineEdit;
@@ -26,10 +29,10 @@ class InventoryWindow : public QDialog
 public:
     DataGrid *grid() const { return m_grid; }
     DateRangeBar *dates() const { return m_dates; }
-    ClassPanel *classPanel() const { return m_panel; }
+    stockwin::ClassPanel *classPanel() const { return m_panel; }
     QLineEdit *classEdit() const;
     QLineEdit *keyEdit() const { return m_key; }
-    BandedHeader *header() const { return m_header; }
+    stockwin::BandedHeader *header() const { return m_header; }
     InventoryFilter filter() const;
 
     // The run button ("查询(F2)" / "汇总(F2)").
@@ -54,10 +57,10 @@ protected:
 
 private:
     DateRangeBar *m_dates;
-    ClassField *m_classField;
+    stockwin::ClassField *m_classField;
     QLineEdit *m_key;
-    ClassPanel *m_panel;
+    stockwin::ClassPanel *m_panel;
     DataGrid *m_grid;
-    BandedHeader *m_header;
+    stockwin::BandedHeader *m_header;
     QString m_classCode;
 };

@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace stockwin {
+
 QBrush attentionBrush(const QWidget *widget)
 {
     const bool darkBase = widget->palette().color(QPalette::Base).lightness() < 128;
@@ -253,3 +255,5 @@ BandedHeader *BandedHeader::install(DataGrid *grid, const QList<QPair<QString, i
     connect(header, &QHeaderView::geometriesChanged, grid, repaintFooter);
     return header;
 }
+
+} // namespace stockwin

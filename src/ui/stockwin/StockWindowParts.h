@@ -19,6 +19,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 struct Context;
 
+namespace stockwin {
+
 // Red that reads on the widget's own base colour: a dark red on light skins,
 // a light one on dark skins. Rows below their minimum stock and the chosen
 // class are drawn with it.
@@ -103,3 +105,5 @@ private:
 
     QList<QPair<QString, int>> m_bands;
 };
+
+} // namespace stockwin

@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
+using namespace stockwin;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace stockwin;
 
 TF_Kcbj::TF_Kcbj(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_key(new QLineEdit(this)), m_grid(new DataGrid(this)),

@@ -4,8 +4,12 @@
 
 #include <QDialog>
 
+namespace stockwin {
+class BandedHeader;
 class ClassField;
 class ClassPanel;
+} // namespace stockwin
+
 class DataGrid;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +26,7 @@ public:
     explicit TF_Kccx(Context &ctx, QWidget *parent = nullptr);
 
     DataGrid *grid() const { return m_grid; }
-    ClassPanel *classPanel() const { return m_panel; }
+    stockwin::ClassPanel *classPanel() const { return m_panel; }
     QLineEdit *keyEdit() const { return m_key; }
     QLineEdit *classEdit() const;
     const QList<StockQueryRow> &rows() const { return m_rows; }
@@ -49,9 +53,9 @@ private:
     void fill();
 
     Context &m_ctx;
-    ClassField *m_classField;
+    stockwin::ClassField *m_classField;
     QLineEdit *m_key;
-    ClassPanel *m_panel;
+    stockwin::ClassPanel *m_panel;
     DataGrid *m_grid;
     QStandardItemModel *m_model;
     TF_Kccx_Mx *m_movements = nullptr;

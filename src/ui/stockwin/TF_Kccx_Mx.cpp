@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace stockwin;
 
 TF_Kccx_Mx::TF_Kccx_Mx(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_dates(new DateRangeBar(this)), m_filterMenu(new QMenu(this)),
