@@ -5,17 +5,19 @@
 
 #include "../documents/DocumentFixture.h"
 #include "../ui/ScriptedPrompterGuard.h"
+#include "core/MoneyCapitals.h"
 #include "reports/ReportRenderer.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/common/NumberEdit.h"
 #include "ui/docwin/DocumentWindow.h"
 #include "ui/docwin/GoodsPickerDialog.h"
-#include "ui/docwin/LineDialog.h"
+#include "ui/docwin/DocLineDialog.h"
 #include "ui/docwin/PostingDialog.h"
-#include "ui/docwin/ViewGrid.h"
+#include "ui/docwin/DocViewGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,18 +69,18 @@ struct PickedLine
 };
 
 // "老商品添加(F2)", each goods through "加入所选商品" and the line dialog, then "确定(F5)".
-bool pickLines(DocumentWindow &w, const QList<PickedLine> &lines, std::function<void(LineDialog *)> check = {})
+bool pickLines(DocumentWindow &w, const QList<PickedLine> &lines, std::function<void(DocLineDialog *)> check = {})
 {
     return onModal<GoodsPickerDialog>([&] { w.addOldGoods(); }, [&](GoodsPickerDialog *picker) {
         for (const PickedLine &l : lines) {
-            ViewGrid *goods = picker->goodsGrid();
+            DocViewGrid *goods = picker->goodsGrid();
             int row = -1;
             for (int r = 0; r < goods->table().rows.size(); ++r)
                 if (goods->table().text(r, u"g_sn"_s) == l.goods)
                     row = r;
             QVERIFY2(row >= 0, qPrintable(l.goods));
             goods->setCurrentRow(row);
-            const bool opened = onModal<LineDialog>([&] { picker->addFocused(); }, [&](LineDialog *d) {
+            const bool opened = onModal<DocLineDialog>([&] { picker->addFocused(); }, [&](DocLineDialog *d) {
                 if (check)
                     check(d);
                 d->quantityEdit()->setDecimalValue(dec(l.quantity));
@@ -117,6 +119,8 @@ private slots:
     void entryOnlyRoleSeesNoPosting();
     void purchaseReturnBeyondStock();
     void productionAtAverageCost();
+    void batchPostingStopsBetweenDocuments();
+    void dateChangeMovesTheLines();
 };
 
 void TestDocumentWindow::clerksDay_data()
@@ -153,6 +157,15 @@ void TestDocumentWindow::clerksDay()
     QCOMPARE(w.paidEdit()->decimalValue(), Decimal(100));
     w.noteEdit()->setText(u"第一单"_s);
 
+    // The entry tab prints what is entered, before it is saved.
+    QList<PrintJob> entryJobs;
+    w.setPreviewHandler([&](const PrintJob &job, QWidget *) { entryJobs << job; });
+    w.printEntry();
+    QCOMPARE(entryJobs.size(), 1);
+    QCOMPARE(entryJobs[0].data.rowCount(), 2);
+    QCOMPARE(entryJobs[0].variables.value(u"yf"_s), moneyToCapitals(u"100"_s));
+    QCOMPARE(entryJobs[0].variables.value(u"Note"_s), u"第一单"_s);
+
     QVERIFY(w.saveEntry());
     QCOMPARE(m_prompter->asked.value(0).left(10), u"单据保存后处于“未审"_s);
     QCOMPARE(header(ctx, u"j_yfje"_s, number).toDouble(), 100.0);
@@ -165,7 +178,7 @@ void TestDocumentWindow::clerksDay()
     w.tabs()->setCurrentIndex(1);
     QCOMPARE(w.pendingGrid()->table().rows.size(), 1);
     w.pendingLinesGrid()->setCurrentRow(0);
-    QVERIFY(onModal<LineDialog>([&] { w.pendingModifyLine(); }, [&](LineDialog *d) {
+    QVERIFY(onModal<DocLineDialog>([&] { w.pendingModifyLine(); }, [&](DocLineDialog *d) {
         QCOMPARE(d->quantityEdit()->decimalValue(), Decimal(2));
         d->quantityEdit()->setDecimalValue(Decimal(3));
         d->confirm();
@@ -301,7 +314,7 @@ void TestDocumentWindow::purchaseReturnBeyondStock()
 
     // A goods without stock cannot be taken back: no line dialog opens.
     QVERIFY(onModal<GoodsPickerDialog>([&] { w.addOldGoods(); }, [&](GoodsPickerDialog *picker) {
-        ViewGrid *goods = picker->goodsGrid();
+        DocViewGrid *goods = picker->goodsGrid();
         for (int r = 0; r < goods->table().rows.size(); ++r)
             if (goods->table().text(r, u"g_sn"_s) == g2)
                 goods->setCurrentRow(r);
@@ -338,7 +351,7 @@ void TestDocumentWindow::productionAtAverageCost()
     QCOMPARE(w.findChild<QComboBox *>(u"comDept"_s)->currentText(), u"生产部"_s);
 
     // The cost is the goods' average cost and cannot be typed over.
-    QVERIFY(pickLines(w, {{g1, 5}}, [](LineDialog *d) {
+    QVERIFY(pickLines(w, {{g1, 5}}, [](DocLineDialog *d) {
         QVERIFY(d->priceEdit()->isReadOnly());
         QCOMPARE(d->priceEdit()->decimalValue(), Decimal(12));
         QCOMPARE(d->quantityEdit()->decimalValue(), Decimal(1));
@@ -353,6 +366,53 @@ void TestDocumentWindow::productionAtAverageCost()
     QCOMPARE(header(ctx, u"sc_status"_s, number, u"jxc_scrkd"_s), u"1"_s);
     QCOMPARE(stock(ctx, g1), 15.0);
     QCOMPARE(cost(ctx, g1), 12.0);
+}
+
+void TestDocumentWindow::batchPostingStopsBetweenDocuments()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1);
+    const DocumentKind &cj = kind("CJ");
+    QStringList numbers;
+    for (int i = 0; i < 3; ++i)
+        numbers << newDocument(ctx, cj, {{g1, 1.0 + i, 2.0}}, u"2024-03-10"_s);
+    DocumentWindow w(ctx, cj);
+    open(w);
+    w.tabs()->setCurrentIndex(1);
+    QCOMPARE(w.pendingGrid()->table().rows.size(), 3);
+
+    // "停止审核" pressed while the first document is being posted: the run
+    // ends after it, and that document is posted whole.
+    QTimer::singleShot(0, &w, [&] { w.findChild<QPushButton *>(u"btn_StopPost"_s)->click(); });
+    w.postAllPending();
+    QCOMPARE(header(ctx, u"j_status"_s, numbers[2]), u"1"_s); // the newest first
+    QCOMPARE(header(ctx, u"j_status"_s, numbers[1]), u"0"_s);
+    QCOMPARE(header(ctx, u"j_status"_s, numbers[0]), u"0"_s);
+    QCOMPARE(stock(ctx, g1), 3.0);
+    QCOMPARE(w.pendingGrid()->table().rows.size(), 2);
+
+    // Run again to the end.
+    w.postAllPending();
+    QCOMPARE(stock(ctx, g1), 6.0);
+    QVERIFY(!w.pendingGrid()->hasRows());
+}
+
+void TestDocumentWindow::dateChangeMovesTheLines()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1);
+    DocumentWindow w(ctx, kind("CJ"));
+    open(w);
+    QVERIFY(pickLines(w, {{g1, 1, 2.0}}));
+    const QString before = w.reservedNumber();
+    w.findChild<QDateEdit *>(u"dateCg"_s)->setDate(QDate(2024, 2, 29));
+    QCOMPARE(w.reservedNumber(), u"CJ240229010001"_s);
+    QCOMPARE(w.entryGrid()->table().rows.size(), 1);
+    QCOMPARE(num(ctx, u"select count(*) from jxc_jhsp where gl_djh = ?"_s, {before}), 0.0);
+    QVERIFY(w.saveEntry());
+    QCOMPARE(header(ctx, u"j_jhrq"_s, u"CJ240229010001"_s), u"2024-02-29"_s);
 }
 
 QTEST_MAIN(TestDocumentWindow)

@@ -1,10 +1,10 @@
 #include "DocumentWindow.h"
 
 #include "GoodsPickerDialog.h"
-#include "LineDialog.h"
-#include "PartnerPanel.h"
-#include "ViewGrid.h"
-#include "WindowTexts.h"
+#include "DocLineDialog.h"
+#include "DocPartnerPanel.h"
+#include "DocViewGrid.h"
+#include "DocWindowTexts.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/MoneyCapitals.h"
@@ -58,7 +58,7 @@ void DocumentWindow::setImportOpener(ImportOpener opener)
 DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_kind(kind), m_entry(ctx, kind), m_headers(ctx, kind), m_posting(ctx, kind)
 {
-    const WindowTexts &texts = windowTexts(kind);
+    const DocWindowTexts &texts = docWindowTexts(kind);
     setObjectName(texts.windowName);
     setWindowTitle(kind.caption);
     m_preview = [](const PrintJob &job, QWidget *parent) {
@@ -76,8 +76,8 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
     m_tabs->widget(2)->setObjectName(u"cxTab3"_s);
 
     if (kind.partner == DocPartner::Supplier) {
-        m_filterPanel = new PartnerPanel(ctx, kind, PartnerPanel::Use::Filter, this);
-        connect(m_filterPanel, &PartnerPanel::filterChosen, this, [this](const QString &text) {
+        m_filterPanel = new DocPartnerPanel(ctx, kind, DocPartnerPanel::Use::Filter, this);
+        connect(m_filterPanel, &DocPartnerPanel::filterChosen, this, [this](const QString &text) {
             if (m_tabs->currentIndex() == 1) {
                 m_pendingPartner->setText(text);
                 searchPending();
@@ -112,7 +112,7 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
 
 QWidget *DocumentWindow::buildEntryTab()
 {
-    const WindowTexts &texts = windowTexts(m_kind);
+    const DocWindowTexts &texts = docWindowTexts(m_kind);
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
 
@@ -150,7 +150,7 @@ QWidget *DocumentWindow::buildEntryTab()
             if (m_department->itemText(index) != kNewDepartment)
                 return;
             m_department->setCurrentIndex(-1);
-            pickFromDictionary(m_ctx, DictionaryKind::Department, windowTexts(m_kind).windowName, this);
+            pickFromDictionary(m_ctx, DictionaryKind::Department, docWindowTexts(m_kind).windowName, this);
             fillDepartments(m_department, false);
         });
     } else if (m_kind.partner != DocPartner::None) {
@@ -168,7 +168,7 @@ QWidget *DocumentWindow::buildEntryTab()
     head->addStretch(1);
     layout->addLayout(head);
 
-    m_entryGrid = new ViewGrid(m_ctx);
+    m_entryGrid = new DocViewGrid(m_ctx);
     m_entryGrid->setObjectName(u"cxGridView"_s);
     layout->addWidget(m_entryGrid, 1);
 
@@ -252,8 +252,8 @@ QWidget *DocumentWindow::buildEntryTab()
     connect(m_entryGrid, &DataGrid::rowActivated, this, &DocumentWindow::modifyEntryLine);
 
     if (m_partnerEdit) {
-        m_picker = new PartnerPanel(m_ctx, m_kind, PartnerPanel::Use::Picker, page);
-        connect(m_picker, &PartnerPanel::chosen, this, &DocumentWindow::choosePartner);
+        m_picker = new DocPartnerPanel(m_ctx, m_kind, DocPartnerPanel::Use::Picker, page);
+        connect(m_picker, &DocPartnerPanel::chosen, this, &DocumentWindow::choosePartner);
         connect(m_partnerButton, &QToolButton::clicked, this, [this] {
             m_picker->searchEdit()->clear();
             m_picker->filter(QString());
@@ -274,7 +274,7 @@ void DocumentWindow::bindKeys()
     bindKey(this, Qt::Key_F9, [this] {
         if (m_picker && m_picker->isVisible())
             m_picker->modifyFocused();
-        else if (m_tabs->currentIndex() == 0 && windowTexts(m_kind).newGoodsButton)
+        else if (m_tabs->currentIndex() == 0 && docWindowTexts(m_kind).newGoodsButton)
             addNewGoods();
     });
     bindKey(this, Qt::Key_F8, [this] {
@@ -421,7 +421,7 @@ void DocumentWindow::entryAmountsChanged()
     m_yuan->setVisible(lines);
     if (m_paid)
         m_paid->setDecimalValue(a.amount);
-    if (windowTexts(m_kind).partnerLockedWithLines && m_partnerEdit) {
+    if (docWindowTexts(m_kind).partnerLockedWithLines && m_partnerEdit) {
         m_partnerEdit->setEnabled(!lines);
         m_partnerButton->setVisible(!lines);
     }
@@ -452,7 +452,7 @@ QString DocumentWindow::entryPartnerText() const
 
 void DocumentWindow::addOldGoods()
 {
-    if (windowTexts(m_kind).partnerNeededToAdd && entryPartnerText().isEmpty()) {
+    if (docWindowTexts(m_kind).partnerNeededToAdd && entryPartnerText().isEmpty()) {
         Prompter::instance().info(this, m_kind.noPartnerText);
         return;
     }
@@ -465,16 +465,16 @@ void DocumentWindow::addOldGoods()
 
 void DocumentWindow::addNewGoods()
 {
-    if (!windowTexts(m_kind).newGoodsButton)
+    if (!docWindowTexts(m_kind).newGoodsButton)
         return;
     const QString code = addGoodsForDocument(m_ctx, this);
     if (code.isEmpty())
         return;
-    LineDialog::Target target;
-    target.mode = LineDialog::Mode::EntryNew;
+    DocLineDialog::Target target;
+    target.mode = DocLineDialog::Mode::EntryNew;
     target.goods = code;
     target.number = m_number;
-    LineDialog dialog(m_ctx, m_kind, target, this);
+    DocLineDialog dialog(m_ctx, m_kind, target, this);
     dialog.exec();
     reloadEntryLines();
     entryAmountsChanged();
@@ -484,13 +484,13 @@ void DocumentWindow::modifyEntryLine()
 {
     if (!m_entryGrid->hasRows() || m_entryGrid->currentRow() < 0)
         return;
-    LineDialog::Target target;
-    target.mode = LineDialog::Mode::EntryLine;
+    DocLineDialog::Target target;
+    target.mode = DocLineDialog::Mode::EntryLine;
     target.id = m_entryGrid->current(u"id"_s).toLongLong();
     target.goods = m_entryGrid->currentText(u"g_sn"_s);
     target.price = Decimal::fromVariant(m_entryGrid->current(u"dj"_s));
     target.quantity = Decimal::fromVariant(m_entryGrid->current(u"sl"_s));
-    LineDialog dialog(m_ctx, m_kind, target, this);
+    DocLineDialog dialog(m_ctx, m_kind, target, this);
     dialog.exec();
     reloadEntryLines();
     entryAmountsChanged();
@@ -500,7 +500,7 @@ void DocumentWindow::deleteEntryLine()
 {
     if (!m_entryGrid->hasRows() || m_entryGrid->currentRow() < 0)
         return;
-    if (Prompter::instance().askYesNo(this, windowTexts(m_kind).deleteLineQuestion) != Prompter::Yes)
+    if (Prompter::instance().askYesNo(this, docWindowTexts(m_kind).deleteLineQuestion) != Prompter::Yes)
         return;
     const qint64 id = m_entryGrid->current(u"id"_s).toLongLong();
     runGuarded(this, [&] { m_entry.deleteLine(id); });
@@ -556,7 +556,7 @@ void DocumentWindow::importDocument()
 
 bool DocumentWindow::saveEntry()
 {
-    const WindowTexts &texts = windowTexts(m_kind);
+    const DocWindowTexts &texts = docWindowTexts(m_kind);
     EntryAmounts a;
     if (!runGuarded(this, [&] { a = m_entry.entryAmounts(m_number); }))
         return false;

@@ -9,7 +9,7 @@
 
 class DateRangeBar;
 class MoneyEdit;
-class PartnerPanel;
+class DocPartnerPanel;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -21,13 +21,13 @@ class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
-class ViewGrid;
+class DocViewGrid;
 struct Context;
 
 // The document window of every kind (TF_Cgjh, TF_Cgth, TF_Scrk, TF_Sctk …):
 // the entry tab that builds one document, the pending tab that corrects and
 // posts saved ones, and the query tab's three views of posted ones. What a
-// kind does differently comes from its DocumentKind and its WindowTexts.
+// kind does differently comes from its DocumentKind and its DocWindowTexts.
 class DocumentWindow : public QDialog
 {
     Q_OBJECT
@@ -63,11 +63,11 @@ public:
     void importDocument();   // "单据导入"
     // "保存(F5)": its refusals and question; true when the document was saved.
     bool saveEntry();
-    ViewGrid *entryGrid() const { return m_entryGrid; }
+    DocViewGrid *entryGrid() const { return m_entryGrid; }
     MoneyEdit *paidEdit() const { return m_paid; }
     QComboBox *settlementBox() const { return m_settlement; }
     QLineEdit *noteEdit() const { return m_note; }
-    PartnerPanel *partnerPicker() const { return m_picker; }
+    DocPartnerPanel *partnerPicker() const { return m_picker; }
 
     // --- pending tab ---------------------------------------------------------
     void searchPending();
@@ -80,8 +80,8 @@ public:
     void stopPosting();
     void viewPending();
     void printPendingList();
-    ViewGrid *pendingGrid() const { return m_pendingGrid; }
-    ViewGrid *pendingLinesGrid() const { return m_pendingLines; }
+    DocViewGrid *pendingGrid() const { return m_pendingGrid; }
+    DocViewGrid *pendingLinesGrid() const { return m_pendingLines; }
 
     // --- query tab -----------------------------------------------------------
     void searchQuery();
@@ -93,9 +93,9 @@ public:
     void unpostAll();        // "取消审核"
     void unpostFocused();    // "取消审核(&Z)"
     DateRangeBar *rangeBar() const { return m_range; }
-    ViewGrid *queryGrid(DocumentView view) const;
-    ViewGrid *documentDetailGrid() const { return m_docDetail; }
-    ViewGrid *goodsDetailGrid() const { return m_goodsDetail; }
+    DocViewGrid *queryGrid(DocumentView view) const;
+    DocViewGrid *documentDetailGrid() const { return m_docDetail; }
+    DocViewGrid *goodsDetailGrid() const { return m_goodsDetail; }
 
     void reject() override;
 
@@ -140,7 +140,7 @@ private:
     QLineEdit *m_partnerEdit = nullptr;
     QToolButton *m_partnerButton = nullptr;
     QComboBox *m_department = nullptr;
-    ViewGrid *m_entryGrid = nullptr;
+    DocViewGrid *m_entryGrid = nullptr;
     QPushButton *m_btnModi = nullptr;
     QPushButton *m_btnDel = nullptr;
     QPushButton *m_btnPrin = nullptr;
@@ -149,14 +149,14 @@ private:
     MoneyEdit *m_paid = nullptr;
     QComboBox *m_settlement = nullptr;
     QLineEdit *m_note = nullptr;
-    PartnerPanel *m_picker = nullptr;
+    DocPartnerPanel *m_picker = nullptr;
     QMenu *m_entryMenu = nullptr;
 
     // pending
     QLineEdit *m_pendingKey = nullptr;
     QLineEdit *m_pendingPartner = nullptr;
-    ViewGrid *m_pendingGrid = nullptr;
-    ViewGrid *m_pendingLines = nullptr;
+    DocViewGrid *m_pendingGrid = nullptr;
+    DocViewGrid *m_pendingLines = nullptr;
     QLabel *m_pendingPartnerLabel = nullptr;
     QList<QPushButton *> m_pendingLineButtons;
     QProgressBar *m_progress = nullptr;
@@ -171,17 +171,17 @@ private:
     QLineEdit *m_queryKey = nullptr;
     QRadioButton *m_viewButtons[3] = {};
     QStackedWidget *m_views = nullptr;
-    ViewGrid *m_docGrid = nullptr;
-    ViewGrid *m_docDetail = nullptr;
+    DocViewGrid *m_docGrid = nullptr;
+    DocViewGrid *m_docDetail = nullptr;
     QLabel *m_docLabel = nullptr;
-    ViewGrid *m_goodsGrid = nullptr;
-    ViewGrid *m_goodsDetail = nullptr;
+    DocViewGrid *m_goodsGrid = nullptr;
+    DocViewGrid *m_goodsDetail = nullptr;
     QLabel *m_goodsLabel = nullptr;
-    ViewGrid *m_ledgerGrid = nullptr;
+    DocViewGrid *m_ledgerGrid = nullptr;
     QPushButton *m_unpostButton = nullptr;
     QList<QAction *> m_unpostActions;
     DocumentView m_view = DocumentView::Documents;
 
     // the supplier filter panel of the pending and query tabs
-    PartnerPanel *m_filterPanel = nullptr;
+    DocPartnerPanel *m_filterPanel = nullptr;
 };

@@ -3,11 +3,11 @@
 #include "DocumentWindow.h"
 
 #include "GoodsPickerDialog.h"
-#include "LineDialog.h"
-#include "PartnerPanel.h"
+#include "DocLineDialog.h"
+#include "DocPartnerPanel.h"
 #include "PostingDialog.h"
-#include "ViewGrid.h"
-#include "WindowTexts.h"
+#include "DocViewGrid.h"
+#include "DocWindowTexts.h"
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "ui/common/InputFilter.h"
@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 QWidget *DocumentWindow::buildPendingTab()
 {
-    const WindowTexts &texts = windowTexts(m_kind);
+    const DocWindowTexts &texts = docWindowTexts(m_kind);
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     for (const QString &line : texts.pendingExplanation) {
@@ -72,7 +72,7 @@ QWidget *DocumentWindow::buildPendingTab()
     layout->addLayout(search);
 
     auto *split = new QSplitter(Qt::Vertical);
-    m_pendingGrid = new ViewGrid(m_ctx);
+    m_pendingGrid = new DocViewGrid(m_ctx);
     m_pendingGrid->setObjectName(u"grid_Shdj"_s);
     auto *linesBox = new QWidget;
     auto *linesLayout = new QVBoxLayout(linesBox);
@@ -80,7 +80,7 @@ QWidget *DocumentWindow::buildPendingTab()
     m_pendingPartnerLabel = new QLabel;
     m_pendingPartnerLabel->setObjectName(u"lbl_ShdjPartner"_s);
     linesLayout->addWidget(m_pendingPartnerLabel);
-    m_pendingLines = new ViewGrid(m_ctx);
+    m_pendingLines = new DocViewGrid(m_ctx);
     m_pendingLines->setObjectName(u"grid_Shsp"_s);
     linesLayout->addWidget(m_pendingLines, 1);
     split->addWidget(m_pendingGrid);
@@ -172,7 +172,7 @@ void DocumentWindow::showPendingLines()
         m_pendingLines->clearRows();
         return;
     }
-    m_pendingPartnerLabel->setText(windowTexts(m_kind).partnerLabel + m_pendingGrid->currentText(u"partner_name"_s));
+    m_pendingPartnerLabel->setText(docWindowTexts(m_kind).partnerLabel + m_pendingGrid->currentText(u"partner_name"_s));
     runGuarded(this, [&] { m_pendingLines->showTable(DocumentViews::documentLines(m_ctx, m_kind, number)); });
 }
 
@@ -190,13 +190,13 @@ void DocumentWindow::pendingModifyLine()
 {
     if (!m_pendingLines->hasRows() || m_pendingLines->currentRow() < 0)
         return;
-    LineDialog::Target target;
-    target.mode = LineDialog::Mode::PendingLine;
+    DocLineDialog::Target target;
+    target.mode = DocLineDialog::Mode::PendingLine;
     target.id = m_pendingLines->current(u"id"_s).toLongLong();
     target.goods = m_pendingLines->currentText(u"g_sn"_s);
     target.price = Decimal::fromVariant(m_pendingLines->current(u"dj"_s));
     target.quantity = Decimal::fromVariant(m_pendingLines->current(u"sl"_s));
-    LineDialog dialog(m_ctx, m_kind, target, this);
+    DocLineDialog dialog(m_ctx, m_kind, target, this);
     dialog.exec();
     searchPending();
 }

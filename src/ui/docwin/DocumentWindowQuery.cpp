@@ -3,9 +3,9 @@
 
 #include "DocumentWindow.h"
 
-#include "PartnerPanel.h"
-#include "ViewGrid.h"
-#include "WindowTexts.h"
+#include "DocPartnerPanel.h"
+#include "DocViewGrid.h"
+#include "DocWindowTexts.h"
 #include "core/Context.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/common/InputFilter.h"
@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QWidget *withDetail(QWidget *top, QLabel *label, const QString &caption, ViewGrid *detail)
+QWidget *withDetail(QWidget *top, QLabel *label, const QString &caption, DocViewGrid *detail)
 {
     auto *split = new QSplitter(Qt::Vertical);
     split->addWidget(top);
@@ -114,20 +114,20 @@ QWidget *DocumentWindow::buildQueryTab()
     choice->addStretch(1);
     layout->addLayout(choice);
 
-    m_docGrid = new ViewGrid(m_ctx);
+    m_docGrid = new DocViewGrid(m_ctx);
     m_docGrid->setObjectName(u"grid_GhsDJ"_s);
-    m_docDetail = new ViewGrid(m_ctx);
+    m_docDetail = new DocViewGrid(m_ctx);
     m_docDetail->setObjectName(u"grid_DjDetail"_s);
     m_docDetail->setSummed(false);
     m_docLabel = new QLabel;
     m_docLabel->setObjectName(u"lbl_DjDetail"_s);
-    m_goodsGrid = new ViewGrid(m_ctx);
+    m_goodsGrid = new DocViewGrid(m_ctx);
     m_goodsGrid->setObjectName(u"grid_GoodsHZ"_s);
-    m_goodsDetail = new ViewGrid(m_ctx);
+    m_goodsDetail = new DocViewGrid(m_ctx);
     m_goodsDetail->setObjectName(u"grid_GoodsDetail"_s);
     m_goodsLabel = new QLabel;
     m_goodsLabel->setObjectName(u"lbl_GoodsDetail"_s);
-    m_ledgerGrid = new ViewGrid(m_ctx);
+    m_ledgerGrid = new DocViewGrid(m_ctx);
     m_ledgerGrid->setObjectName(u"grid_GoodsList"_s);
     m_views = new QStackedWidget;
     m_views->addWidget(withDetail(m_docGrid, m_docLabel, u"单据的详细信息："_s, m_docDetail));
@@ -153,16 +153,16 @@ QWidget *DocumentWindow::buildQueryTab()
     auto *menu = new QMenu(this);
     menu->addAction(u"查看单据(&Y)"_s, this, &DocumentWindow::viewQueryDocument);
     m_unpostActions << menu->addAction(u"取消审核(&Z)"_s, this, &DocumentWindow::unpostFocused);
-    for (ViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid})
+    for (DocViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid})
         g->setContextMenu(menu);
-    for (ViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid, m_docDetail})
+    for (DocViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid, m_docDetail})
         connect(g, &DataGrid::rowActivated, this, &DocumentWindow::viewQueryDocument);
     connect(m_docGrid, &DataGrid::currentRowChanged, this, &DocumentWindow::showDocumentDetail);
     connect(m_goodsGrid, &DataGrid::currentRowChanged, this, &DocumentWindow::showGoodsDetail);
     return page;
 }
 
-ViewGrid *DocumentWindow::queryGrid(DocumentView view) const
+DocViewGrid *DocumentWindow::queryGrid(DocumentView view) const
 {
     switch (view) {
     case DocumentView::Documents: return m_docGrid;
@@ -199,7 +199,7 @@ void DocumentWindow::searchQuery()
     if (m_filterPanel)
         m_filterPanel->hide();
     m_docLabel->clear();
-    ViewGrid *grid = queryGrid(m_view);
+    DocViewGrid *grid = queryGrid(m_view);
     grid->setFilterText(QString());
     if (!runGuarded(this, [&] { grid->showTable(DocumentViews::view(m_ctx, m_kind, m_view, queryFilter())); }))
         grid->clearRows();
@@ -237,7 +237,7 @@ void DocumentWindow::showGoodsDetail()
 
 QString DocumentWindow::activeQueryNumber() const
 {
-    ViewGrid *grid = m_view == DocumentView::Documents ? m_docGrid
+    DocViewGrid *grid = m_view == DocumentView::Documents ? m_docGrid
                    : m_view == DocumentView::ByGoods   ? m_goodsDetail
                                                        : m_ledgerGrid;
     if (!grid->hasRows() || grid->currentRow() < 0)
@@ -256,7 +256,7 @@ void DocumentWindow::viewQueryDocument()
 
 void DocumentWindow::printQuery()
 {
-    ViewGrid *grid = queryGrid(m_view);
+    DocViewGrid *grid = queryGrid(m_view);
     if (!grid->hasRows())
         return;
     const QString range = m_range->fromText() + u"至"_s + m_range->toText();

@@ -1,7 +1,7 @@
 #include "DocumentWindows.h"
 
 #include "DocumentWindow.h"
-#include "WindowTexts.h"
+#include "DocWindowTexts.h"
 #include "ui/common/WindowRegistry.h"
 
 void registerDocumentWindows(WindowRegistry &registry)
@@ -11,7 +11,7 @@ void registerDocumentWindows(WindowRegistry &registry)
         const DocumentKind *kind = findDocumentKind(QLatin1String(code));
         if (!kind)
             continue;
-        registry.add(windowTexts(*kind).windowName,
+        registry.add(docWindowTexts(*kind).windowName,
                      [kind](Context &ctx, QWidget *parent) { return new DocumentWindow(ctx, *kind, parent); });
     }
 }

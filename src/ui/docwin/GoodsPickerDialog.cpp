@@ -1,8 +1,8 @@
 #include "GoodsPickerDialog.h"
 
-#include "LineDialog.h"
-#include "ViewGrid.h"
-#include "WindowTexts.h"
+#include "DocLineDialog.h"
+#include "DocViewGrid.h"
+#include "DocWindowTexts.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "documents/DocumentEngine.h"
@@ -54,10 +54,10 @@ ViewTable goodsTable(const QList<PickerGoodsRow> &rows, bool showPrice)
 GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, const QString &number,
                                      const QString &partner, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_kind(kind), m_number(number), m_partner(partner), m_search(new QLineEdit),
-      m_tabs(new QTabWidget), m_all(new ViewGrid(ctx)), m_ofClass(new ViewGrid(ctx)), m_classes(new QTreeWidget),
-      m_chosen(new ViewGrid(ctx))
+      m_tabs(new QTabWidget), m_all(new DocViewGrid(ctx)), m_ofClass(new DocViewGrid(ctx)), m_classes(new QTreeWidget),
+      m_chosen(new DocViewGrid(ctx))
 {
-    const WindowTexts &texts = windowTexts(kind);
+    const DocWindowTexts &texts = docWindowTexts(kind);
     setObjectName(texts.windowName + u"_Add"_s);
     setWindowTitle(texts.pickerCaption);
     const bool purchase = kind.code == u"CJ"_s;
@@ -176,7 +176,7 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     resize(980, 560);
 }
 
-ViewGrid *GoodsPickerDialog::goodsGrid() const
+DocViewGrid *GoodsPickerDialog::goodsGrid() const
 {
     return m_tabs->currentIndex() == 0 ? m_all : m_ofClass;
 }
@@ -245,11 +245,11 @@ void GoodsPickerDialog::reloadChosen()
 
 void GoodsPickerDialog::addFocused()
 {
-    ViewGrid *grid = goodsGrid();
+    DocViewGrid *grid = goodsGrid();
     if (!grid->hasRows() || grid->currentRow() < 0)
         return;
-    LineDialog::Target target;
-    target.mode = LineDialog::Mode::PickerAdd;
+    DocLineDialog::Target target;
+    target.mode = DocLineDialog::Mode::PickerAdd;
     target.goods = grid->currentText(u"g_sn"_s);
     target.partner = m_partner;
     // The picker's own test (zero stock) comes before the dialog opens.
@@ -263,7 +263,7 @@ void GoodsPickerDialog::addFocused()
         if (!passed)
             return;
     }
-    LineDialog dialog(m_ctx, m_kind, target, this);
+    DocLineDialog dialog(m_ctx, m_kind, target, this);
     if (dialog.exec() == QDialog::Accepted)
         reloadChosen();
 }
@@ -272,11 +272,11 @@ void GoodsPickerDialog::addNewGoods()
 {
     const QString code = addGoodsForDocument(m_ctx, this);
     if (!code.isEmpty()) {
-        LineDialog::Target target;
-        target.mode = LineDialog::Mode::PickerAdd;
+        DocLineDialog::Target target;
+        target.mode = DocLineDialog::Mode::PickerAdd;
         target.goods = code;
         target.partner = m_partner;
-        LineDialog dialog(m_ctx, m_kind, target, this);
+        DocLineDialog dialog(m_ctx, m_kind, target, this);
         if (dialog.exec() == QDialog::Accepted)
             reloadChosen();
     }
@@ -291,8 +291,8 @@ void GoodsPickerDialog::modifyChosen()
         return;
     const int row = m_chosen->currentRow();
     const ViewTable &t = m_chosen->table();
-    LineDialog::Target target;
-    target.mode = LineDialog::Mode::PickerRow;
+    DocLineDialog::Target target;
+    target.mode = DocLineDialog::Mode::PickerRow;
     target.id = t.value(row, u"id"_s).toLongLong();
     const QList<ScratchRow> rows = GoodsPicker(m_ctx, m_kind).scratchRows();
     for (const ScratchRow &r : rows)
@@ -303,7 +303,7 @@ void GoodsPickerDialog::modifyChosen()
         }
     if (target.goods.isEmpty())
         return;
-    LineDialog dialog(m_ctx, m_kind, target, this);
+    DocLineDialog dialog(m_ctx, m_kind, target, this);
     if (dialog.exec() == QDialog::Accepted)
         reloadChosen();
 }

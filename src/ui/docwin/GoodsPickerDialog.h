@@ -6,7 +6,7 @@ class QCheckBox;
 class QLineEdit;
 class QTabWidget;
 class QTreeWidget;
-class ViewGrid;
+class DocViewGrid;
 struct Context;
 struct DocumentKind;
 
@@ -21,8 +21,8 @@ public:
                       QWidget *parent = nullptr);
 
     // The goods list of the active tab; the chosen rows.
-    ViewGrid *goodsGrid() const;
-    ViewGrid *chosenGrid() const { return m_chosen; }
+    DocViewGrid *goodsGrid() const;
+    DocViewGrid *chosenGrid() const { return m_chosen; }
     QLineEdit *searchEdit() const { return m_search; }
 
     // "加入所选商品" (F8): the line dialog for the focused goods.
@@ -58,10 +58,10 @@ private:
     QCheckBox *m_storeOnly = nullptr;
     QCheckBox *m_supplierOnly = nullptr;
     QTabWidget *m_tabs;
-    ViewGrid *m_all;
-    ViewGrid *m_ofClass;
+    DocViewGrid *m_all;
+    DocViewGrid *m_ofClass;
     QTreeWidget *m_classes;
-    ViewGrid *m_chosen;
+    DocViewGrid *m_chosen;
     bool m_byFrequency = true;
     int m_copied = 0;
 };

@@ -1,6 +1,6 @@
 #include "PostingDialog.h"
 
-#include "WindowTexts.h"
+#include "DocWindowTexts.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "documents/DocumentEngine.h"
@@ -24,7 +24,7 @@ PostingDialog::PostingDialog(Context &ctx, const DocumentKind &kind, const QStri
     : QDialog(parent), m_ctx(ctx), m_kind(kind), m_number(number), m_paid(new MoneyEdit), m_mode(new QComboBox),
       m_note(new QPlainTextEdit)
 {
-    setObjectName(windowTexts(kind).windowName + u"_Check"_s);
+    setObjectName(docWindowTexts(kind).windowName + u"_Check"_s);
     setWindowTitle(u"单据审核确认"_s);
     DocumentHeaders headers(ctx, kind);
     DocHeader h;

@@ -1,4 +1,4 @@
-#include "WindowTexts.h"
+#include "DocWindowTexts.h"
 
 #include "documents/DocumentKind.h"
 
@@ -12,9 +12,9 @@ const QString kGenericSave =
     u"单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！"_s;
 const QString kDeleteGoods = u"您确定要删除当前选中的商品吗！"_s;
 
-WindowTexts purchaseReceipt()
+DocWindowTexts purchaseReceipt()
 {
-    WindowTexts t;
+    DocWindowTexts t;
     t.windowName = u"TF_Cgjh"_s;
     t.tabs = {u"采购入库"_s, u"待审核采购单"_s, u"采购入库查询"_s};
     t.dateLabel = u"入库日期："_s;
@@ -38,9 +38,9 @@ WindowTexts purchaseReceipt()
     return t;
 }
 
-WindowTexts purchaseReturn()
+DocWindowTexts purchaseReturn()
 {
-    WindowTexts t = purchaseReceipt();
+    DocWindowTexts t = purchaseReceipt();
     t.windowName = u"TF_Cgth"_s;
     t.tabs = {u"采购退货"_s, u"退货审核"_s, u"退货查询"_s};
     t.dateLabel = u"退货日期："_s;
@@ -60,9 +60,9 @@ WindowTexts purchaseReturn()
     return t;
 }
 
-WindowTexts production(bool receipt)
+DocWindowTexts production(bool receipt)
 {
-    WindowTexts t;
+    DocWindowTexts t;
     t.windowName = receipt ? u"TF_Scrk"_s : u"TF_Sctk"_s;
     t.tabs = receipt ? QStringList{u"生产入库单"_s, u"待审核入库单"_s, u"生产入库查询"_s}
                      : QStringList{u"次品返工"_s, u"待审核单据"_s, u"次品返工查询"_s};
@@ -82,9 +82,9 @@ WindowTexts production(bool receipt)
     return t;
 }
 
-WindowTexts neutral(const DocumentKind &kind)
+DocWindowTexts neutral(const DocumentKind &kind)
 {
-    WindowTexts t;
+    DocWindowTexts t;
     t.windowName = u"TF_Doc_"_s + kind.code;
     t.tabs = {kind.caption, u"待审核单据"_s, kind.caption + u"查询"_s};
     t.dateLabel = u"开单日期："_s;
@@ -103,13 +103,13 @@ WindowTexts neutral(const DocumentKind &kind)
 
 } // namespace
 
-const WindowTexts &windowTexts(const DocumentKind &kind)
+const DocWindowTexts &docWindowTexts(const DocumentKind &kind)
 {
-    static QHash<QString, WindowTexts> texts;
+    static QHash<QString, DocWindowTexts> texts;
     auto it = texts.find(kind.code);
     if (it != texts.end())
         return *it;
-    WindowTexts t;
+    DocWindowTexts t;
     if (kind.code == u"CJ"_s)
         t = purchaseReceipt();
     else if (kind.code == u"CT"_s)

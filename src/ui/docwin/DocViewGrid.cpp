@@ -1,4 +1,4 @@
-#include "ViewGrid.h"
+#include "DocViewGrid.h"
 
 #include "core/Context.h"
 
@@ -6,7 +6,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-ViewGrid::ViewGrid(Context &ctx, QWidget *parent)
+DocViewGrid::DocViewGrid(Context &ctx, QWidget *parent)
     : DataGrid(parent), m_ctx(ctx), m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
@@ -16,7 +16,7 @@ ViewGrid::ViewGrid(Context &ctx, QWidget *parent)
     view()->horizontalHeader()->setStretchLastSection(true);
 }
 
-void ViewGrid::clearRows()
+void DocViewGrid::clearRows()
 {
     ViewTable empty;
     empty.title = m_table.title;
@@ -24,7 +24,7 @@ void ViewGrid::clearRows()
     showTable(empty);
 }
 
-void ViewGrid::showTable(const ViewTable &table)
+void DocViewGrid::showTable(const ViewTable &table)
 {
     const int keep = currentRow();
     m_table = table;
@@ -59,7 +59,7 @@ void ViewGrid::showTable(const ViewTable &table)
     refreshFooter();
 }
 
-QVariant ViewGrid::current(const QString &field) const
+QVariant DocViewGrid::current(const QString &field) const
 {
     return m_table.value(currentRow(), field);
 }

@@ -4,24 +4,24 @@
 
 class QLineEdit;
 class QPushButton;
-class ViewGrid;
+class DocViewGrid;
 struct Context;
 struct DocumentKind;
 
 // The supplier panels of a document window: the picker over the entry tab
 // (RzPanelGhs: find, add, modify, confirm) and the filter panel of the
 // pending and query tabs (RzPanel_Ghs2: all suppliers, the listed ones, one).
-class PartnerPanel : public QFrame
+class DocPartnerPanel : public QFrame
 {
     Q_OBJECT
 public:
     enum class Use { Picker, Filter };
-    PartnerPanel(Context &ctx, const DocumentKind &kind, Use use, QWidget *parent = nullptr);
+    DocPartnerPanel(Context &ctx, const DocumentKind &kind, Use use, QWidget *parent = nullptr);
 
     void reload();
     // Keeps the rows whose name, initials, code, telephone or address contain the text.
     void filter(const QString &text);
-    ViewGrid *grid() const { return m_grid; }
+    DocViewGrid *grid() const { return m_grid; }
     QLineEdit *searchEdit() const { return m_search; }
 
     // "确定(F5)" / double click.
@@ -41,5 +41,5 @@ private:
     const DocumentKind &m_kind;
     Use m_use;
     QLineEdit *m_search = nullptr;
-    ViewGrid *m_grid;
+    DocViewGrid *m_grid;
 };

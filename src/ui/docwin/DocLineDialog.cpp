@@ -1,7 +1,7 @@
-#include "LineDialog.h"
+#include "DocLineDialog.h"
 
-#include "WindowTexts.h"
-#include "ViewGrid.h"
+#include "DocWindowTexts.h"
+#include "DocViewGrid.h"
 #include "core/Context.h"
 #include "documents/DocumentEngine.h"
 #include "documents/DocumentViews.h"
@@ -40,10 +40,10 @@ protected:
 
 } // namespace
 
-LineDialog::LineDialog(Context &ctx, const DocumentKind &kind, const Target &target, QWidget *parent)
+DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Target &target, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_kind(kind), m_target(target), m_quantity(new QtyEdit), m_price(new MoneyEdit)
 {
-    const WindowTexts &texts = windowTexts(kind);
+    const DocWindowTexts &texts = docWindowTexts(kind);
     setObjectName(texts.windowName + u"_Sele"_s);
     setWindowTitle(texts.lineDialogCaption);
 
@@ -90,7 +90,7 @@ LineDialog::LineDialog(Context &ctx, const DocumentKind &kind, const Target &tar
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     if (texts.purchaseHistory) {
-        auto *history = new ViewGrid(ctx);
+        auto *history = new DocViewGrid(ctx);
         history->setObjectName(u"grid_JhLs"_s);
         history->setSummed(false);
         runGuarded(this, [&] { history->showTable(DocumentViews::purchaseHistory(ctx, target.goods)); });
@@ -100,7 +100,7 @@ LineDialog::LineDialog(Context &ctx, const DocumentKind &kind, const Target &tar
     auto *row = new QHBoxLayout;
     const auto buttons = addButtonRow(row, this, {{u"确定(F5)"_s, u"btn_Ok"_s}, {u"退出(Esc)"_s, u"btn_Cancel"_s}});
     layout->addLayout(row);
-    connect(buttons[0], &QPushButton::clicked, this, &LineDialog::confirm);
+    connect(buttons[0], &QPushButton::clicked, this, &DocLineDialog::confirm);
     connect(buttons[1], &QPushButton::clicked, this, &QDialog::reject);
     bindKey(this, Qt::Key_F5, [this] { confirm(); });
     installEnterNavigation(this);
@@ -108,7 +108,7 @@ LineDialog::LineDialog(Context &ctx, const DocumentKind &kind, const Target &tar
     resize(440, texts.purchaseHistory ? 560 : 380);
 }
 
-void LineDialog::confirm()
+void DocLineDialog::confirm()
 {
     LineInput in;
     in.goods = m_target.goods;

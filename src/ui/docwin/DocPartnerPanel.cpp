@@ -1,6 +1,6 @@
-#include "PartnerPanel.h"
+#include "DocPartnerPanel.h"
 
-#include "ViewGrid.h"
+#include "DocViewGrid.h"
 #include "core/Context.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentViews.h"
@@ -18,8 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
-PartnerPanel::PartnerPanel(Context &ctx, const DocumentKind &kind, Use use, QWidget *parent)
-    : QFrame(parent), m_ctx(ctx), m_kind(kind), m_use(use), m_grid(new ViewGrid(ctx))
+DocPartnerPanel::DocPartnerPanel(Context &ctx, const DocumentKind &kind, Use use, QWidget *parent)
+    : QFrame(parent), m_ctx(ctx), m_kind(kind), m_use(use), m_grid(new DocViewGrid(ctx))
 {
     setObjectName(use == Use::Picker ? u"RzPanelGhs"_s : u"RzPanel_Ghs2"_s);
     setProperty("panel", true);
@@ -45,11 +45,11 @@ PartnerPanel::PartnerPanel(Context &ctx, const DocumentKind &kind, Use use, QWid
         buttons = addButtonRow(top, this, names);
         int i = 0;
         if (kind.code == u"CJ"_s)
-            connect(buttons[i++], &QPushButton::clicked, this, &PartnerPanel::addPartner);
-        connect(buttons[i++], &QPushButton::clicked, this, &PartnerPanel::modifyFocused);
-        connect(buttons[i++], &QPushButton::clicked, this, &PartnerPanel::confirm);
+            connect(buttons[i++], &QPushButton::clicked, this, &DocPartnerPanel::addPartner);
+        connect(buttons[i++], &QPushButton::clicked, this, &DocPartnerPanel::modifyFocused);
+        connect(buttons[i++], &QPushButton::clicked, this, &DocPartnerPanel::confirm);
         connect(buttons[i++], &QPushButton::clicked, this, &QWidget::hide);
-        connect(m_search, &QLineEdit::textChanged, this, &PartnerPanel::filter);
+        connect(m_search, &QLineEdit::textChanged, this, &DocPartnerPanel::filter);
     } else {
         buttons = addButtonRow(top, this,
                                {{u"查询全部供货商"_s, u"btn_AllGhs"_s},
@@ -65,16 +65,16 @@ PartnerPanel::PartnerPanel(Context &ctx, const DocumentKind &kind, Use use, QWid
             hide();
             emit filterChosen(u"当前供货商"_s);
         });
-        connect(buttons[2], &QPushButton::clicked, this, &PartnerPanel::confirm);
+        connect(buttons[2], &QPushButton::clicked, this, &DocPartnerPanel::confirm);
         connect(buttons[3], &QPushButton::clicked, this, &QWidget::hide);
     }
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
-    connect(m_grid, &DataGrid::rowActivated, this, &PartnerPanel::confirm);
+    connect(m_grid, &DataGrid::rowActivated, this, &DocPartnerPanel::confirm);
     hide();
 }
 
-void PartnerPanel::reload()
+void DocPartnerPanel::reload()
 {
     runGuarded(this, [&] {
         ViewTable t = DocumentViews::partnerChoices(m_ctx, m_kind);
@@ -94,7 +94,7 @@ void PartnerPanel::reload()
     });
 }
 
-void PartnerPanel::filter(const QString &text)
+void DocPartnerPanel::filter(const QString &text)
 {
     QString t = text.trimmed();
     if (t == u"全部供货商"_s || t == u"当前供货商"_s)
@@ -102,7 +102,7 @@ void PartnerPanel::filter(const QString &text)
     m_grid->setFilterText(t);
 }
 
-void PartnerPanel::popUp()
+void DocPartnerPanel::popUp()
 {
     if (parentWidget())
         setGeometry(parentWidget()->rect().adjusted(8, 40, -8, -8));
@@ -114,7 +114,7 @@ void PartnerPanel::popUp()
         m_grid->view()->setFocus();
 }
 
-void PartnerPanel::confirm()
+void DocPartnerPanel::confirm()
 {
     if (m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
         return;
@@ -127,7 +127,7 @@ void PartnerPanel::confirm()
         emit filterChosen(name);
 }
 
-void PartnerPanel::modifyFocused()
+void DocPartnerPanel::modifyFocused()
 {
     if (m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
         return;
@@ -135,7 +135,7 @@ void PartnerPanel::modifyFocused()
         reload();
 }
 
-void PartnerPanel::addPartner()
+void DocPartnerPanel::addPartner()
 {
     addPartnerDialog(m_ctx, m_kind.partner == DocPartner::Customer ? PartnerKind::Customer : PartnerKind::Supplier, this);
     reload();

@@ -9,11 +9,11 @@ struct Context;
 // A grid over one of the document lists: hidden fields stay hidden, money
 // and quantity columns follow the decimals settings and are summed in the
 // footer, and the row under the cursor reads back by field name.
-class ViewGrid : public DataGrid
+class DocViewGrid : public DataGrid
 {
     Q_OBJECT
 public:
-    explicit ViewGrid(Context &ctx, QWidget *parent = nullptr);
+    explicit DocViewGrid(Context &ctx, QWidget *parent = nullptr);
 
     // Shows the rows and keeps the current row where it was when it still exists.
     void showTable(const ViewTable &table);

@@ -9,7 +9,7 @@ struct DocumentKind;
 // differ beyond the kind table: labels, buttons, the dialogs' captions and
 // which optional controls a kind's window has. Kinds without their own entry
 // get neutral texts made from the kind's caption.
-struct WindowTexts
+struct DocWindowTexts
 {
     QString windowName;      // "TF_Cgjh": the registry name and the object name
     QStringList tabs;        // entry, pending, query
@@ -35,4 +35,4 @@ struct WindowTexts
     QString title;           // the big caption above the entry (production)
 };
 
-const WindowTexts &windowTexts(const DocumentKind &kind);
+const DocWindowTexts &docWindowTexts(const DocumentKind &kind);

@@ -7,14 +7,14 @@
 
 class NumberEdit;
 class QLabel;
-class ViewGrid;
+class DocViewGrid;
 struct Context;
 struct DocumentKind;
 
 // The line dialog (TF_Cgjh_Sele and its kinds): one goods with its data and
 // purchase history, its quantity and price. Where "确定(F5)" writes depends
 // on the mode it was opened in.
-class LineDialog : public QDialog
+class DocLineDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
         std::optional<Decimal> quantity;
     };
 
-    LineDialog(Context &ctx, const DocumentKind &kind, const Target &target, QWidget *parent = nullptr);
+    DocLineDialog(Context &ctx, const DocumentKind &kind, const Target &target, QWidget *parent = nullptr);
 
     NumberEdit *quantityEdit() const { return m_quantity; }
     NumberEdit *priceEdit() const { return m_price; }
