@@ -7,11 +7,11 @@
 #include "core/Database.h"
 #include "core/Decimal.h"
 #include "masterdata/PartnerBook.h"
-#include "ui/accountwin/EntryDialog.h"
-#include "ui/accountwin/EntryListWindow.h"
+#include "ui/accountwin/AccountEntryDialog.h"
+#include "ui/accountwin/AccountEntryWindow.h"
 #include "ui/accountwin/EntryTexts.h"
-#include "ui/accountwin/OverviewWindow.h"
-#include "ui/accountwin/PartnerPanel.h"
+#include "ui/accountwin/AccountOverviewWindow.h"
+#include "ui/accountwin/AccountPartnerPanel.h"
 #include "ui/common/NumberEdit.h"
 
 #include <QDate>
@@ -86,13 +86,13 @@ void fillAccounts(Context &ctx)
 
 QWidget *entryWindow(Context &ctx, EntryKind kind)
 {
-    return new EntryListWindow(ctx, kind);
+    return new AccountEntryWindow(ctx, kind);
 }
 
 // The window's dialog as "增加" opens it for the first demo partner.
 QWidget *entryDialog(Context &ctx, EntryKind kind)
 {
-    auto *d = new EntryDialog(ctx, kind);
+    auto *d = new AccountEntryDialog(ctx, kind);
     const auto partners = demoPartners(ctx, entryPartnerKind(kind));
     if (!partners.isEmpty())
         d->prepareAdd(partners.first().code, partners.first().name);
@@ -111,7 +111,7 @@ QList<Shot> accountShots()
     }
     shots << Shot{u"TF_Yfkdj_供货商面板"_s, [](Context &ctx) { return entryWindow(ctx, EntryKind::Payable); },
                   [](QWidget *w) {
-                      auto *window = static_cast<EntryListWindow *>(w);
+                      auto *window = static_cast<AccountEntryWindow *>(w);
                       // Row 0 is the built-in supplier; the next one is a demo partner.
                       window->partnerEdit()->setText(window->panel()->partner(1).name.left(1));
                       window->panel()->filter(window->partnerEdit()->text());
@@ -119,9 +119,9 @@ QList<Shot> accountShots()
                   }};
     for (const OverviewSide side : {OverviewSide::Payables, OverviewSide::Receivables}) {
         const QString name = side == OverviewSide::Payables ? u"TF_Yfkgl"_s : u"TF_Yskgl"_s;
-        shots << Shot{name, [side](Context &ctx) { return new OverviewWindow(ctx, side); }};
-        shots << Shot{name + u"_汇总表"_s, [side](Context &ctx) { return new OverviewWindow(ctx, side); },
-                      [](QWidget *w) { static_cast<OverviewWindow *>(w)->summaryChoice()->click(); }};
+        shots << Shot{name, [side](Context &ctx) { return new AccountOverviewWindow(ctx, side); }};
+        shots << Shot{name + u"_汇总表"_s, [side](Context &ctx) { return new AccountOverviewWindow(ctx, side); },
+                      [](QWidget *w) { static_cast<AccountOverviewWindow *>(w)->summaryChoice()->click(); }};
     }
     return shots;
 }

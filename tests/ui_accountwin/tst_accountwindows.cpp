@@ -8,11 +8,11 @@
 #include "masterdata/PartnerBook.h"
 #include "reports/Report.h"
 #include "ui/accountwin/AccountPrint.h"
-#include "ui/accountwin/EntryDialog.h"
-#include "ui/accountwin/EntryListWindow.h"
+#include "ui/accountwin/AccountEntryDialog.h"
+#include "ui/accountwin/AccountEntryWindow.h"
 #include "ui/accountwin/EntryTexts.h"
-#include "ui/accountwin/OverviewWindow.h"
-#include "ui/accountwin/PartnerPanel.h"
+#include "ui/accountwin/AccountOverviewWindow.h"
+#include "ui/accountwin/AccountPartnerPanel.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/common/NumberEdit.h"
@@ -49,11 +49,11 @@ void click(QWidget *parent, const QString &button)
 
 // Acts on the modal dialog that `start` brings up, then lets `start` return.
 // Returns whether a dialog was there to act on.
-bool onModal(const std::function<void()> &start, const std::function<void(EntryDialog *)> &act)
+bool onModal(const std::function<void()> &start, const std::function<void(AccountEntryDialog *)> &act)
 {
     bool acted = false;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<EntryDialog *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<AccountEntryDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         // Its function keys reach it only once it is the active window.
@@ -147,11 +147,11 @@ class TstAccountWindows : public QObject
     }
 
     // The dialog's partner balance as "增加" shows it; the dialog is left unsaved.
-    QString shownBalance(EntryListWindow &w)
+    QString shownBalance(AccountEntryWindow &w)
     {
         QString shown;
         const bool opened = onModal([&] { click(&w, u"btn_Add"_s); },
-                                    [&](EntryDialog *d) { shown = d->balanceEdit()->decimalValue().toString(); });
+                                    [&](AccountEntryDialog *d) { shown = d->balanceEdit()->decimalValue().toString(); });
         return opened ? shown : u"(no dialog)"_s;
     }
 
@@ -198,7 +198,7 @@ private slots:
         const PartnerKind side = entryPartnerKind(kind);
         const QString code = partner(side, name, "1000");
 
-        EntryListWindow w(*ctx, kind);
+        AccountEntryWindow w(*ctx, kind);
         open(w);
         QCOMPARE(w.objectName(), entryTexts(kind).windowName);
         chooseByTyping(w, name);
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(shownBalance(w), u"1000"_s);
 
         QString number;
-        QVERIFY(onModal([&] { click(&w, u"btn_Add"_s); }, [&](EntryDialog *d) {
+        QVERIFY(onModal([&] { click(&w, u"btn_Add"_s); }, [&](AccountEntryDialog *d) {
             QCOMPARE(d->objectName(), entryTexts(kind).dialogName);
             QCOMPARE(d->windowTitle(), entryTexts(kind).addCaption);
             QCOMPARE(d->partnerEdit()->text(), name);
@@ -243,7 +243,7 @@ private slots:
         if (listed > 1) {
             prompter->asked.clear();
             const QString before = ledgerSnapshot();
-            QVERIFY(!onModal([&] { click(&w, u"btn_Modi"_s); }, [](EntryDialog *) {}));
+            QVERIFY(!onModal([&] { click(&w, u"btn_Modi"_s); }, [](AccountEntryDialog *) {}));
             click(&w, u"btn_Del"_s);
             const QString refusal = u"期初金额和单据生成的款项不能在此修改或删除！"_s;
             QCOMPARE(prompter->shown, (QStringList{refusal, refusal}));
@@ -270,12 +270,12 @@ private slots:
         const PartnerKind side = entryPartnerKind(kind);
         const QString name = u"零额"_s + entryKindTraits(kind).prefix;
         const QString code = partner(side, name, "50");
-        EntryListWindow w(*ctx, kind);
+        AccountEntryWindow w(*ctx, kind);
         open(w);
         w.choosePartner(code, name);
         const QString before = ledgerSnapshot();
 
-        QVERIFY(onModal([&] { click(&w, u"btn_Add"_s); }, [&](EntryDialog *d) {
+        QVERIFY(onModal([&] { click(&w, u"btn_Add"_s); }, [&](AccountEntryDialog *d) {
             d->amountEdit()->setFocus();
             QTest::keyClicks(d->amountEdit(), u"0"_s);
             QTest::keyClick(d->amountEdit(), Qt::Key_F5);
@@ -288,7 +288,7 @@ private slots:
         AccountEntries::add(*ctx, kind, {code, Decimal::of("12.5"), QString(), QString()});
         w.search();
         const QString withEntry = ledgerSnapshot();
-        QVERIFY(onModal([&] { click(&w, u"btn_Modi"_s); }, [&](EntryDialog *d) {
+        QVERIFY(onModal([&] { click(&w, u"btn_Modi"_s); }, [&](AccountEntryDialog *d) {
             QCOMPARE(d->windowTitle(), entryTexts(kind).modiCaption);
             QCOMPARE(d->amountEdit()->decimalValue().toString(), u"12.5"_s);
             d->amountEdit()->setDecimalValue(Decimal());
@@ -305,11 +305,11 @@ private slots:
     {
         const QString code = partner(PartnerKind::Supplier, u"面板供货商"_s, "0");
         AccountEntries::add(*ctx, EntryKind::Payment, {code, Decimal::of("5"), QString(), QString()});
-        EntryListWindow w(*ctx, EntryKind::Payment);
+        AccountEntryWindow w(*ctx, EntryKind::Payment);
         open(w);
         QVERIFY(w.rows().size() >= 1);
 
-        QVERIFY(!onModal([&] { click(&w, u"btn_Add"_s); }, [](EntryDialog *) {}));
+        QVERIFY(!onModal([&] { click(&w, u"btn_Add"_s); }, [](AccountEntryDialog *) {}));
         QCOMPARE(prompter->shown, QStringList{u"请选择客户！"_s});
 
         w.partnerEdit()->setFocus();
@@ -349,7 +349,7 @@ private slots:
         add(EntryKind::Payment, "50.5", u"2025-01-05"_s); // entered last, dated first in the period
         add(EntryKind::Payment, "1", u"2025-02-01"_s);   // after the period
 
-        OverviewWindow w(*ctx, OverviewSide::Payables);
+        AccountOverviewWindow w(*ctx, OverviewSide::Payables);
         open(w);
         QVERIFY(w.showsDetail());
         w.dates()->setRange(QDate(2025, 1, 1), QDate(2025, 1, 31));

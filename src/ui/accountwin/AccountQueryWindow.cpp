@@ -1,6 +1,6 @@
 #include "AccountQueryWindow.h"
 
-#include "PartnerPanel.h"
+#include "AccountPartnerPanel.h"
 #include "core/Context.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DateRangeBar.h"
@@ -53,10 +53,10 @@ AccountQueryWindow::AccountQueryWindow(Context &ctx, PartnerKind kind, QWidget *
     query->addWidget(m_searchButton);
     query->addStretch(1);
 
-    m_panel = new PartnerPanel(kind, this);
+    m_panel = new AccountPartnerPanel(kind, this);
     m_panel->setMinimumHeight(180);
     m_panel->hide();
-    connect(m_panel, &PartnerPanel::chosen, this, &AccountQueryWindow::choosePartner);
+    connect(m_panel, &AccountPartnerPanel::chosen, this, &AccountQueryWindow::choosePartner);
 
     m_body = new QVBoxLayout;
     auto *layout = new QVBoxLayout(this);

@@ -6,7 +6,7 @@
 
 struct Context;
 class DateRangeBar;
-class PartnerPanel;
+class AccountPartnerPanel;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +22,7 @@ class AccountQueryWindow : public QDialog
 public:
     DateRangeBar *dates() const { return m_dates; }
     QLineEdit *partnerEdit() const { return m_partnerEdit; }
-    PartnerPanel *panel() const { return m_panel; }
+    AccountPartnerPanel *panel() const { return m_panel; }
     // The partner last confirmed in the panel ("" when none).
     QString currentPartner() const { return m_partnerCode; }
 
@@ -62,7 +62,7 @@ private:
     QLineEdit *m_partnerEdit;
     QPushButton *m_partnerButton;
     QPushButton *m_searchButton;
-    PartnerPanel *m_panel;
+    AccountPartnerPanel *m_panel;
     QVBoxLayout *m_body;
     QHBoxLayout *m_toolRow;
     QString m_partnerCode;

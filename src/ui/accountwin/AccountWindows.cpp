@@ -1,8 +1,8 @@
 #include "AccountWindows.h"
 
-#include "EntryListWindow.h"
+#include "AccountEntryWindow.h"
 #include "EntryTexts.h"
-#include "OverviewWindow.h"
+#include "AccountOverviewWindow.h"
 #include "ui/common/WindowRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -11,11 +11,11 @@ void registerAccountWindows(WindowRegistry &registry)
 {
     for (EntryKind kind : allEntryKinds())
         registry.add(entryTexts(kind).windowName,
-                     [kind](Context &ctx, QWidget *parent) { return new EntryListWindow(ctx, kind, parent); });
+                     [kind](Context &ctx, QWidget *parent) { return new AccountEntryWindow(ctx, kind, parent); });
     registry.add(u"TF_Yfkgl"_s, [](Context &ctx, QWidget *parent) {
-        return new OverviewWindow(ctx, OverviewSide::Payables, parent);
+        return new AccountOverviewWindow(ctx, OverviewSide::Payables, parent);
     });
     registry.add(u"TF_Yskgl"_s, [](Context &ctx, QWidget *parent) {
-        return new OverviewWindow(ctx, OverviewSide::Receivables, parent);
+        return new AccountOverviewWindow(ctx, OverviewSide::Receivables, parent);
     });
 }

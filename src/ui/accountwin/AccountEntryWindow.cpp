@@ -1,7 +1,7 @@
-#include "EntryListWindow.h"
+#include "AccountEntryWindow.h"
 
 #include "AccountPrint.h"
-#include "EntryDialog.h"
+#include "AccountEntryDialog.h"
 #include "EntryTexts.h"
 #include "core/Context.h"
 #include "ui/common/DataGrid.h"
@@ -19,9 +19,9 @@
 
 using namespace Qt::StringLiterals;
 
-EntryListWindow::EntryListWindow(Context &ctx, EntryKind kind, QWidget *parent)
+AccountEntryWindow::AccountEntryWindow(Context &ctx, EntryKind kind, QWidget *parent)
     : AccountQueryWindow(ctx, entryPartnerKind(kind), parent), m_kind(kind), m_model(new QStandardItemModel(this)),
-      m_grid(new DataGrid(this)), m_dialog(new EntryDialog(ctx, kind, this))
+      m_grid(new DataGrid(this)), m_dialog(new AccountEntryDialog(ctx, kind, this))
 {
     const EntryTexts &t = entryTexts(kind);
     setObjectName(t.windowName);
@@ -32,22 +32,22 @@ EntryListWindow::EntryListWindow(Context &ctx, EntryKind kind, QWidget *parent)
                                     {u"打印"_s, u"btn_Print"_s}, {u"导出"_s, u"btn_Export"_s},
                                     {u"退出"_s, u"btn_Exit"_s}},
                                    false);
-    connect(made[0], &QPushButton::clicked, this, &EntryListWindow::addEntry);
-    connect(made[1], &QPushButton::clicked, this, &EntryListWindow::modifyEntry);
-    connect(made[2], &QPushButton::clicked, this, &EntryListWindow::deleteEntry);
-    connect(made[3], &QPushButton::clicked, this, &EntryListWindow::printList);
-    connect(made[4], &QPushButton::clicked, this, &EntryListWindow::exportList);
+    connect(made[0], &QPushButton::clicked, this, &AccountEntryWindow::addEntry);
+    connect(made[1], &QPushButton::clicked, this, &AccountEntryWindow::modifyEntry);
+    connect(made[2], &QPushButton::clicked, this, &AccountEntryWindow::deleteEntry);
+    connect(made[3], &QPushButton::clicked, this, &AccountEntryWindow::printList);
+    connect(made[4], &QPushButton::clicked, this, &AccountEntryWindow::exportList);
     connect(made[5], &QPushButton::clicked, this, &QDialog::reject);
 
     m_model->setHorizontalHeaderLabels(entryColumns(kind));
     m_grid->setObjectName(u"entryGrid"_s);
     m_grid->setModel(m_model);
-    connect(m_grid, &DataGrid::rowActivated, this, &EntryListWindow::modifyEntry);
+    connect(m_grid, &DataGrid::rowActivated, this, &AccountEntryWindow::modifyEntry);
     body()->addWidget(m_grid, 1);
     resize(860, 520);
 }
 
-void EntryListWindow::runSearch(const QString &partnerCode, bool nothing)
+void AccountEntryWindow::runSearch(const QString &partnerCode, bool nothing)
 {
     applyMoneyColumnFormat(m_grid, {entryTexts(m_kind).amountHeading}, m_ctx.settings.moneyDecimals);
     AccountEntries::ListFilter filter;
@@ -60,7 +60,7 @@ void EntryListWindow::runSearch(const QString &partnerCode, bool nothing)
     fillGrid();
 }
 
-void EntryListWindow::fillGrid()
+void AccountEntryWindow::fillGrid()
 {
     const bool settlement = !entryTexts(m_kind).payHeading.isEmpty();
     m_model->removeRows(0, m_model->rowCount());
@@ -80,13 +80,13 @@ void EntryListWindow::fillGrid()
         m_grid->setCurrentRow(0);
 }
 
-int EntryListWindow::currentIndex() const
+int AccountEntryWindow::currentIndex() const
 {
     const int row = m_grid->currentRow();
     return row >= 0 && row < m_rows.size() ? row : -1;
 }
 
-void EntryListWindow::addEntry()
+void AccountEntryWindow::addEntry()
 {
     if (currentPartner().isEmpty()) {
         Prompter::instance().info(this, u"请选择客户！"_s);
@@ -98,7 +98,7 @@ void EntryListWindow::addEntry()
         search();
 }
 
-void EntryListWindow::modifyEntry()
+void AccountEntryWindow::modifyEntry()
 {
     const int row = currentIndex();
     if (row < 0)
@@ -111,7 +111,7 @@ void EntryListWindow::modifyEntry()
         search();
 }
 
-void EntryListWindow::deleteEntry()
+void AccountEntryWindow::deleteEntry()
 {
     const int row = currentIndex();
     if (row < 0)
@@ -125,13 +125,13 @@ void EntryListWindow::deleteEntry()
     search();
 }
 
-void EntryListWindow::printList()
+void AccountEntryWindow::printList()
 {
     const PrintJob job = entryListPrint(m_kind, m_rows, dates()->from(), dates()->to(), m_ctx.settings.moneyDecimals);
     showReportPreview(job.report, job.data, job.variables, this);
 }
 
-void EntryListWindow::exportList()
+void AccountEntryWindow::exportList()
 {
     m_grid->exportRows(this);
 }

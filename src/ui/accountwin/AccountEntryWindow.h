@@ -4,20 +4,20 @@
 #include "accounts/AccountEntries.h"
 
 class DataGrid;
-class EntryDialog;
+class AccountEntryDialog;
 class QStandardItemModel;
 
 // "应付款登记", "付款登记", "应收款登记", "收款登记": the entries or
 // settlements of one kind for a period, added, changed and deleted through
 // the kind's dialog, printed and exported. One class, told its kind.
-class EntryListWindow : public AccountQueryWindow
+class AccountEntryWindow : public AccountQueryWindow
 {
     Q_OBJECT
 public:
-    EntryListWindow(Context &ctx, EntryKind kind, QWidget *parent = nullptr);
+    AccountEntryWindow(Context &ctx, EntryKind kind, QWidget *parent = nullptr);
 
     DataGrid *grid() const { return m_grid; }
-    EntryDialog *dialog() const { return m_dialog; }
+    AccountEntryDialog *dialog() const { return m_dialog; }
     const QList<EntryRow> &rows() const { return m_rows; }
 
     // "增加", "修改" (also a double click), "删除", "打印", "导出".
@@ -37,6 +37,6 @@ private:
     EntryKind m_kind;
     QStandardItemModel *m_model;
     DataGrid *m_grid;
-    EntryDialog *m_dialog;
+    AccountEntryDialog *m_dialog;
     QList<EntryRow> m_rows;
 };

@@ -15,11 +15,11 @@ class QLineEdit;
 // date, the partner with its latest balance, the amount and a note.
 // "确定(F5)" writes through the logic and closes; a refusal (a zero amount
 // first of all) keeps it open with the focus on the field at fault.
-class EntryDialog : public QDialog
+class AccountEntryDialog : public QDialog
 {
     Q_OBJECT
 public:
-    EntryDialog(Context &ctx, EntryKind kind, QWidget *parent = nullptr);
+    AccountEntryDialog(Context &ctx, EntryKind kind, QWidget *parent = nullptr);
 
     // Prepares a new entry for the partner; false when the number cannot be
     // read (the error was shown).

@@ -1,4 +1,4 @@
-#include "EntryDialog.h"
+#include "AccountEntryDialog.h"
 
 #include "EntryTexts.h"
 #include "core/Context.h"
@@ -20,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-EntryDialog::EntryDialog(Context &ctx, EntryKind kind, QWidget *parent)
+AccountEntryDialog::AccountEntryDialog(Context &ctx, EntryKind kind, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_kind(kind)
 {
     const EntryTexts &t = entryTexts(kind);
@@ -71,7 +71,7 @@ EntryDialog::EntryDialog(Context &ctx, EntryKind kind, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     const auto made = addButtonRow(buttons, this, {{u"确定(F5)"_s, u"btn_Ok"_s}, {u"退出(Esc)"_s, u"btn_Exit"_s}});
-    connect(made[0], &QPushButton::clicked, this, &EntryDialog::confirm);
+    connect(made[0], &QPushButton::clicked, this, &AccountEntryDialog::confirm);
     connect(made[1], &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -89,7 +89,7 @@ EntryDialog::EntryDialog(Context &ctx, EntryKind kind, QWidget *parent)
     resize(400, 330);
 }
 
-bool EntryDialog::showBalance(const QString &partnerCode)
+bool AccountEntryDialog::showBalance(const QString &partnerCode)
 {
     applyMoneyFormat(m_balance, m_ctx.settings.moneyDecimals);
     applyMoneyFormat(m_amount, m_ctx.settings.moneyDecimals);
@@ -98,7 +98,7 @@ bool EntryDialog::showBalance(const QString &partnerCode)
     });
 }
 
-bool EntryDialog::prepareAdd(const QString &partnerCode, const QString &partnerName)
+bool AccountEntryDialog::prepareAdd(const QString &partnerCode, const QString &partnerName)
 {
     const EntryTexts &t = entryTexts(m_kind);
     setWindowTitle(t.addCaption);
@@ -113,7 +113,7 @@ bool EntryDialog::prepareAdd(const QString &partnerCode, const QString &partnerN
     return showBalance(partnerCode);
 }
 
-bool EntryDialog::prepareModify(const EntryRow &row)
+bool AccountEntryDialog::prepareModify(const EntryRow &row)
 {
     const EntryTexts &t = entryTexts(m_kind);
     setWindowTitle(t.modiCaption);
@@ -127,13 +127,13 @@ bool EntryDialog::prepareModify(const EntryRow &row)
     return showBalance(row.partnerCode);
 }
 
-void EntryDialog::showEvent(QShowEvent *event)
+void AccountEntryDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     focusField(m_amount);
 }
 
-void EntryDialog::confirm()
+void AccountEntryDialog::confirm()
 {
     // F5 while the amount is still being typed: take what stands in the field.
     Decimal amount = m_amount->decimalValue();

@@ -1,4 +1,4 @@
-#include "OverviewWindow.h"
+#include "AccountOverviewWindow.h"
 
 #include "AccountPrint.h"
 #include "core/Context.h"
@@ -35,7 +35,7 @@ QStandardItem *moneyItem(Decimal value)
 
 } // namespace
 
-OverviewWindow::OverviewWindow(Context &ctx, OverviewSide side, QWidget *parent)
+AccountOverviewWindow::AccountOverviewWindow(Context &ctx, OverviewSide side, QWidget *parent)
     : AccountQueryWindow(ctx, side == OverviewSide::Payables ? PartnerKind::Supplier : PartnerKind::Customer, parent),
       m_side(side), m_detailModel(new QStandardItemModel(this)), m_summaryModel(new QStandardItemModel(this)),
       m_detailGrid(new DataGrid(this)), m_summaryGrid(new DataGrid(this))
@@ -47,8 +47,8 @@ OverviewWindow::OverviewWindow(Context &ctx, OverviewSide side, QWidget *parent)
     const auto made = addButtonRow(toolRow(), this,
                                    {{u"打印"_s, u"btn_Print"_s}, {u"导出"_s, u"btn_Export"_s}, {u"退出"_s, u"btn_Exit"_s}},
                                    false);
-    connect(made[0], &QPushButton::clicked, this, &OverviewWindow::printView);
-    connect(made[1], &QPushButton::clicked, this, &OverviewWindow::exportView);
+    connect(made[0], &QPushButton::clicked, this, &AccountOverviewWindow::printView);
+    connect(made[1], &QPushButton::clicked, this, &AccountOverviewWindow::exportView);
     connect(made[2], &QPushButton::clicked, this, &QDialog::reject);
 
     m_summaryChoice = new QRadioButton(u"汇总表"_s, this);
@@ -59,7 +59,7 @@ OverviewWindow::OverviewWindow(Context &ctx, OverviewSide side, QWidget *parent)
     choice->addButton(m_summaryChoice);
     choice->addButton(m_detailChoice);
     m_detailChoice->setChecked(true);
-    connect(choice, &QButtonGroup::buttonClicked, this, &OverviewWindow::chooseView);
+    connect(choice, &QButtonGroup::buttonClicked, this, &AccountOverviewWindow::chooseView);
     toolRow()->insertWidget(0, m_detailChoice);
     toolRow()->insertWidget(0, m_summaryChoice);
     toolRow()->insertSpacing(2, 16);
@@ -82,24 +82,24 @@ OverviewWindow::OverviewWindow(Context &ctx, OverviewSide side, QWidget *parent)
     resize(1000, 560);
 }
 
-bool OverviewWindow::showsDetail() const
+bool AccountOverviewWindow::showsDetail() const
 {
     return m_detailChoice->isChecked();
 }
 
-void OverviewWindow::opening()
+void AccountOverviewWindow::opening()
 {
     m_detailChoice->setChecked(true);
     m_views->setCurrentWidget(m_detailGrid);
 }
 
-void OverviewWindow::chooseView()
+void AccountOverviewWindow::chooseView()
 {
     m_views->setCurrentWidget(showsDetail() ? m_detailGrid : m_summaryGrid);
     search();
 }
 
-void OverviewWindow::runSearch(const QString &partnerCode, bool nothing)
+void AccountOverviewWindow::runSearch(const QString &partnerCode, bool nothing)
 {
     const QStringList d = AccountOverview::detailHeadings(m_side);
     const QStringList s = AccountOverview::summaryHeadings(m_side);
@@ -130,7 +130,7 @@ void OverviewWindow::runSearch(const QString &partnerCode, bool nothing)
     }
 }
 
-void OverviewWindow::printView()
+void AccountOverviewWindow::printView()
 {
     const QDate from = dates()->from(), to = dates()->to();
     const int money = m_ctx.settings.moneyDecimals;
@@ -139,7 +139,7 @@ void OverviewWindow::printView()
     showReportPreview(job.report, job.data, job.variables, this);
 }
 
-void OverviewWindow::exportView()
+void AccountOverviewWindow::exportView()
 {
     (showsDetail() ? m_detailGrid : m_summaryGrid)->exportRows(this);
 }

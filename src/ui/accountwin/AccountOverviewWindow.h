@@ -12,11 +12,11 @@ class QStandardItemModel;
 // as a detail view ("明细表", an opening line and the period's rows with
 // their running balance) or a summary view ("汇总表", the period's totals).
 // Read-only; prints and exports the active view.
-class OverviewWindow : public AccountQueryWindow
+class AccountOverviewWindow : public AccountQueryWindow
 {
     Q_OBJECT
 public:
-    OverviewWindow(Context &ctx, OverviewSide side, QWidget *parent = nullptr);
+    AccountOverviewWindow(Context &ctx, OverviewSide side, QWidget *parent = nullptr);
 
     QRadioButton *summaryChoice() const { return m_summaryChoice; }
     QRadioButton *detailChoice() const { return m_detailChoice; }

@@ -13,11 +13,11 @@ class QStandardItemModel;
 // are not disabled, filtered while the user types in the window's partner
 // field, with "确定(F5)" and "退出(Esc)". Confirming hands the chosen partner
 // to the window.
-class PartnerPanel : public QFrame
+class AccountPartnerPanel : public QFrame
 {
     Q_OBJECT
 public:
-    PartnerPanel(PartnerKind kind, QWidget *parent = nullptr);
+    AccountPartnerPanel(PartnerKind kind, QWidget *parent = nullptr);
 
     // Reads the partners again (the window's opening routine); throws Refusal/DbError.
     void load(Context &ctx);

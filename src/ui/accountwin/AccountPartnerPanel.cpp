@@ -1,4 +1,4 @@
-#include "PartnerPanel.h"
+#include "AccountPartnerPanel.h"
 
 #include "ui/common/DataGrid.h"
 #include "ui/settings/DialogButtons.h"
@@ -15,7 +15,7 @@ namespace {
 const QString initialsHeading = u"简码"_s;
 }
 
-PartnerPanel::PartnerPanel(PartnerKind kind, QWidget *parent)
+AccountPartnerPanel::AccountPartnerPanel(PartnerKind kind, QWidget *parent)
     : QFrame(parent), m_kind(kind), m_model(new QStandardItemModel(this)), m_grid(new DataGrid(this))
 {
     setObjectName(u"partnerPanel"_s);
@@ -28,11 +28,11 @@ PartnerPanel::PartnerPanel(PartnerKind kind, QWidget *parent)
     m_grid->setModel(m_model);
     m_grid->setHiddenColumns({initialsHeading});
     m_grid->setFilterColumns({nameHeading, initialsHeading, u"编号"_s});
-    connect(m_grid, &DataGrid::rowActivated, this, &PartnerPanel::confirm);
+    connect(m_grid, &DataGrid::rowActivated, this, &AccountPartnerPanel::confirm);
 
     auto *buttons = new QHBoxLayout;
     const auto made = addButtonRow(buttons, this, {{u"确定(F5)"_s, u"btn_PanelOk"_s}, {u"退出(Esc)"_s, u"btn_PanelExit"_s}});
-    connect(made[0], &QPushButton::clicked, this, &PartnerPanel::confirm);
+    connect(made[0], &QPushButton::clicked, this, &AccountPartnerPanel::confirm);
     connect(made[1], &QPushButton::clicked, this, &QWidget::hide);
 
     auto *layout = new QVBoxLayout(this);
@@ -41,7 +41,7 @@ PartnerPanel::PartnerPanel(PartnerKind kind, QWidget *parent)
     layout->addLayout(buttons);
 }
 
-void PartnerPanel::load(Context &ctx)
+void AccountPartnerPanel::load(Context &ctx)
 {
     m_partners = AccountEntries::panelPartners(ctx, m_kind);
     m_model->removeRows(0, m_model->rowCount());
@@ -54,7 +54,7 @@ void PartnerPanel::load(Context &ctx)
     m_grid->refreshFooter();
 }
 
-void PartnerPanel::filter(const QString &key)
+void AccountPartnerPanel::filter(const QString &key)
 {
     m_grid->setFilterText(key.trimmed());
     // The first match is ready for F5, so that typing and confirming needs no mouse.
@@ -62,7 +62,7 @@ void PartnerPanel::filter(const QString &key)
         m_grid->view()->setCurrentIndex(m_grid->view()->model()->index(0, 0));
 }
 
-void PartnerPanel::confirm()
+void AccountPartnerPanel::confirm()
 {
     const int row = m_grid->currentRow();
     if (row < 0 || row >= m_partners.size())
