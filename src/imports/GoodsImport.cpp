@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <optional>
 
 namespace GoodsImport {
 
@@ -50,9 +51,16 @@ int columnOf(const SheetTable &sheet, const QList<ImportColumn> &mapping, const 
     return found;
 }
 
-QString folded(const QString &code)
+// Letter case aside as the database compares codes and list names: ASCII
+// letters only.
+QString folded(const QString &text)
 {
-    return code.toCaseFolded();
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.unicode() < 128)
+            c = c.toLower();
+    }
+    return out;
 }
 
 // The next automatic code after `code`, refused by the goods codes' own
@@ -82,12 +90,13 @@ QString columnOfRefusal(const QString &text, const QHash<QString, QString> &head
     return QString();
 }
 
-void ensureListed(Context &ctx, DictionaryKind kind, const QString &table, const QString &column, const QString &name)
+QSet<QString> foldedColumn(Context &ctx, const QString &table, const QString &column)
 {
-    if (name.isEmpty())
-        return;
-    if (MasterText::storedSpelling(ctx, table, column, name).isNull())
-        addDictionaryEntry(ctx, kind, name);
+    QSet<QString> out;
+    QSqlQuery q = ctx.db.openSelect(QStringLiteral("select %1 from %2").arg(column, table));
+    while (q.next())
+        out.insert(folded(valueText(q.value(0))));
+    return out;
 }
 
 void keepScratch(Context &ctx, const QList<ImportColumn> &mapping, const QList<GoodsListRow> &list)
@@ -227,6 +236,9 @@ ImportSummary importRows(Context &ctx, const SheetTable &sheet, const GoodsImpor
             names.insert(valueText(q.value(1)));
         }
     }
+    // The units and colours listed, so that only a new one costs a look-up.
+    QSet<QString> units = foldedColumn(ctx, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"));
+    QSet<QString> colours = foldedColumn(ctx, QStringLiteral("jxc_color"), QStringLiteral("color_name"));
     QHash<QString, int> codeRow; // codes and names given by this import, and
     QHash<QString, int> nameRow; // the sheet row that took them
     const QString shelf = ctx.db.queryValue(QStringLiteral("select hj_name from jxc_hjxx where hj_sn = ? order by id"),
@@ -296,19 +308,29 @@ ImportSummary importRows(Context &ctx, const SheetTable &sheet, const GoodsImpor
         in.minStock = numberCell(sheet, row, minColumn, heading(minColumn)).value_or(Decimal());
         in.maker = sheet.text(row, makerColumn);
         in.note = sheet.text(row, noteColumn);
+        const bool newUnit = !units.contains(folded(in.unit));
+        const bool newColour = !in.color.isEmpty() && !colours.contains(folded(in.color));
         try {
-            // Each row in a savepoint of its own: a refused row takes back
-            // the unit or colour it added.
-            Transaction rowTx(ctx.db);
-            ensureListed(ctx, DictionaryKind::Unit, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), in.unit);
-            ensureListed(ctx, DictionaryKind::Colour, QStringLiteral("jxc_color"), QStringLiteral("color_name"),
-                         in.color);
+            // A row that adds a unit or colour does so in a savepoint of its
+            // own: refused, it takes them back.
+            std::optional<Transaction> rowTx;
+            if (newUnit || newColour)
+                rowTx.emplace(ctx.db);
+            if (newUnit)
+                addDictionaryEntry(ctx, DictionaryKind::Unit, in.unit);
+            if (newColour)
+                addDictionaryEntry(ctx, DictionaryKind::Colour, in.color);
             r.code = GoodsEditor::create(ctx, in);
-            rowTx.commit();
+            if (rowTx)
+                rowTx->commit();
         } catch (const Refusal &e) {
             fail(QStringLiteral("导入失败,") + e.text(), columnOfRefusal(e.text(), headingOfField));
             continue;
         }
+        if (newUnit)
+            units.insert(folded(in.unit));
+        if (newColour)
+            colours.insert(folded(in.color));
         if (settings.autoCode)
             running = code;
         codes.insert(folded(code));
