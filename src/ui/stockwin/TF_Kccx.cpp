@@ -128,7 +128,7 @@ void TF_Kccx::fill()
     const bool cost = stockQueryShowsCost(m_ctx);
     m_grid->setHiddenColumns(cost ? QStringList() : QStringList{u"预设进价"_s, u"平均进价"_s});
     applyMoneyColumnFormat(m_grid, {u"预设进价"_s, u"平均进价"_s, u"预设售价"_s}, m_ctx.settings.moneyDecimals);
-    applyQtyColumnFormat(m_grid, {u"当前库存"_s}, m_ctx.settings.quantityDecimals);
+    applyQtyColumnFormat(m_grid, {u"最低库存"_s, u"当前库存"_s}, m_ctx.settings.quantityDecimals);
 
     m_model->removeRows(0, m_model->rowCount());
     const QBrush red = attentionBrush(m_grid->view());
