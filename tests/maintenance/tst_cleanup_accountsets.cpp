@@ -8,8 +8,10 @@
 #include "documents/DocumentPosting.h"
 #include "maintenance/AccountSets.h"
 #include "maintenance/Cleanup.h"
+#include "maintenance/Restore.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,7 @@ private slots:
     void accountSetsAddRenameDelete();
     void accountSetRefusals_data();
     void accountSetRefusals();
+    void otherSetBackupAndRestore();
 };
 
 void TestCleanupAccountSets::cleanupKeeps_data()
@@ -245,6 +248,46 @@ void TestCleanupAccountSets::accountSetRefusals()
     for (int i = 0; i < rowsAfter.size(); ++i)
         QCOMPARE(rowsAfter[i].name, rowsBefore[i].name);
     QCOMPARE(QDir(ctx.db.dataDir()).entryList(QDir::Files), filesBefore);
+}
+
+// The account-set window backs up and restores a set that is not open: its
+// own file, under its own name, while the set in use stays as it is.
+void TestCleanupAccountSets::otherSetBackupAndRestore()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addAccountSet(ctx, u"分店"_s, QString());
+    auto branchDepts = [&] {
+        Database branch(home.path());
+        branch.openDatabase(u"jxc_100002.db"_s);
+        return branch.queryValue(u"select group_concat(de_name) from (select de_name from jxc_dept order by id)"_s);
+    };
+    {
+        Database branch(home.path());
+        branch.openDatabase(u"jxc_100002.db"_s);
+        branch.runSql(u"insert into jxc_dept (de_sn, de_name) values ('100005', '分店部')"_s);
+    }
+    const QString withBranchDept = branchDepts();
+    QVERIFY(withBranchDept.endsWith(u"分店部"_s));
+
+    QTemporaryDir out;
+    const QDateTime time(QDate(2024, 5, 6), QTime(7, 8, 9));
+    const QString copy = backUpAccountSet(ctx, u"100002"_s, out.path(), {}, time);
+    QCOMPARE(QFileInfo(copy).fileName(), u"分店24_05_06_07_08_09.DAT"_s);
+
+    {
+        Database branch(home.path());
+        branch.openDatabase(u"jxc_100002.db"_s);
+        branch.runSql(u"delete from jxc_dept"_s);
+    }
+    QCOMPARE(branchDepts(), QString());
+    const QString ownDepts = ctx.db.queryValue(u"select count(*) from jxc_dept"_s);
+    QList<int> progress;
+    restoreAccountSet(ctx, u"100002"_s, copy, [&](int p) { progress << p; });
+    QCOMPARE(progress.last(), 100);
+    QCOMPARE(branchDepts(), withBranchDept);
+    QCOMPARE(ctx.db.queryValue(u"select count(*) from jxc_dept"_s), ownDepts);
+    QVERIFY(ctx.db.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestCleanupAccountSets)
