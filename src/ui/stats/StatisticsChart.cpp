@@ -29,19 +29,6 @@ namespace {
 // largest ones are drawn.
 constexpr int kMostGroups = 20;
 
-double niceCeiling(double v)
-{
-    if (v <= 0)
-        return 0;
-    double step = 1;
-    while (step * 10 <= v)
-        step *= 10;
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * step >= v)
-            return m * step;
-    return v;
-}
-
 } // namespace
 
 StatisticsChart::StatisticsChart(bool margins, QWidget *parent)
@@ -66,9 +53,6 @@ StatisticsChart::StatisticsChart(bool margins, QWidget *parent)
     bar->addWidget(print);
     bar->addWidget(save);
 
-    m_chart->setBackgroundVisible(false);
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    m_chart->legend()->setAlignment(Qt::AlignBottom);
     m_view->setChart(m_chart);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setObjectName(u"chartView"_s);
@@ -80,6 +64,7 @@ StatisticsChart::StatisticsChart(bool margins, QWidget *parent)
     connect(m_grouping, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
     connect(print, &QPushButton::clicked, this, &StatisticsChart::printWithPreview);
     connect(save, &QPushButton::clicked, this, &StatisticsChart::saveWithDialog);
+    redraw();
 }
 
 void StatisticsChart::setRows(const QList<StatisticsRow> &rows)
@@ -109,17 +94,22 @@ void StatisticsChart::changeEvent(QEvent *event)
 void StatisticsChart::redraw()
 {
     m_groups = groupStatistics(m_rows, grouping());
-    if (grouping() != StatisticsGrouping::Month && m_groups.size() > kMostGroups)
+    const bool cut = grouping() != StatisticsGrouping::Month && m_groups.size() > kMostGroups;
+    if (cut)
         m_groups = m_groups.mid(0, kMostGroups);
 
-    m_chart->removeAllSeries();
-    for (QAbstractAxis *axis : m_chart->axes())
-        m_chart->removeAxis(axis);
+    // A fresh chart each time: axes of an earlier drawing never linger.
+    QChart *old = m_chart;
+    m_chart = new QChart;
+    m_chart->setBackgroundVisible(false);
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
 
     const QPalette pal = palette();
     const QColor text = pal.color(QPalette::WindowText);
     const QColor barColor = pal.color(QPalette::Highlight);
-    const QColor lineColor = pal.color(QPalette::Link);
+    // The text colour stands out from the background in every skin.
+    const QColor lineColor = text;
 
     QStringList labels;
     auto *amounts = new QBarSet(m_margins ? u"销售额"_s : u"总金额"_s);
@@ -159,7 +149,8 @@ void StatisticsChart::redraw()
     categories->setLinePenColor(text);
     categories->setGridLineVisible(false);
     auto *values = new QValueAxis;
-    values->setRange(-niceCeiling(-low), std::max(niceCeiling(high), 1.0));
+    values->setRange(low, std::max(high, low + 1));
+    values->applyNiceNumbers();
     values->setLabelFormat(u"%.0f"_s);
     values->setLabelsColor(text);
     values->setLinePenColor(text);
@@ -187,9 +178,11 @@ void StatisticsChart::redraw()
     m_chart->legend()->setLabelColor(text);
     m_chart->setTitleBrush(text);
     QString title = m_grouping->currentText();
-    if (grouping() != StatisticsGrouping::Month && !m_rows.isEmpty())
+    if (cut)
         title = u"%1（前%2名）"_s.arg(title).arg(kMostGroups);
     m_chart->setTitle(title);
+    m_view->setChart(m_chart);
+    delete old;
 }
 
 QImage StatisticsChart::image() const
