@@ -227,7 +227,6 @@ QGroupBox *GoodsEditDialog::buildKitGroup()
 void GoodsEditDialog::buildClassPanel()
 {
     m_classPanel->setObjectName(u"pnl_Class"_s);
-    m_classPanel->setProperty("panel", true);
     m_classPanel->setFrameShape(QFrame::StyledPanel);
     m_classPanel->setAutoFillBackground(true);
     auto *v = new QVBoxLayout(m_classPanel);
@@ -248,7 +247,6 @@ void GoodsEditDialog::buildClassPanel()
 void GoodsEditDialog::buildPickerPanel()
 {
     m_pickerPanel->setObjectName(u"pnl_Picker"_s);
-    m_pickerPanel->setProperty("panel", true);
     m_pickerPanel->setFrameShape(QFrame::StyledPanel);
     m_pickerPanel->setAutoFillBackground(true);
     auto *v = new QVBoxLayout(m_pickerPanel);

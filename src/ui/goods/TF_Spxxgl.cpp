@@ -93,7 +93,7 @@ TF_Spxxgl::TF_Spxxgl(Context &ctx, QWidget *parent)
     splitter->addWidget(buildGoodsGroup());
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({230, 770});
+    splitter->setSizes({260, 740});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
 

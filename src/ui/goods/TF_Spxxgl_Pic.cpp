@@ -26,15 +26,19 @@ TF_Spxxgl_Pic::TF_Spxxgl_Pic(Context &ctx, QWidget *parent)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
     m_image->setObjectName(u"img_Photo"_s);
-    m_image->setFixedSize(320, 240);
-    m_image->setFrameShape(QFrame::StyledPanel);
     m_image->setAlignment(Qt::AlignCenter);
+    auto *imageBox = new QFrame;
+    imageBox->setFixedSize(320, 240);
+    imageBox->setFrameShape(QFrame::StyledPanel);
+    auto *boxLayout = new QVBoxLayout(imageBox);
+    boxLayout->setContentsMargins(1, 1, 1, 1);
+    boxLayout->addWidget(m_image);
     auto *video = new QFrame;
     video->setObjectName(u"pnl_Video"_s);
     video->setFixedSize(320, 240);
     video->setFrameShape(QFrame::StyledPanel);
     auto *pictures = new QHBoxLayout;
-    pictures->addWidget(m_image);
+    pictures->addWidget(imageBox);
     pictures->addWidget(video);
 
     auto *clear = new QLabel(u"<a href=\"clear\">清除照片</a>"_s);
