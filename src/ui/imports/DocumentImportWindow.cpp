@@ -63,7 +63,7 @@ DocumentImportWindow::DocumentImportWindow(Context &ctx, const DocumentKind &kin
     const Texts texts = textsOf(kind);
     setWindowTitle(texts.caption);
     setObjectName(QStringLiteral("DocumentImportWindow"));
-    resize(760, 480);
+    resize(940, 520);
 
     auto *outer = new QHBoxLayout(this);
     auto *picture = new QLabel(this);
@@ -226,7 +226,7 @@ void DocumentImportWindow::fillGrid()
         m_model->appendRow(items);
     }
     m_grid->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->view()->resizeColumnToContents(0);
+    m_grid->view()->resizeColumnsToContents();
     m_grid->refreshFooter();
 }
 

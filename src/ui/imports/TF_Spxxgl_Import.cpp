@@ -303,7 +303,9 @@ bool TF_Spxxgl_Import::readFile(const QString &path)
             m_mapping->setCellWidget(row, 3, combo);
         }
         m_mapping->blockSignals(false);
-        m_mapping->resizeColumnToContents(0);
+        m_mapping->setColumnWidth(0, 32);
+        m_mapping->setColumnWidth(1, 32);
+        m_mapping->setColumnWidth(2, 200);
         m_next2->setEnabled(true);
     });
 }
@@ -354,8 +356,8 @@ void TF_Spxxgl_Import::fillRows()
         m_rowsGrid->setItem(i, 3, readOnly(r.status));
     }
     m_rowsGrid->blockSignals(false);
-    m_rowsGrid->resizeColumnToContents(0);
-    m_rowsGrid->resizeColumnToContents(1);
+    m_rowsGrid->setColumnWidth(0, 32);
+    m_rowsGrid->setColumnWidth(1, 32);
     m_rowsGrid->resizeColumnToContents(2);
 }
 
