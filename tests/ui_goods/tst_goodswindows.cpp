@@ -12,11 +12,17 @@
 #include "ui/goods/GoodsEditDialog.h"
 #include "ui/goods/GoodsPick.h"
 #include "ui/goods/TF_Spxxgl.h"
+#include "ui/goods/TF_Spxxgl_Pic.h"
 #include "ui/goods/TF_Spxxgl_Sele.h"
+#include "ui/partners/DictionaryWindows.h"
+#include "masterdata/Dictionary.h"
+#include "masterdata/GoodsPhoto.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -361,6 +367,73 @@ private slots:
         QVERIFY(d.save());
         QCOMPARE(value(home, u"select g_name from jxc_goods where g_sn = 'A1'"_s), u"活动扳手"_s);
         QCOMPARE(value(home, u"select g_jm from jxc_goods where g_sn = 'A1'"_s), u"HDBS"_s);
+    }
+
+    // Choosing "增加新单位..." opens the unit list for this window; the unit
+    // chosen there comes back selected in a refilled list.
+    void unitAddedOnTheFlyComesBackSelected()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(ctx, u"五金"_s);
+        TF_Spxxgl_Add d(ctx);
+        open(d);
+        auto *unit = child<QComboBox>(&d, u"ComDw"_s);
+        QCOMPARE(unit->itemText(0), u"增加新单位..."_s);
+        QVERIFY(onModal<DictionaryWindow>([&] { d.addDictionaryEntry(DictionaryKind::Unit); },
+                                          [&](DictionaryWindow *w) {
+                                              QCOMPARE(w->openerTag(), u"spxxgl_add"_s);
+                                              const QString code = addDictionaryEntry(ctx, DictionaryKind::Unit, u"箱"_s);
+                                              w->reload();
+                                              w->selectCode(code);
+                                              w->confirm();
+                                          }));
+        QCOMPARE(unit->currentText(), u"箱"_s);
+        // Newest first, after the item that opens the list.
+        QCOMPARE(unit->itemText(1), u"箱"_s);
+    }
+
+    // A bitmap chosen for a goods is stored as its JPEG photo; clearing deletes it.
+    void photoIsStoredAndCleared()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        const int cid = addClass(ctx, u"五金"_s);
+        addGoods(ctx, cid, u"A1"_s, u"扳手"_s);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString bmp = home.path() + u"/a1.bmp"_s;
+        QVERIFY(image.save(bmp, "BMP"));
+
+        TF_Spxxgl_Pic pic(ctx);
+        pic.setGoods(u"A1"_s);
+        QVERIFY(!pic.hasImage());
+        QVERIFY(pic.loadSource(bmp));
+        pic.save();
+        QVERIFY(GoodsPhoto::exists(ctx, u"A1"_s));
+        QCOMPARE(QImageReader(GoodsPhoto::path(ctx, u"A1"_s)).format(), QByteArray("jpeg"));
+        pic.setGoods(u"A1"_s);
+        QVERIFY(pic.hasImage());
+        pic.clearPhoto();
+        QVERIFY(!GoodsPhoto::exists(ctx, u"A1"_s));
+        // Without a code the photo window is not reached.
+        TF_Spxxgl_Add d(ctx);
+        open(d);
+        d.openPhoto();
+        QCOMPARE(m_prompter->shown, QStringList{u"请选择商品类别！"_s});
+    }
+
+    void classFoundByTypedInitials()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        addClass(ctx, u"电工电料"_s);
+        const int paint = addClass(ctx, u"油漆涂料"_s);
+        TF_Spxxgl w(ctx);
+        open(w);
+        auto *find = child<QLineEdit>(&w, u"tname"_s);
+        QTest::keyClicks(find, u"yq"_s);
+        QCOMPARE(w.classView()->currentCid(), paint);
     }
 };
 

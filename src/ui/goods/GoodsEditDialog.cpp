@@ -369,7 +369,9 @@ void GoodsEditDialog::addDictionaryEntry(DictionaryKind kind)
     QComboBox *combo = listOf(kind);
     const QString before = combo->currentIndex() > 0 ? combo->currentText() : QString();
     combo->setCurrentIndex(-1);
-    const QString chosen = pickFromDictionary(m_ctx, kind, openerTag(), this);
+    // Each hand-back refills the list at once (a new colour shows before "确定").
+    const QString chosen =
+        pickFromDictionary(m_ctx, kind, openerTag(), this, [this, kind](const QString &name) { fillList(kind, name); });
     // The window may have added or deleted entries even when it hands nothing back.
     fillList(kind, chosen.isEmpty() ? before : chosen);
 }
