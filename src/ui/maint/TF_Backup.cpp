@@ -31,9 +31,9 @@ public:
     explicit BackupNotePanel(QWidget *parent) : QFrame(parent)
     {
         setObjectName(u"pnl_Note"_s);
-        setProperty("panel", true);
         setFrameShape(QFrame::StyledPanel);
-        // It lies over the settings: the skin's window colour hides them.
+        // It lies over the settings: the window's own colour hides them (the
+        // skins' panels are see-through).
         setAutoFillBackground(true);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(u"说明："_s, this));
