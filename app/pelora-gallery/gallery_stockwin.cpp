@@ -4,9 +4,6 @@
 #include "Gallery.h"
 
 #include "core/Context.h"
-#include "core/Decimal.h"
-#include "documents/DocumentEngine.h"
-#include "masterdata/GoodsEditor.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/stockwin/StockWindowParts.h"
@@ -17,43 +14,11 @@
 #include "ui/stockwin/TF_Kccx_Mx.h"
 
 #include <QDate>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A goods kept short of its minimum stock, so that the query has a red row
-// and the alarm a line; everything else comes from the other areas' demo.
-void fillStock(Context &ctx)
-{
-    const QString unit = ctx.db.queryValue(u"select dw_name from jxc_dw order by id limit 1"_s);
-    const int cid = ctx.db.queryValue(u"select gc_cid from jxc_goodsclass order by id desc limit 1"_s).toInt();
-    GoodsInput g;
-    g.classCid = cid;
-    g.name = u"O型密封圈"_s;
-    g.spec = u"Φ20×2.5"_s;
-    g.unit = unit;
-    g.priceIn = Decimal::of("0.6");
-    g.priceOut = Decimal::of("1.5");
-    g.minStock = Decimal::of("500");
-    try {
-        const QString code = GoodsEditor::create(ctx, g);
-        const DocumentKind *kind = findDocumentKind(u"CJ"_s);
-        GoodsPicker picker(ctx, *kind);
-        EntryLines entry(ctx, *kind);
-        const QString date = QDate::currentDate().addDays(-3).toString(Qt::ISODate);
-        const QString number = entry.reserveNumber(date);
-        picker.addScratchLine({code, Decimal::of("120"), Decimal::of("0.55"), std::nullopt}, true, QString());
-        picker.copyScratchToDocument(number);
-        SaveInput save;
-        save.number = number;
-        save.date = date;
-        DocumentHeaders(ctx, *kind).save(save);
-        DocumentPosting(ctx, *kind).checkDj(number);
-    } catch (const std::exception &) {
-        // Without it the pictures still show the other goods.
-    }
-}
 
 // The last quarter, where the demo documents lie.
 template<typename Window>
@@ -67,7 +32,9 @@ void lastQuarter(QWidget *w)
 QList<Shot> stockShots()
 {
     return {
-        {u"TF_Kccx"_s, [](Context &ctx) { return new TF_Kccx(ctx); }},
+        // Scrolled to the end, where the goods short of its minimum is.
+        {u"TF_Kccx"_s, [](Context &ctx) { return new TF_Kccx(ctx); },
+         [](QWidget *w) { static_cast<TF_Kccx *>(w)->grid()->view()->scrollToBottom(); }},
         {u"TF_Kccx_class"_s, [](Context &ctx) { return new TF_Kccx(ctx); },
          [](QWidget *w) { static_cast<TF_Kccx *>(w)->classPanel()->show(); }},
         {u"TF_Kccx_Mx"_s,
@@ -99,6 +66,7 @@ QList<Shot> stockShots()
     };
 }
 
-GalleryRegistration reg({40, &fillStock, &stockShots});
+// The goods, documents and their ledger rows come from the other areas' demo.
+GalleryRegistration reg({40, nullptr, &stockShots});
 
 } // namespace
