@@ -105,7 +105,7 @@ void keepScratch(Context &ctx, const QList<ImportColumn> &mapping, const QList<G
     QSqlQuery chk = ctx.db.prepare(
         QStringLiteral("insert into jxc_importchk (i_fieldid, i_excelfield, i_sele, i_image) values (?, ?, ?, 0)"));
     for (const ImportColumn &c : mapping)
-        Database::exec(chk, {MasterText::stored(c.field), MasterText::stored(c.heading), c.selected ? 1 : 0});
+        Database::exec(chk, {MasterText::stored(c.field), MasterText::stored(c.heading.left(64)), c.selected ? 1 : 0});
     ctx.db.runSql(QStringLiteral("delete from jxc_importdata"));
     QSqlQuery data = ctx.db.prepare(QStringLiteral(
         "insert into jxc_importdata (id_exceldata, id_status, id_sele, id_image) values (?, ?, ?, ?)"));
