@@ -326,6 +326,13 @@ private slots:
         const PrintJob tags = w.priceTagJob(false);
         QCOMPARE(tags.data.rowCount(), 1);
         QCOMPARE(tags.data.value(0, u"g_sn"_s).toString(), u"T2"_s);
+
+        // "显示该类别商品(&W)" narrows the list to the current goods's class.
+        QVERIFY(w.classView()->selectCid(GoodsClassTree::rootCid));
+        QCOMPARE(w.shownCodes().size(), 3);
+        QVERIFY(w.selectCode(u"P1"_s));
+        w.showClassOfCurrent();
+        QCOMPARE(w.shownCodes(), QStringList{u"P1"_s});
     }
 
     // The document windows' quick entry hands the new code back, or nothing.

@@ -111,7 +111,11 @@ void GoodsClassView::fill(int selectCid)
 
 void GoodsClassView::reload()
 {
-    fill(currentCid());
+    const int before = currentCid();
+    fill(before);
+    // A class deleted elsewhere leaves its place to another: lists follow.
+    if (currentCid() != before)
+        emit classSelected(currentCode());
 }
 
 void GoodsClassView::reloadAtRoot()

@@ -480,7 +480,8 @@ void GoodsEditDialog::confirmClass()
 {
     if (m_tree->isEmpty()) {
         Prompter::instance().info(this, u"请添加商品类别！"_s);
-        reject();
+        hidePanels();
+        QDialog::reject();
         return;
     }
     if (m_tree->isRootSelected() || m_tree->currentCid() == 0)

@@ -341,6 +341,8 @@ void TF_Spxxgl::addGoods()
     if (!m_add)
         m_add = new TF_Spxxgl_Add(m_ctx, this);
     m_add->exec();
+    // The entry window's class panel may have changed the classes.
+    m_tree->reload();
     reloadList();
 }
 
@@ -355,6 +357,7 @@ void TF_Spxxgl::modifyCurrent()
         return;
     if (m_modify->exec() == QDialog::Accepted)
         reloadList();
+    m_tree->reload();
     selectCode(code);
 }
 
