@@ -223,23 +223,25 @@ void requireStatisticsRight(Context &ctx, StatisticsView view)
     throw Refusal(noRightText(info.rightText));
 }
 
-QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter)
-{
-    requireStatisticsRight(ctx, view);
-    const StatisticsViewInfo &info = statisticsView(view);
+namespace {
 
-    SqlParams params{filter.from, endOf(filter.to)};
-    // Every column read costs a conversion per row: the cost column only
-    // where the margins show it.
-    QString sql = QStringLiteral("select gl_djh, gl_kdrq, ghs_name, g_sn, g_name, dw_name, gg_name, color_name, "
-                                 "gl_flag, gl_dj, gl_sl, gl_zje, id%1 "
-                                 "from jxc_goodslist where gl_djh <> '' and gl_kdrq >= ? and gl_kdrq <= ?")
-                      .arg(info.margins ? QStringLiteral(", gl_pjjj") : QString());
+// The ledger rows of a view under a filter: the "where" text and its bound values.
+struct RowSelection
+{
+    QString where;
+    SqlParams params;
+};
+
+RowSelection rowSelection(const StatisticsViewInfo &info, const StatisticsFilter &filter, const QString &flag)
+{
+    RowSelection s;
+    s.where = QStringLiteral("gl_djh <> '' and gl_kdrq >= ? and gl_kdrq <= ?");
+    s.params << filter.from << endOf(filter.to);
     const QString key = cleanSqlText(filter.key.trimmed());
     if (!key.isEmpty()) {
-        sql += QStringLiteral(" and (instr(coalesce(g_sn, ''), ?) > 0 or instr(coalesce(g_name, ''), ?) > 0 "
-                              "or instr(coalesce(g_jm, ''), ?) > 0)");
-        params << key << key << key;
+        s.where += QStringLiteral(" and (instr(coalesce(g_sn, ''), ?) > 0 or instr(coalesce(g_name, ''), ?) > 0 "
+                                  "or instr(coalesce(g_jm, ''), ?) > 0)");
+        s.params << key << key << key;
     }
     const QString partner = filter.partner.trimmed();
     QStringList flags;
@@ -247,21 +249,48 @@ QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const Sta
         flags = info.flags();
     } else if (info.departments && partner.startsWith(QLatin1Char('d'))) {
         flags = info.departmentFlags;
-        sql += QStringLiteral(" and ghs_sn = ?");
-        params << partner.mid(1);
+        s.where += QStringLiteral(" and ghs_sn = ?");
+        s.params << partner.mid(1);
     } else {
         flags = info.partnerFlags;
-        sql += QStringLiteral(" and ghs_sn = ?");
-        params << partner;
+        s.where += QStringLiteral(" and ghs_sn = ?");
+        s.params << partner;
     }
-    sql += QStringLiteral(" and gl_flag in (%1) order by id desc").arg(placeholders(int(flags.size())));
+    s.where += QStringLiteral(" and gl_flag in (%1)").arg(placeholders(int(flags.size())));
     for (const QString &f : flags)
-        params << f;
+        s.params << f;
+    if (!flag.isEmpty()) {
+        s.where += QStringLiteral(" and instr(gl_flag, ?) > 0");
+        s.params << flag;
+    }
+    return s;
+}
 
-    QList<StatisticsRow> rows;
-    QSqlQuery q = ctx.db.openSelect(sql, params);
+// Reads the selected rows newest first; `beforeId` > 0 starts below that
+// row, `limit` > 0 stops after that many.
+void readRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter, const QString &flag,
+              qint64 beforeId, int limit, const std::function<void(StatisticsRow &&)> &take)
+{
+    requireStatisticsRight(ctx, view);
+    const StatisticsViewInfo &info = statisticsView(view);
+    RowSelection s = rowSelection(info, filter, flag);
+    if (beforeId > 0) {
+        s.where += QStringLiteral(" and id < ?");
+        s.params << beforeId;
+    }
+    // Every column read costs a conversion per row: the cost column only
+    // where the margins show it.
+    QString sql = QStringLiteral("select gl_djh, gl_kdrq, ghs_name, g_sn, g_name, dw_name, gg_name, color_name, "
+                                 "gl_flag, gl_dj, gl_sl, gl_zje, id%1 from jxc_goodslist where %2 order by id desc")
+                      .arg(info.margins ? QStringLiteral(", gl_pjjj") : QString(), s.where);
+    if (limit > 0) {
+        sql += QStringLiteral(" limit ?");
+        s.params << limit;
+    }
+    QSqlQuery q = ctx.db.openSelect(sql, s.params);
+    q.setForwardOnly(true);
     while (q.next()) {
-        StatisticsRow &r = rows.emplaceBack();
+        StatisticsRow r;
         r.number = columnText(q, 0);
         r.date = columnText(q, 1);
         r.partner = columnText(q, 2);
@@ -280,8 +309,136 @@ QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const Sta
             r.costAmount = r.cost * r.quantity;
             r.profit = r.amount - r.costAmount;
         }
+        take(std::move(r));
     }
+}
+
+// A stored value as ten-thousandths, rounded as Decimal::fromVariant rounds it.
+QString unitsOf(const char *column)
+{
+    return QStringLiteral("cast(round(coalesce(%1, 0) * 10000) as integer)").arg(QLatin1String(column));
+}
+
+// The per-row columns the aggregates sum: quantity, amount and (margins
+// only) the cost amount, the product rounded half away from zero to four
+// decimals just as Decimal's product rounds it.
+QString unitColumns(bool margins)
+{
+    QString cols = QStringLiteral("%1 as q, %2 as a").arg(unitsOf("gl_sl"), unitsOf("gl_zje"));
+    if (margins)
+        cols += QStringLiteral(", %1 as c").arg(unitsOf("gl_pjjj"));
+    return cols;
+}
+
+QString costSum(bool margins)
+{
+    return margins ? QStringLiteral("sum(case when c * q < 0 then -((5000 - c * q) / 10000) "
+                                    "else (c * q + 5000) / 10000 end)")
+                   : QStringLiteral("0");
+}
+
+// A database sum back to a Decimal, refused beyond Decimal's range.
+Decimal unitsValue(const QVariant &v)
+{
+    return Decimal() + Decimal::fromUnits(v.toLongLong());
+}
+
+} // namespace
+
+QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter)
+{
+    QList<StatisticsRow> rows;
+    readRows(ctx, view, filter, QString(), 0, 0, [&](StatisticsRow &&r) { rows.append(std::move(r)); });
     return rows;
+}
+
+QList<StatisticsRow> statisticsPage(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
+                                    const QString &flag, qint64 beforeId, int limit)
+{
+    QList<StatisticsRow> rows;
+    if (limit <= 0)
+        return rows;
+    rows.reserve(limit);
+    readRows(ctx, view, filter, flag, beforeId, limit, [&](StatisticsRow &&r) { rows.append(std::move(r)); });
+    return rows;
+}
+
+void forEachStatisticsRow(Context &ctx, StatisticsView view, const StatisticsFilter &filter, const QString &flag,
+                          const std::function<void(const StatisticsRow &)> &take)
+{
+    readRows(ctx, view, filter, flag, 0, 0, [&](StatisticsRow &&r) { take(r); });
+}
+
+StatisticsTotals statisticsTotals(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
+                                  const QString &flag)
+{
+    requireStatisticsRight(ctx, view);
+    const StatisticsViewInfo &info = statisticsView(view);
+    const RowSelection s = rowSelection(info, filter, flag);
+    QSqlQuery q = ctx.db.openSelect(QStringLiteral("select count(*), sum(q), sum(a), %1 from "
+                                                   "(select %2 from jxc_goodslist where %3)")
+                                        .arg(costSum(info.margins), unitColumns(info.margins), s.where),
+                                    s.params);
+    StatisticsTotals t;
+    if (q.next()) {
+        t.count = q.value(0).toInt();
+        t.quantity = unitsValue(q.value(1));
+        t.amount = unitsValue(q.value(2));
+        t.costAmount = unitsValue(q.value(3));
+        // Only the margins have a cost: elsewhere the rows' profit is nil.
+        if (info.margins)
+            t.profit = t.amount - t.costAmount;
+    }
+    return t;
+}
+
+QList<StatisticsGroup> groupStatistics(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
+                                       const QString &flag, StatisticsGrouping grouping)
+{
+    requireStatisticsRight(ctx, view);
+    const StatisticsViewInfo &info = statisticsView(view);
+    const RowSelection s = rowSelection(info, filter, flag);
+    QString key;
+    switch (grouping) {
+    case StatisticsGrouping::Month:
+        key = QStringLiteral("substr(coalesce(gl_kdrq, ''), 1, 7)");
+        break;
+    case StatisticsGrouping::Partner:
+        key = QStringLiteral("coalesce(ghs_name, '')");
+        break;
+    case StatisticsGrouping::Goods:
+        key = QStringLiteral("coalesce(g_sn, '')");
+        break;
+    }
+    // A goods group is labelled by the name on its oldest row, as the
+    // grouping of the listed rows (newest first) leaves it.
+    QSqlQuery q = ctx.db.openSelect(
+        QStringLiteral("select g.k, g.sq, g.sa, g.sc, coalesce(l.g_name, '') from "
+                       "(select k, min(id) as first, sum(q) as sq, sum(a) as sa, %1 as sc from "
+                       "(select %2 as k, id, %3 from jxc_goodslist where %4) group by k) g "
+                       "left join jxc_goodslist l on l.id = g.first")
+            .arg(costSum(info.margins), key, unitColumns(info.margins), s.where),
+        s.params);
+    QMap<QString, StatisticsGroup> groups;
+    while (q.next()) {
+        const QString k = q.value(0).toString();
+        StatisticsGroup &g = groups[k];
+        g.label = k;
+        if (grouping == StatisticsGrouping::Goods) {
+            const QString name = q.value(4).toString();
+            if (!name.isEmpty())
+                g.label = name;
+        }
+        g.quantity = unitsValue(q.value(1));
+        g.amount = unitsValue(q.value(2));
+        if (info.margins)
+            g.profit = g.amount - unitsValue(q.value(3));
+    }
+    QList<StatisticsGroup> list = groups.values();
+    if (grouping != StatisticsGrouping::Month)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const StatisticsGroup &a, const StatisticsGroup &b) { return a.amount.abs() > b.amount.abs(); });
+    return list;
 }
 
 QList<StatisticsRow> rowsOfFilter(const QList<StatisticsRow> &rows, const QString &flag)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QTypeInfo>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -108,6 +109,19 @@ Q_DECLARE_TYPEINFO(StatisticsRow, Q_RELOCATABLE_TYPE);
 // The rows of the view, newest first (ledger row descending). Needs the view's right.
 QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter);
 
+// A year of a busy business is a hundred thousand rows: a window asks for
+// the footer totals and the chart groups by aggregate queries and reads the
+// rows a page at a time as the grid scrolls. `flag` is the "数据过滤" entry's
+// flag (rows whose flag contains it; every row when empty).
+
+// Up to `limit` rows older than the row `beforeId` (the newest when 0),
+// newest first: the next page after the last row of the previous one.
+QList<StatisticsRow> statisticsPage(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
+                                    const QString &flag, qint64 beforeId, int limit);
+// Every row, newest first, handed over one at a time (printing, export).
+void forEachStatisticsRow(Context &ctx, StatisticsView view, const StatisticsFilter &filter, const QString &flag,
+                          const std::function<void(const StatisticsRow &)> &take);
+
 // The rows kept by a "数据过滤" entry (its flag contained in the row's flag).
 QList<StatisticsRow> rowsOfFilter(const QList<StatisticsRow> &rows, const QString &flag);
 
@@ -117,6 +131,10 @@ struct StatisticsTotals
     Decimal quantity, amount, costAmount, profit;
 };
 StatisticsTotals statisticsTotals(const QList<StatisticsRow> &rows);
+// The same totals summed by the database, exactly (as integers of
+// ten-thousandths, each row's cost amount rounded as the row rounds it).
+StatisticsTotals statisticsTotals(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
+                                  const QString &flag = QString());
 
 // A partner of the picker.
 struct StatisticsPartner
@@ -145,3 +163,6 @@ struct StatisticsGroup
 };
 // Months in date order; partners and goods by amount, largest first.
 QList<StatisticsGroup> groupStatistics(const QList<StatisticsRow> &rows, StatisticsGrouping grouping);
+// The same groups summed by the database.
+QList<StatisticsGroup> groupStatistics(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
+                                       const QString &flag, StatisticsGrouping grouping);

@@ -76,6 +76,9 @@ private slots:
     void eachViewNeedsItsRight();
     void partnerLists();
     void chartGroupsFollowTheRows();
+    void pagesAndSumsMatchTheFullRead_data();
+    void pagesAndSumsMatchTheFullRead();
+    void summedCostRoundsAsTheRows();
     void cliRoundTrip();
     void cliRefusesAndRejects();
 };
@@ -366,6 +369,125 @@ void TestStatistics::chartGroupsFollowTheRows()
     const QList<StatisticsRow> margins = statisticsRows(ctx, StatisticsView::SalesMargin, {Jan1, Feb29, {}, {}});
     QCOMPARE(text(groupStatistics(margins, StatisticsGrouping::Goods)),
              (QStringList{"扳手|1|10|4", "螺丝|3|9|-3", "优惠商品|1|-3|0"}));
+}
+
+namespace {
+
+QStringList groupsText(const QList<StatisticsGroup> &groups)
+{
+    QStringList out;
+    for (const StatisticsGroup &g : groups)
+        out << QStringList{g.label, g.quantity.toString(), g.amount.toString(), g.profit.toString()}.join(
+            QLatin1Char('|'));
+    return out;
+}
+
+QString allTotalsText(const StatisticsTotals &t)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(t.count)
+        .arg(t.quantity.toString(), t.amount.toString(), t.costAmount.toString(), t.profit.toString());
+}
+
+QStringList idsOf(const QList<StatisticsRow> &rows)
+{
+    QStringList out;
+    for (const StatisticsRow &r : rows)
+        out << QStringLiteral("%1|%2|%3|%4").arg(r.id).arg(r.number, r.quantity.toString(), r.profit.toString());
+    return out;
+}
+
+// What the window asks the database for (pages, footer sums, chart groups)
+// must be what the full read of the rows gives, under every entry of the
+// filter menu, for everyone and for one partner.
+void compareWithFullRead(Context &ctx, StatisticsView view, const StatisticsFilter &filter, int pageSize)
+{
+    const QList<StatisticsRow> all = statisticsRows(ctx, view, filter);
+    for (const StatisticsFilterEntry &e : statisticsView(view).filterMenu) {
+        const QList<StatisticsRow> rows = rowsOfFilter(all, e.flag);
+        QList<StatisticsRow> paged;
+        qint64 last = 0;
+        for (int guard = 0; guard < 100; ++guard) {
+            const QList<StatisticsRow> page = statisticsPage(ctx, view, filter, e.flag, last, pageSize);
+            QVERIFY(page.size() <= pageSize);
+            paged += page;
+            if (page.size() < pageSize)
+                break;
+            last = page.last().id;
+        }
+        QCOMPARE(idsOf(paged), idsOf(rows));
+        QList<StatisticsRow> streamed;
+        forEachStatisticsRow(ctx, view, filter, e.flag, [&](const StatisticsRow &r) { streamed << r; });
+        QCOMPARE(idsOf(streamed), idsOf(rows));
+        QCOMPARE(allTotalsText(statisticsTotals(ctx, view, filter, e.flag)), allTotalsText(statisticsTotals(rows)));
+        for (StatisticsGrouping g : {StatisticsGrouping::Month, StatisticsGrouping::Partner, StatisticsGrouping::Goods})
+            QCOMPARE(groupsText(groupStatistics(ctx, view, filter, e.flag, g)), groupsText(groupStatistics(rows, g)));
+    }
+}
+
+} // namespace
+
+void TestStatistics::pagesAndSumsMatchTheFullRead_data()
+{
+    QTest::addColumn<StatisticsView>("view");
+    QTest::addColumn<QString>("partner");
+    using V = StatisticsView;
+    QTest::newRow("inbound") << V::Inbound << "";
+    QTest::newRow("returns") << V::InboundReturns << "";
+    QTest::newRow("outbound") << V::Outbound << "";
+    QTest::newRow("stock returns") << V::OutboundReturns << "";
+    QTest::newRow("receipt statement") << V::ReceiptStatement << "";
+    QTest::newRow("receipt statement of a department") << V::ReceiptStatement << "D1";
+    QTest::newRow("delivery statement") << V::DeliveryStatement << "";
+    QTest::newRow("delivery statement of a customer") << V::DeliveryStatement << "C1";
+    QTest::newRow("margins") << V::SalesMargin << "";
+}
+
+void TestStatistics::pagesAndSumsMatchTheFullRead()
+{
+    QFETCH(StatisticsView, view);
+    QFETCH(QString, partner);
+    TestHome home;
+    Context &ctx = home.ctx();
+    const Fixture f = build(ctx);
+    const StatisticsFilter filter{Jan1, Feb29, partnerOf(f, partner), {}};
+    QVERIFY(!statisticsRows(ctx, view, filter).isEmpty());
+    // Pages of one and two rows end inside and on the boundary of the list.
+    compareWithFullRead(ctx, view, filter, 1);
+    compareWithFullRead(ctx, view, filter, 2);
+    compareWithFullRead(ctx, view, filter, 500);
+    // The key narrows the sums as it narrows the rows.
+    compareWithFullRead(ctx, view, {Jan1, Feb29, partnerOf(f, partner), QStringLiteral("螺丝")}, 2);
+    // A range without rows: nothing, zero sums, no groups.
+    const StatisticsFilter empty{QStringLiteral("2023-01-01"), QStringLiteral("2023-01-31"), {}, {}};
+    QVERIFY(statisticsPage(ctx, view, empty, {}, 0, 500).isEmpty());
+    QCOMPARE(allTotalsText(statisticsTotals(ctx, view, empty)), QStringLiteral("0|0|0|0|0"));
+    QVERIFY(groupStatistics(ctx, view, empty, {}, StatisticsGrouping::Month).isEmpty());
+}
+
+// A cost times a quantity with five decimals: the summed cost rounds each
+// row half away from zero as the row's own cost amount does, for a sale and
+// for a return alike.
+void TestStatistics::summedCostRoundsAsTheRows()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    build(ctx);
+    ctx.db.runSql(QStringLiteral("update jxc_goodslist set gl_pjjj = 0.3333, gl_sl = 1.5 where gl_flag = 'xs'"));
+    ctx.db.runSql(QStringLiteral("update jxc_goodslist set gl_pjjj = 0.3333, gl_sl = -1.5 where gl_flag = 'xt'"));
+    const StatisticsFilter filter{Jan1, Feb29, {}, {}};
+    const QList<StatisticsRow> rows = statisticsRows(ctx, StatisticsView::SalesMargin, filter);
+    int sales = 0, returns = 0;
+    for (const StatisticsRow &r : rows) {
+        QCOMPARE(r.costAmount.toString(), r.flag == QLatin1String("xs") ? QStringLiteral("0.5") : QStringLiteral("-0.5"));
+        (r.flag == QLatin1String("xs") ? sales : returns)++;
+    }
+    QVERIFY(sales > 0 && returns > 0);
+    const StatisticsTotals t = statisticsTotals(ctx, StatisticsView::SalesMargin, filter);
+    QCOMPARE(t.costAmount.toString(), QString::number(0.5 * (sales - returns)));
+    QCOMPARE(allTotalsText(t), allTotalsText(statisticsTotals(rows)));
+    QCOMPARE(groupsText(groupStatistics(ctx, StatisticsView::SalesMargin, filter, {}, StatisticsGrouping::Goods)),
+             groupsText(groupStatistics(rows, StatisticsGrouping::Goods)));
 }
 
 void TestStatistics::cliRoundTrip()
