@@ -115,19 +115,26 @@ QJsonObject itemToJson(const ReportItem &item)
     return o;
 }
 
+// No paper, band or item of a real form comes near 10 m; no text needs more than 500 pt.
+constexpr double kLargest = 10000;
+constexpr double kLargestFont = 500;
+constexpr double kMostColumns = 100;
+
 // Reading: every failure becomes a message naming the place.
 class Reader
 {
 public:
     QString error;
 
+    // The upper bound keeps a hand-edited figure (a font of 1e9 points, a page
+    // a kilometre long) from reaching the renderer, which would grind or overflow.
     double number(const QJsonObject &o, const char *key, double fallback, const QString &where,
-                  double min = -1e6)
+                  double min = -kLargest, double max = kLargest)
     {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined())
             return fallback;
-        if (!v.isDouble() || v.toDouble() < min) {
+        if (!v.isDouble() || v.toDouble() < min || v.toDouble() > max) {
             fail(where + QLatin1Char('.') + QLatin1String(key) + QStringLiteral(": invalid number"));
             return fallback;
         }
@@ -187,13 +194,13 @@ public:
             fail(where + QStringLiteral(".type: unknown item type \"") + type + QLatin1Char('"'));
             return item;
         }
-        item.lineWidth = number(o, "lineWidth", item.lineWidth, where, 0);
+        item.lineWidth = number(o, "lineWidth", item.lineWidth, where, 0, 10);
         if (item.kind != ItemKind::Text)
             return item;
 
         item.text = text(o, "text", QString(), where);
         item.fontFamily = text(o, "font", QString(), where);
-        item.fontSize = number(o, "size", item.fontSize, where, 1);
+        item.fontSize = number(o, "size", item.fontSize, where, 1, kLargestFont);
         item.bold = flag(o, "bold", where);
         item.wordWrap = flag(o, "wrap", where);
 
@@ -228,7 +235,7 @@ public:
             fail(where + QStringLiteral(".band: unknown band \"") + name + QLatin1Char('"'));
         band.height = number(o, "height", band.height, where, 0);
         band.stretch = flag(o, "stretch", where);
-        band.columns = int(number(o, "columns", 1, where, 1));
+        band.columns = int(number(o, "columns", 1, where, 1, kMostColumns));
         band.columnWidth = number(o, "columnWidth", 0, where, 0);
         const QJsonValue items = o.value(QStringLiteral("items"));
         if (!items.isUndefined() && !items.isArray())
@@ -413,4 +420,18 @@ Report loadDocumentTemplate(const QString &homeDir, const QString &baseName, QSt
     if (problem)
         *problem = why;
     return builtIn;
+}
+
+void restoreDocumentTemplate(const QString &homeDir, const QString &baseName)
+{
+    saveDocumentTemplate(homeDir, baseName, builtinDocumentReport(baseName));
+}
+
+void saveDocumentTemplate(const QString &homeDir, const QString &baseName, const Report &report)
+{
+    if (!isDocumentFormName(baseName))
+        throw Refusal{QStringLiteral("没有名为“%1”的单据格式！").arg(baseName)};
+    QString error;
+    if (!saveReport(report, templatePath(homeDir, baseName), &error))
+        throw DbError(QStringLiteral("模板文件无法保存：") + error);
 }

@@ -52,3 +52,10 @@ QString unreadableTemplateNote();   // "（模板文件无法读取，使用内�
 // An unknown base name throws std::invalid_argument.
 Report loadDocumentTemplate(const QString &homeDir, const QString &baseName,
                             QString *problem = nullptr);
+
+// Writes a form's template file in place of the old one (the old file stays
+// whole until the new one is complete). Refusal for an unknown base name,
+// DbError when the file cannot be written.
+void saveDocumentTemplate(const QString &homeDir, const QString &baseName, const Report &report);
+// "恢复默认": the form's template file becomes the shipped layout again.
+void restoreDocumentTemplate(const QString &homeDir, const QString &baseName);

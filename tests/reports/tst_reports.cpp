@@ -292,6 +292,19 @@ private slots:
             << unreadableTemplateNote();
         QTest::newRow("newer version")
             << QByteArray(R"({"format":"pelora-report","version":9,"bands":[]})") << unreadableTemplateNote();
+        QTest::newRow("huge font")
+            << QByteArray(R"({"format":"pelora-report","version":1,"bands":[{"band":"masterData","height":5,"items":[{"type":"text","w":3,"h":3,"size":1e9}]}]})")
+            << unreadableTemplateNote();
+        QTest::newRow("columns beyond int")
+            << QByteArray(R"({"format":"pelora-report","version":1,"bands":[{"band":"masterData","height":5,"columns":1e12}]})")
+            << unreadableTemplateNote();
+        QTest::newRow("kilometre page")
+            << QByteArray(R"({"format":"pelora-report","version":1,"page":{"height":1e6},"bands":[]})")
+            << unreadableTemplateNote();
+        QTest::newRow("endless band")
+            << QByteArray(R"({"format":"pelora-report","version":1,"bands":[{"band":"masterData","height":1e300}]})")
+            << unreadableTemplateNote();
+        QTest::newRow("empty file") << QByteArray(" ") << unreadableTemplateNote();
     }
     void fallbackWhenTemplateIsMissingOrBroken()
     {
@@ -335,6 +348,43 @@ private slots:
         QVERIFY(problem.isEmpty());
         QVERIFY(r.fallbackNote.isEmpty());
         QCOMPARE(reportWindowTitle(r), QStringLiteral("我的销售单"));
+    }
+
+    void restoreReplacesAnEditedOrBrokenTemplate_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("edited") << reportToJson(fullReport());
+        QTest::newRow("broken") << QByteArray("{ not json");
+        QTest::newRow("none") << QByteArray();
+    }
+    void restoreReplacesAnEditedOrBrokenTemplate()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir home;
+        const QString path = templatePath(home.path(), QStringLiteral("xsth"));
+        if (!content.isEmpty()) {
+            QDir(home.path()).mkpath(QStringLiteral("report"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        restoreDocumentTemplate(home.path(), QStringLiteral("xsth"));
+        QString problem;
+        const Report r = loadDocumentTemplate(home.path(), QStringLiteral("xsth"), &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(r.fallbackNote.isEmpty());
+        QVERIFY(r == builtinDocumentReport(QStringLiteral("xsth")));
+    }
+
+    void savingATemplateRefusesUnknownFormsAndUnwritablePlaces()
+    {
+        QVERIFY_THROWS_EXCEPTION(Refusal, saveDocumentTemplate(dir.path(), QStringLiteral("../x"), fullReport()));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x.report.json"))));
+        QTemporaryDir home;
+        QFile blocker(home.filePath(QStringLiteral("report")));   // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, saveDocumentTemplate(home.path(), QStringLiteral("spxs"), fullReport()));
     }
 
     // The shipped files are the built-in layouts; set PELORA_WRITE_TEMPLATES=1
