@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +77,7 @@ void AccountEntryWindow::fillGrid()
         m_model->appendRow(items);
     }
     m_grid->refreshFooter();
+    fitColumns(m_grid);
     if (!m_rows.isEmpty())
         m_grid->setCurrentRow(0);
 }

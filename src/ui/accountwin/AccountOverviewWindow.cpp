@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -79,7 +80,7 @@ AccountOverviewWindow::AccountOverviewWindow(Context &ctx, OverviewSide side, QW
     m_views->addWidget(m_detailGrid);
     m_views->addWidget(m_summaryGrid);
     body()->addWidget(m_views, 1);
-    resize(1000, 560);
+    resize(1120, 580);
 }
 
 bool AccountOverviewWindow::showsDetail() const
@@ -118,6 +119,7 @@ void AccountOverviewWindow::runSearch(const QString &partnerCode, bool nothing)
                                       moneyItem(r.opening), moneyItem(r.owed), moneyItem(r.paid),
                                       moneyItem(r.balance), textItem(r.note)});
         m_detailGrid->refreshFooter();
+        fitColumns(m_detailGrid);
     } else {
         OverviewSummary rows;
         if (nothing || runGuarded(this, [&] { rows = AccountOverview::summary(m_ctx, m_side, filter); }))
@@ -127,6 +129,7 @@ void AccountOverviewWindow::runSearch(const QString &partnerCode, bool nothing)
             m_summaryModel->appendRow({textItem(r.partnerCode), textItem(r.partnerName), moneyItem(r.owed),
                                        moneyItem(r.paid), moneyItem(r.net)});
         m_summaryGrid->refreshFooter();
+        fitColumns(m_summaryGrid);
     }
 }
 

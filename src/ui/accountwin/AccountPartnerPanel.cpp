@@ -52,6 +52,7 @@ void AccountPartnerPanel::load(Context &ctx)
         m_model->appendRow(items);
     }
     m_grid->refreshFooter();
+    m_grid->view()->resizeColumnsToContents();
 }
 
 void AccountPartnerPanel::filter(const QString &key)

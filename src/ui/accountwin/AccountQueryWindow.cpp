@@ -9,11 +9,13 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,11 +35,10 @@ AccountQueryWindow::AccountQueryWindow(Context &ctx, PartnerKind kind, QWidget *
     m_partnerEdit->setPlaceholderText(u"回车键开始查询"_s);
     m_partnerEdit->setMinimumWidth(180);
     m_partnerEdit->installEventFilter(this);
-    m_partnerButton = new QPushButton(u"…"_s, this);
+    m_partnerButton = new QToolButton(this);
     m_partnerButton->setObjectName(u"btn_Partner"_s);
-    m_partnerButton->setAutoDefault(false);
-    m_partnerButton->setMaximumWidth(32);
-    connect(m_partnerButton, &QPushButton::clicked, this, &AccountQueryWindow::openPanel);
+    m_partnerButton->setText(u"..."_s);
+    connect(m_partnerButton, &QToolButton::clicked, this, &AccountQueryWindow::openPanel);
     m_searchButton = new QPushButton(u"查询(F2)"_s, this);
     m_searchButton->setObjectName(u"btn_Search"_s);
     m_searchButton->setAutoDefault(false);
@@ -142,4 +143,12 @@ bool AccountQueryWindow::eventFilter(QObject *watched, QEvent *event)
             openPanel();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void AccountQueryWindow::fitColumns(DataGrid *grid)
+{
+    QHeaderView *header = grid->view()->horizontalHeader();
+    grid->view()->resizeColumnsToContents();
+    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);
 }

@@ -5,11 +5,13 @@
 #include <QDialog>
 
 struct Context;
+class DataGrid;
 class DateRangeBar;
 class AccountPartnerPanel;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 // What the account windows share: "查询日期：" from and to with the
@@ -55,12 +57,15 @@ protected:
     Context &m_ctx;
     PartnerKind m_kind;
 
+    // Columns as wide as their contents, the last one filling the rest.
+    static void fitColumns(DataGrid *grid);
+
 private:
     void openPanel();
 
     DateRangeBar *m_dates;
     QLineEdit *m_partnerEdit;
-    QPushButton *m_partnerButton;
+    QToolButton *m_partnerButton;
     QPushButton *m_searchButton;
     AccountPartnerPanel *m_panel;
     QVBoxLayout *m_body;
