@@ -1,6 +1,7 @@
-// Every statistics view of the last year of the generated set, each against
-// one hand-written aggregate over the same ledger rows that computes the same
-// footer totals.
+// Every statistics view of the last year of the generated set: what its
+// window does to answer (the footer totals and the first page of rows),
+// against one hand-written aggregate over the same ledger rows that computes
+// the same totals; and the read of every row, as printing and export do it.
 
 #include "BenchScenario.h"
 
@@ -60,31 +61,49 @@ void statisticsScenario(BenchRun &run)
     const QString from = last.addYears(-1).addDays(1).toString(Qt::ISODate);
     const QString to = run.set.lastDate;
 
+    const StatisticsFilter year{from, to, QString(), QString()};
     for (const StatisticsViewInfo &info : statisticsViews()) {
-        std::vector<double> view, baseline;
-        StatisticsTotals totals;
+        // What the window does to answer: the footer totals and the first
+        // page of the grid; the rest is read as the grid scrolls.
+        std::vector<double> answer, baseline, fullRead;
+        StatisticsTotals totals, fullTotals;
         HandTotals hand;
         for (int r = 0; r < run.repeats; ++r) {
             QElapsedTimer t;
             t.start();
-            totals = statisticsTotals(statisticsRows(ctx, info.view, {from, to, QString(), QString()}));
-            view.push_back(t.nsecsElapsed() / 1e6);
+            totals = statisticsTotals(ctx, info.view, year);
+            const QList<StatisticsRow> page = statisticsPage(ctx, info.view, year, QString(), totals, 0, 500);
+            answer.push_back(t.nsecsElapsed() / 1e6);
+            if (page.isEmpty() && totals.count > 0)
+                totals.count = -1;
             t.restart();
             hand = handWritten(db, info, from, to);
             baseline.push_back(t.nsecsElapsed() / 1e6);
         }
+        // Every row, as printing and export read them: once is enough.
+        {
+            QElapsedTimer t;
+            t.start();
+            fullTotals = statisticsTotals(statisticsRows(ctx, info.view, year));
+            fullRead.push_back(t.nsecsElapsed() / 1e6);
+        }
         const QString name = QStringLiteral("s.") + info.cliName;
-        const double viewMs = benchMedian(view);
+        const double viewMs = benchMedian(answer);
         const double baseMs = benchMedian(baseline);
         benchFigure(name + QStringLiteral("_rows"), totals.count, QStringLiteral("rows"));
-        benchFigure(name, viewMs, QStringLiteral("ms"));
+        benchFigure(name + QStringLiteral("_totals_first_page"), viewMs, QStringLiteral("ms"));
         benchFigure(name + QStringLiteral("_baseline"), baseMs, QStringLiteral("ms"));
+        benchFigure(name + QStringLiteral("_full_read"), benchMedian(fullRead), QStringLiteral("ms"));
         // The floating sums of the hand-written query, rounded back to four
-        // decimals, must agree with the exact ones.
+        // decimals, must agree with the exact ones, and the database's exact
+        // sums with those of the rows read one by one.
         const HandTotals exact{totals.count, totals.quantity, totals.amount,
                                info.margins ? totals.costAmount : Decimal()};
-        benchFigure(name + QStringLiteral("_mismatch"), exact == hand ? 0 : 1, QStringLiteral("views"));
-        benchRatio(name + QStringLiteral("_ratio"), viewMs / baseMs);
+        const bool same = exact == hand && totals.count == fullTotals.count && totals.quantity == fullTotals.quantity
+            && totals.amount == fullTotals.amount && totals.costAmount == fullTotals.costAmount
+            && totals.profit == fullTotals.profit;
+        benchFigure(name + QStringLiteral("_mismatch"), same ? 0 : 1, QStringLiteral("views"));
+        benchRatio(name + QStringLiteral("_totals_first_page_ratio"), viewMs / baseMs);
     }
 }
 

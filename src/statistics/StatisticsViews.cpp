@@ -269,7 +269,8 @@ RowSelection rowSelection(const StatisticsViewInfo &info, const StatisticsFilter
 // Reads the selected rows newest first; `beforeId` > 0 starts below that
 // row, `limit` > 0 stops after that many.
 void readRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter, const QString &flag,
-              qint64 beforeId, int limit, const std::function<void(StatisticsRow &&)> &take)
+              qint64 beforeId, int limit, const StatisticsTotals *span,
+              const std::function<void(StatisticsRow &&)> &take)
 {
     requireStatisticsRight(ctx, view);
     const StatisticsViewInfo &info = statisticsView(view);
@@ -277,6 +278,15 @@ void readRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
     if (beforeId > 0) {
         s.where += QStringLiteral(" and id < ?");
         s.params << beforeId;
+    }
+    if (span) {
+        // A page walks the ledger backwards from the newest row of the
+        // span and stops at the page's end: the date index would hand over
+        // the whole year to be sorted first.
+        s.where.replace(QStringLiteral("gl_kdrq >= ? and gl_kdrq <= ?"),
+                        QStringLiteral("+gl_kdrq >= ? and +gl_kdrq <= ?"));
+        s.where += QStringLiteral(" and id >= ? and id <= ?");
+        s.params << span->firstId << span->lastId;
     }
     // Every column read costs a conversion per row: the cost column only
     // where the margins show it.
@@ -313,10 +323,13 @@ void readRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
     }
 }
 
-// A stored value as ten-thousandths, rounded as Decimal::fromVariant rounds it.
+// A stored value as ten-thousandths, rounded as Decimal::fromVariant rounds
+// it (half away from zero; the stored values are whole ten-thousandths up to
+// binary noise). Not round(): it goes through text and costs twice the scan.
 QString unitsOf(const char *column)
 {
-    return QStringLiteral("cast(round(coalesce(%1, 0) * 10000) as integer)").arg(QLatin1String(column));
+    return QStringLiteral("cast(%1 * 10000 + (case when %1 < 0 then -0.5 else 0.5 end) as integer)")
+        .arg(QLatin1String(column));
 }
 
 // The per-row columns the aggregates sum: quantity, amount and (margins
@@ -348,25 +361,26 @@ Decimal unitsValue(const QVariant &v)
 QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter)
 {
     QList<StatisticsRow> rows;
-    readRows(ctx, view, filter, QString(), 0, 0, [&](StatisticsRow &&r) { rows.append(std::move(r)); });
+    readRows(ctx, view, filter, QString(), 0, 0, nullptr, [&](StatisticsRow &&r) { rows.append(std::move(r)); });
     return rows;
 }
 
 QList<StatisticsRow> statisticsPage(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
-                                    const QString &flag, qint64 beforeId, int limit)
+                                    const QString &flag, const StatisticsTotals &totals, qint64 beforeId, int limit)
 {
     QList<StatisticsRow> rows;
-    if (limit <= 0)
+    if (limit <= 0 || totals.count == 0)
         return rows;
     rows.reserve(limit);
-    readRows(ctx, view, filter, flag, beforeId, limit, [&](StatisticsRow &&r) { rows.append(std::move(r)); });
+    readRows(ctx, view, filter, flag, beforeId, limit, &totals,
+             [&](StatisticsRow &&r) { rows.append(std::move(r)); });
     return rows;
 }
 
 void forEachStatisticsRow(Context &ctx, StatisticsView view, const StatisticsFilter &filter, const QString &flag,
                           const std::function<void(const StatisticsRow &)> &take)
 {
-    readRows(ctx, view, filter, flag, 0, 0, [&](StatisticsRow &&r) { take(r); });
+    readRows(ctx, view, filter, flag, 0, 0, nullptr, [&](StatisticsRow &&r) { take(r); });
 }
 
 StatisticsTotals statisticsTotals(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
@@ -375,8 +389,8 @@ StatisticsTotals statisticsTotals(Context &ctx, StatisticsView view, const Stati
     requireStatisticsRight(ctx, view);
     const StatisticsViewInfo &info = statisticsView(view);
     const RowSelection s = rowSelection(info, filter, flag);
-    QSqlQuery q = ctx.db.openSelect(QStringLiteral("select count(*), sum(q), sum(a), %1 from "
-                                                   "(select %2 from jxc_goodslist where %3)")
+    QSqlQuery q = ctx.db.openSelect(QStringLiteral("select count(*), sum(q), sum(a), %1, min(id), max(id) from "
+                                                   "(select id, %2 from jxc_goodslist where %3)")
                                         .arg(costSum(info.margins), unitColumns(info.margins), s.where),
                                     s.params);
     StatisticsTotals t;
@@ -385,6 +399,8 @@ StatisticsTotals statisticsTotals(Context &ctx, StatisticsView view, const Stati
         t.quantity = unitsValue(q.value(1));
         t.amount = unitsValue(q.value(2));
         t.costAmount = unitsValue(q.value(3));
+        t.firstId = q.value(4).toLongLong();
+        t.lastId = q.value(5).toLongLong();
         // Only the margins have a cost: elsewhere the rows' profit is nil.
         if (info.margins)
             t.profit = t.amount - t.costAmount;

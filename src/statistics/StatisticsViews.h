@@ -114,10 +114,6 @@ QList<StatisticsRow> statisticsRows(Context &ctx, StatisticsView view, const Sta
 // rows a page at a time as the grid scrolls. `flag` is the "数据过滤" entry's
 // flag (rows whose flag contains it; every row when empty).
 
-// Up to `limit` rows older than the row `beforeId` (the newest when 0),
-// newest first: the next page after the last row of the previous one.
-QList<StatisticsRow> statisticsPage(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
-                                    const QString &flag, qint64 beforeId, int limit);
 // Every row, newest first, handed over one at a time (printing, export).
 void forEachStatisticsRow(Context &ctx, StatisticsView view, const StatisticsFilter &filter, const QString &flag,
                           const std::function<void(const StatisticsRow &)> &take);
@@ -129,12 +125,21 @@ struct StatisticsTotals
 {
     int count = 0;
     Decimal quantity, amount, costAmount, profit;
+    // The oldest and newest ledger row summed (0 when none): the span the
+    // pages of the same query read within.
+    qint64 firstId = 0, lastId = 0;
 };
 StatisticsTotals statisticsTotals(const QList<StatisticsRow> &rows);
 // The same totals summed by the database, exactly (as integers of
 // ten-thousandths, each row's cost amount rounded as the row rounds it).
 StatisticsTotals statisticsTotals(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
                                   const QString &flag = QString());
+
+// Up to `limit` rows older than the row `beforeId` (the newest when 0),
+// newest first: the next page after the last row of the previous one.
+// `totals` are the database's totals of the same filter and flag.
+QList<StatisticsRow> statisticsPage(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
+                                    const QString &flag, const StatisticsTotals &totals, qint64 beforeId, int limit);
 
 // A partner of the picker.
 struct StatisticsPartner

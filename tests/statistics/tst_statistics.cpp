@@ -405,10 +405,11 @@ void compareWithFullRead(Context &ctx, StatisticsView view, const StatisticsFilt
     const QList<StatisticsRow> all = statisticsRows(ctx, view, filter);
     for (const StatisticsFilterEntry &e : statisticsView(view).filterMenu) {
         const QList<StatisticsRow> rows = rowsOfFilter(all, e.flag);
+        const StatisticsTotals totals = statisticsTotals(ctx, view, filter, e.flag);
         QList<StatisticsRow> paged;
         qint64 last = 0;
         for (int guard = 0; guard < 100; ++guard) {
-            const QList<StatisticsRow> page = statisticsPage(ctx, view, filter, e.flag, last, pageSize);
+            const QList<StatisticsRow> page = statisticsPage(ctx, view, filter, e.flag, totals, last, pageSize);
             QVERIFY(page.size() <= pageSize);
             paged += page;
             if (page.size() < pageSize)
@@ -419,7 +420,7 @@ void compareWithFullRead(Context &ctx, StatisticsView view, const StatisticsFilt
         QList<StatisticsRow> streamed;
         forEachStatisticsRow(ctx, view, filter, e.flag, [&](const StatisticsRow &r) { streamed << r; });
         QCOMPARE(idsOf(streamed), idsOf(rows));
-        QCOMPARE(allTotalsText(statisticsTotals(ctx, view, filter, e.flag)), allTotalsText(statisticsTotals(rows)));
+        QCOMPARE(allTotalsText(totals), allTotalsText(statisticsTotals(rows)));
         for (StatisticsGrouping g : {StatisticsGrouping::Month, StatisticsGrouping::Partner, StatisticsGrouping::Goods})
             QCOMPARE(groupsText(groupStatistics(ctx, view, filter, e.flag, g)), groupsText(groupStatistics(rows, g)));
     }
@@ -460,8 +461,9 @@ void TestStatistics::pagesAndSumsMatchTheFullRead()
     compareWithFullRead(ctx, view, {Jan1, Feb29, partnerOf(f, partner), QStringLiteral("螺丝")}, 2);
     // A range without rows: nothing, zero sums, no groups.
     const StatisticsFilter empty{QStringLiteral("2023-01-01"), QStringLiteral("2023-01-31"), {}, {}};
-    QVERIFY(statisticsPage(ctx, view, empty, {}, 0, 500).isEmpty());
-    QCOMPARE(allTotalsText(statisticsTotals(ctx, view, empty)), QStringLiteral("0|0|0|0|0"));
+    const StatisticsTotals none = statisticsTotals(ctx, view, empty);
+    QCOMPARE(allTotalsText(none), QStringLiteral("0|0|0|0|0"));
+    QVERIFY(statisticsPage(ctx, view, empty, {}, none, 0, 500).isEmpty());
     QVERIFY(groupStatistics(ctx, view, empty, {}, StatisticsGrouping::Month).isEmpty());
 }
 
