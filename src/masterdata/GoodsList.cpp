@@ -41,8 +41,13 @@ QList<GoodsListColumn> columns(Context &ctx)
 
 QString classJoin(const QString &goodsAlias)
 {
-    return QStringLiteral("left join jxc_goodsclass b on b.id = (select min(c.id) from jxc_goodsclass c "
-                          "where coalesce(c.gc_sn, '') = coalesce(%1.gc_sn, ''))")
+    // A comparison of coalesce() values cannot use the class code's index, so
+    // each goods would scan every class. The goods with a code look their
+    // class up through the index; the "no code" class does not depend on the
+    // goods, so the database computes it once.
+    return QStringLiteral("left join jxc_goodsclass b on b.id = case when coalesce(%1.gc_sn, '') = '' "
+                          "then (select min(c.id) from jxc_goodsclass c where coalesce(c.gc_sn, '') = '') "
+                          "else (select min(c.id) from jxc_goodsclass c where c.gc_sn = %1.gc_sn) end")
         .arg(goodsAlias);
 }
 
