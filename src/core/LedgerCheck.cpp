@@ -6,18 +6,18 @@
 #include "StockLedger.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <vector>
 
-// The check reads each ledger table once in storage order and sorts the rows
-// in memory: walking the replay-order index instead costs one random table
-// lookup per row, several times slower on a large ledger.
+// The check reads each ledger already in replay order (code, date, id, by
+// the database's own text order, as the replays compare) from the indexes
+// that serve the replays, and walks one goods or partner at a time: it holds
+// the running values of the current one and the fixes to write, never the
+// ledger itself, so its memory does not grow with the book.
 //
 // The running values are carried exactly as they are stored, so one walk
 // from the start gives what every back-dated replay gives.
@@ -26,47 +26,8 @@ namespace {
 
 using Stored = std::optional<Decimal>;
 
-// Distinct texts, numbered as they come, with their sort order.
-class TextTable
-{
-public:
-    int id(const QString &text)
-    {
-        const auto it = m_ids.constFind(text);
-        if (it != m_ids.constEnd())
-            return *it;
-        const int n = int(m_texts.size());
-        m_ids.insert(text, n);
-        m_texts.push_back(text);
-        return n;
-    }
-    // rank[id] = position of the text in text order; texts() follows the ranks afterwards.
-    std::vector<int> sortByText()
-    {
-        std::vector<int> order(m_texts.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [this](int a, int b) { return m_texts[a] < m_texts[b]; });
-        std::vector<int> rank(m_texts.size());
-        std::vector<QString> sorted(m_texts.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            rank[order[i]] = int(i);
-            sorted[i] = m_texts[order[i]];
-        }
-        m_texts.swap(sorted);
-        m_ids.clear();
-        return rank;
-    }
-    const QString &text(int i) const { return m_texts[i]; }
-    int size() const { return int(m_texts.size()); }
-
-private:
-    QHash<QString, int> m_ids;
-    std::vector<QString> m_texts;
-};
-
 // A stored value as read, and what it means as a number (nothing for NULL
-// or a value no column should hold). Sixteen bytes: a full check holds six
-// of them for every ledger row.
+// or a value no column should hold).
 class Cell
 {
 public:
@@ -108,25 +69,6 @@ private:
     State m_state = Null;
 };
 
-struct StockEntry
-{
-    qint64 id;
-    int goods;
-    int date; // rank of gl_kdrq; -1 for the opening row (no date)
-    char effect;
-    Cell sl, zje, dj;
-    Cell kc, pjjj, kczje;
-};
-
-struct AccountEntry
-{
-    qint64 id;
-    int partner; // rank of "type\tcode"
-    int date;
-    Cell qcje, yfje, sfje;
-    Cell ljje;
-};
-
 struct StockFix
 {
     qint64 id;
@@ -146,19 +88,6 @@ struct ColumnFix
     std::vector<Decimal> values;
 };
 
-// Calls walk(begin, end) for each run of rows with the same key.
-template <typename Entry, typename Walk>
-void forEachGroup(const std::vector<Entry> &rows, int Entry::*key, Walk walk)
-{
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i;
-        while (j < rows.size() && rows[j].*key == rows[i].*key)
-            ++j;
-        walk(rows.data() + i, rows.data() + j);
-        i = j;
-    }
-}
-
 QString ledgerName(const QString &type)
 {
     if (type == QLatin1String("ghs"))
@@ -167,6 +96,22 @@ QString ledgerName(const QString &type)
         return QStringLiteral("customer");
     return type;
 }
+
+// The goods whose rows are being walked.
+struct GoodsWalk
+{
+    QString code;
+    StockState state;
+    qint64 openingId = -1;
+    bool stopped = false; // a row the replay cannot use: the rest is not compared
+};
+
+struct PartnerWalk
+{
+    QString type, code;
+    AccountState state;
+    bool stopped = false;
+};
 
 class Checker
 {
@@ -186,8 +131,10 @@ private:
     // Reports a row input that no replay can use.
     void reportUnusable(const QString &ledger, const QString &code, qint64 rowId, const QString &column,
                         const Cell &cell);
-    void walkGoods(const QString &code, const StockEntry *begin, const StockEntry *end);
-    void walkPartner(const QString &type, const QString &code, const AccountEntry *begin, const AccountEntry *end);
+    void stockRow(GoodsWalk &walk, const QSqlQuery &q, char effect);
+    void finishGoods(const GoodsWalk &walk);
+    void accountRow(PartnerWalk &walk, const QSqlQuery &q);
+    void finishPartner(const PartnerWalk &walk);
     void compareGoods(const QString &code, const StockState &final);
     void comparePartner(const QString &type, const QString &code, Decimal final);
 
@@ -222,51 +169,61 @@ void Checker::reportUnusable(const QString &ledger, const QString &code, qint64 
         m_sink({ledger, code, rowId, column, cell.raw(), Decimal(), false});
 }
 
-void Checker::walkGoods(const QString &code, const StockEntry *begin, const StockEntry *end)
+// Columns of the stock ledger query below.
+enum StockColumn { SId, SCode, SDate, SFlag, SSl, SZje, SDj, SKc, SPjjj, SKczje };
+
+void Checker::stockRow(GoodsWalk &walk, const QSqlQuery &q, char effect)
 {
     static const QString ledger = QStringLiteral("goods");
     static const QString slColumn = QStringLiteral("gl_sl"), zjeColumn = QStringLiteral("gl_zje"),
                          djColumn = QStringLiteral("gl_dj"), kcColumn = QStringLiteral("gl_kc"),
                          pjjjColumn = QStringLiteral("gl_pjjj"), kczjeColumn = QStringLiteral("gl_kczje");
-    ++summary.goods;
-    StockState state;
-    qint64 openingId = -1;
-    for (const StockEntry *e = begin; e != end; ++e) {
-        if (e->date < 0) {
-            // The opening row keeps the values written with it and starts the history;
-            // the last one counts, as in the replay.
-            if (e->id > openingId) {
-                openingId = e->id;
-                state = {e->kc.value().value_or(Decimal()), e->pjjj.value().value_or(Decimal()),
-                         e->kczje.value().value_or(Decimal())};
-            }
-            continue;
+    const qint64 id = q.value(SId).toLongLong();
+    if (q.value(SDate).toString().isEmpty()) {
+        // The opening row keeps the values written with it and starts the history;
+        // the last one counts, as in the replay. Undated rows come before every dated one.
+        if (id > walk.openingId) {
+            walk.openingId = id;
+            walk.state = {Cell(q.value(SKc)).value().value_or(Decimal()),
+                          Cell(q.value(SPjjj)).value().value_or(Decimal()),
+                          Cell(q.value(SKczje)).value().value_or(Decimal())};
         }
-        // The row's own values decide everything after it: without them there
-        // is nothing to compare the rest of this goods' history with.
-        bool usable = true;
-        for (const auto &[column, cell] : {std::pair{&slColumn, &e->sl}, std::pair{&zjeColumn, &e->zje},
-                                           std::pair{&djColumn, &e->dj}})
-            if (!cell->value()) {
-                reportUnusable(ledger, code, e->id, *column, *cell);
-                usable = false;
-            }
-        if (!usable)
-            return;
-        try {
-            state.apply(e->effect, *e->sl.value(), *e->zje.value(), *e->dj.value());
-        } catch (const Refusal &) {
-            // Values whose running totals leave every column's range.
-            reportUnusable(ledger, code, e->id, kcColumn, e->kc);
-            return;
-        }
-        bool differs = report(ledger, code, e->id, kcColumn, e->kc, state.kc);
-        differs |= report(ledger, code, e->id, pjjjColumn, e->pjjj, state.pjjj);
-        differs |= report(ledger, code, e->id, kczjeColumn, e->kczje, state.kczje);
-        if (differs && m_repair)
-            m_stockFixes.push_back({e->id, state});
+        return;
     }
-    compareGoods(code, state);
+    // The row's own values decide everything after it: without them there
+    // is nothing to compare the rest of this goods' history with.
+    const Cell sl(q.value(SSl)), zje(q.value(SZje)), dj(q.value(SDj));
+    for (const auto &[column, cell] : {std::pair{&slColumn, &sl}, std::pair{&zjeColumn, &zje},
+                                       std::pair{&djColumn, &dj}})
+        if (!cell->value()) {
+            reportUnusable(ledger, walk.code, id, *column, *cell);
+            walk.stopped = true;
+        }
+    if (walk.stopped)
+        return;
+    const Cell kc(q.value(SKc));
+    try {
+        walk.state.apply(effect, *sl.value(), *zje.value(), *dj.value());
+    } catch (const Refusal &) {
+        // Values whose running totals leave every column's range.
+        reportUnusable(ledger, walk.code, id, kcColumn, kc);
+        walk.stopped = true;
+        return;
+    }
+    const StockState &state = walk.state;
+    bool differs = report(ledger, walk.code, id, kcColumn, kc, state.kc);
+    differs |= report(ledger, walk.code, id, pjjjColumn, Cell(q.value(SPjjj)), state.pjjj);
+    differs |= report(ledger, walk.code, id, kczjeColumn, Cell(q.value(SKczje)), state.kczje);
+    if (differs && m_repair)
+        m_stockFixes.push_back({id, state});
+}
+
+void Checker::finishGoods(const GoodsWalk &walk)
+{
+    if (!walk.stopped)
+        compareGoods(walk.code, walk.state);
+    // What is left afterwards are the goods without rows.
+    m_goods.remove(walk.code);
 }
 
 // The goods row holds what the last replay ended with; a goods without rows
@@ -292,45 +249,36 @@ void Checker::checkStock()
             m_goods.insert(q.value(0).toString(), {Cell(q.value(1)), Cell(q.value(2))});
     }
 
-    TextTable codes, dates, flags;
-    std::vector<char> effects;
-    std::vector<StockEntry> rows;
-    {
-        QSqlQuery q = m_db.openSelect(QStringLiteral(
-            "select id, g_sn, gl_kdrq, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist"));
-        while (q.next()) {
-            const QString date = q.value(2).toString();
-            const int flag = flags.id(q.value(3).toString());
-            if (flag == int(effects.size()))
-                effects.push_back(stockEffect(flags.text(flag)));
-            rows.push_back({q.value(0).toLongLong(), codes.id(q.value(1).toString()),
-                            date.isEmpty() ? -1 : dates.id(date), effects[flag], Cell(q.value(4)), Cell(q.value(5)),
-                            Cell(q.value(6)), Cell(q.value(7)), Cell(q.value(8)), Cell(q.value(9))});
+    // The order the replay walks, served by the ledger's (g_sn, gl_kdrq, id) index.
+    QSqlQuery q = m_db.openSelect(QStringLiteral(
+        "select id, g_sn, gl_kdrq, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
+        "order by g_sn, gl_kdrq, id"));
+    QHash<QString, char> effects;
+    std::optional<GoodsWalk> walk;
+    while (q.next()) {
+        ++summary.stockRows;
+        const QString code = q.value(SCode).toString();
+        if (!walk || walk->code != code) {
+            if (walk)
+                finishGoods(*walk);
+            walk.emplace();
+            walk->code = code;
+            ++summary.goods;
         }
+        if (walk->stopped)
+            continue;
+        const QString flag = q.value(SFlag).toString();
+        auto effect = effects.constFind(flag);
+        if (effect == effects.constEnd())
+            effect = effects.insert(flag, stockEffect(flag));
+        stockRow(*walk, q, *effect);
     }
-    summary.stockRows += qint64(rows.size());
-    const std::vector<int> codeRank = codes.sortByText();
-    const std::vector<int> dateRank = dates.sortByText();
-    for (StockEntry &e : rows) {
-        e.goods = codeRank[e.goods];
-        if (e.date >= 0)
-            e.date = dateRank[e.date];
-    }
-    std::sort(rows.begin(), rows.end(), [](const StockEntry &a, const StockEntry &b) {
-        return a.goods != b.goods ? a.goods < b.goods : a.date != b.date ? a.date < b.date : a.id < b.id;
-    });
-    forEachGroup(rows, &StockEntry::goods, [&](const StockEntry *begin, const StockEntry *end) {
-        walkGoods(codes.text(begin->goods), begin, end);
-    });
+    if (walk)
+        finishGoods(*walk);
 
     // Goods without any row: only a stock they claim is wrong (their average
     // is the preset price until the first row).
-    QSet<QString> withRows;
-    for (int i = 0; i < codes.size(); ++i)
-        withRows.insert(codes.text(i));
     for (auto it = m_goods.constBegin(); it != m_goods.constEnd(); ++it) {
-        if (withRows.contains(it.key()))
-            continue;
         const Cell &kc = it->first, &pjjj = it->second;
         const bool kcDiffers = report(QStringLiteral("goods"), it.key(), 0, QStringLiteral("g_kc"), kc, Decimal());
         const bool pjjjDiffers =
@@ -342,33 +290,44 @@ void Checker::checkStock()
     }
 }
 
-void Checker::walkPartner(const QString &type, const QString &code, const AccountEntry *begin,
-                          const AccountEntry *end)
+// Columns of the account ledger query below.
+enum AccountColumn { AId, AType, ACode, AQcje, AYfje, ASfje, ALjje };
+
+void Checker::accountRow(PartnerWalk &walk, const QSqlQuery &q)
 {
     static const QString column = QStringLiteral("k_ljje");
-    const QString ledger = ledgerName(type);
-    ++summary.partners;
-    AccountState state;
-    for (const AccountEntry *e = begin; e != end; ++e) {
-        bool usable = true;
-        for (const auto &[name, cell] : {std::pair{"k_qcje", &e->qcje}, std::pair{"k_yfje", &e->yfje},
-                                         std::pair{"k_sfje", &e->sfje}})
-            if (!cell->value()) {
-                reportUnusable(ledger, code, e->id, QLatin1String(name), *cell);
-                usable = false;
-            }
-        if (!usable)
-            return;
-        try {
-            state.apply(*e->qcje.value(), *e->yfje.value(), *e->sfje.value());
-        } catch (const Refusal &) {
-            reportUnusable(ledger, code, e->id, column, e->ljje);
-            return;
+    const QString ledger = ledgerName(walk.type);
+    const qint64 id = q.value(AId).toLongLong();
+    const Cell qcje(q.value(AQcje)), yfje(q.value(AYfje)), sfje(q.value(ASfje));
+    for (const auto &[name, cell] : {std::pair{"k_qcje", &qcje}, std::pair{"k_yfje", &yfje},
+                                     std::pair{"k_sfje", &sfje}})
+        if (!cell->value()) {
+            reportUnusable(ledger, walk.code, id, QLatin1String(name), *cell);
+            walk.stopped = true;
         }
-        if (report(ledger, code, e->id, column, e->ljje, state.balance) && m_repair)
-            m_balanceFixes.push_back({e->id, state.balance});
+    if (walk.stopped)
+        return;
+    const Cell ljje(q.value(ALjje));
+    try {
+        walk.state.apply(*qcje.value(), *yfje.value(), *sfje.value());
+    } catch (const Refusal &) {
+        reportUnusable(ledger, walk.code, id, column, ljje);
+        walk.stopped = true;
+        return;
     }
-    comparePartner(type, code, state.balance);
+    if (report(ledger, walk.code, id, column, ljje, walk.state.balance) && m_repair)
+        m_balanceFixes.push_back({id, walk.state.balance});
+}
+
+void Checker::finishPartner(const PartnerWalk &walk)
+{
+    if (!walk.stopped)
+        comparePartner(walk.type, walk.code, walk.state.balance);
+    // What is left afterwards are the partners without rows.
+    if (walk.type == QLatin1String("ghs"))
+        m_partners[0].remove(walk.code);
+    else if (walk.type == QLatin1String("kh"))
+        m_partners[1].remove(walk.code);
 }
 
 void Checker::comparePartner(const QString &type, const QString &code, Decimal final)
@@ -395,47 +354,35 @@ void Checker::checkAccounts()
             m_partners[t].insert(q.value(0).toString(), Cell(q.value(1)));
     }
 
-    TextTable partners, dates;
-    std::vector<AccountEntry> rows;
-    {
-        QSqlQuery q = m_db.openSelect(QStringLiteral(
-            "select id, k_type, k_ghskh, k_rq, k_qcje, k_yfje, k_sfje, k_ljje from jxc_ysyfk"));
-        while (q.next()) {
-            // A row without a date is never reached by a replay.
-            const QVariant date = q.value(3);
-            if (date.isNull())
-                continue;
-            rows.push_back({q.value(0).toLongLong(),
-                            partners.id(q.value(1).toString() + QLatin1Char('\t') + q.value(2).toString()),
-                            dates.id(date.toString()), Cell(q.value(4)), Cell(q.value(5)), Cell(q.value(6)),
-                            Cell(q.value(7))});
+    // A row without a date is never reached by a replay. The order is the
+    // replay's, served by the (k_type, k_ghskh, k_rq, id) index.
+    QSqlQuery q = m_db.openSelect(QStringLiteral(
+        "select id, k_type, k_ghskh, k_qcje, k_yfje, k_sfje, k_ljje from jxc_ysyfk where k_rq is not null "
+        "order by k_type, k_ghskh, k_rq, id"));
+    std::optional<PartnerWalk> walk;
+    while (q.next()) {
+        ++summary.accountRows;
+        const QString type = q.value(AType).toString(), code = q.value(ACode).toString();
+        if (!walk || walk->type != type || walk->code != code) {
+            if (walk)
+                finishPartner(*walk);
+            walk.emplace();
+            walk->type = type;
+            walk->code = code;
+            ++summary.partners;
         }
+        if (!walk->stopped)
+            accountRow(*walk, q);
     }
-    summary.accountRows += qint64(rows.size());
-    const std::vector<int> partnerRank = partners.sortByText();
-    const std::vector<int> dateRank = dates.sortByText();
-    for (AccountEntry &e : rows) {
-        e.partner = partnerRank[e.partner];
-        e.date = dateRank[e.date];
-    }
-    std::sort(rows.begin(), rows.end(), [](const AccountEntry &a, const AccountEntry &b) {
-        return a.partner != b.partner ? a.partner < b.partner : a.date != b.date ? a.date < b.date : a.id < b.id;
-    });
-    QSet<QString> withRows[2];
-    forEachGroup(rows, &AccountEntry::partner, [&](const AccountEntry *begin, const AccountEntry *end) {
-        const QString &key = partners.text(begin->partner);
-        const int tab = int(key.indexOf(QLatin1Char('\t')));
-        const QString type = key.left(tab), code = key.mid(tab + 1);
-        if (type == QLatin1String("ghs") || type == QLatin1String("kh"))
-            withRows[type == QLatin1String("ghs") ? 0 : 1].insert(code);
-        walkPartner(type, code, begin, end);
-    });
+    if (walk)
+        finishPartner(*walk);
 
     // Partners without any row owe nothing.
-    for (int t = 0; t < 2; ++t)
-        for (auto it = m_partners[t].constBegin(); it != m_partners[t].constEnd(); ++it)
-            if (!withRows[t].contains(it.key()))
-                comparePartner(QLatin1String(types[t]), it.key(), Decimal());
+    for (int t = 0; t < 2; ++t) {
+        const QStringList left = m_partners[t].keys();
+        for (const QString &code : left)
+            comparePartner(QLatin1String(types[t]), code, Decimal());
+    }
 }
 
 void Checker::writeRepairs()

@@ -36,7 +36,7 @@ struct LedgerCheckSummary
 using LedgerDifferenceSink = std::function<void(const LedgerDifference &)>;
 
 // Replays every goods' stock ledger and every partner's account ledger from
-// its start, in memory, and reports each stored value that differs from the
+// its start, one goods or partner at a time, and reports each stored value that differs from the
 // replay. A goods or partner without ledger rows replays to 0, so a stock or
 // balance it still holds is a difference. A row whose own values are not
 // usable numbers is reported as unrepairable and stops the walk of its goods

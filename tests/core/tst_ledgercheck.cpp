@@ -6,8 +6,10 @@
 #include "TestHome.h"
 
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <QtTest>
 #include <limits>
+#include <tuple>
 
 class TstLedgerCheck : public QObject
 {
@@ -180,6 +182,73 @@ private slots:
         replayStockLedger(*db, QString(), code, false);
         QCOMPARE(db->queryValue(QStringLiteral("select gl_kczje from jxc_goodslist where id = ?"), {later}),
                  QStringLiteral("3333.3"));
+        QCOMPARE(check(false), QStringList());
+    }
+
+    void walksInTheReplaysOrderNotTheStorageOrder()
+    {
+        // Rows entered back-dated and goods interleaved: the stored order is
+        // neither the code order nor the date order. The average price depends
+        // on the order (a purchase at 8 before or after a sale), and the running
+        // balance of each account row too.
+        const QString late = QStringLiteral("10010009"), early = QStringLiteral("10010005");
+        for (const QString &code : {late, early})
+            db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values (?, 0, 0)"), {code});
+        stockRow("cj", "CJ240310010001", "2024-03-10", late, 8, 10);
+        stockRow("cj", "CJ240310010001", "2024-03-10", early, 2, 4);
+        stockRow("xs", "XS240302010001", "2024-03-02", late, 9, 4);
+        stockRow("cj", "CJ240301010002", "2024-03-01", late, 5, 10);
+        stockRow("xs", "XS240302010002", "2024-03-02", late, 9, 1); // same day: after the first by id
+        stockRow("cj", "CJ240301010002", "2024-03-01", early, 6, 2);
+        stockRow("qc", "", "", early, 6, 1, 1);
+        for (const QString &code : {late, early})
+            replayStockLedger(*db, QString(), code, false);
+
+        db->runSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_lwje) values ('100002', 0)"));
+        for (const auto &[type, code, date, yfje] :
+             {std::tuple{"kh", "100001", "2024-04-09", 30}, std::tuple{"ghs", "100002", "2024-04-09", 7},
+              std::tuple{"kh", "100001", "2024-04-01", 5}, std::tuple{"ghs", "100002", "2024-02-28", 11},
+              std::tuple{"kh", "100001", "2024-04-09", 2}}) {
+            insert(QStringLiteral("insert into jxc_ysyfk (k_rq, k_yfje, k_sfje, k_qcje, k_ljje, k_type, k_ghskh) "
+                                  "values (?, ?, 0, 0, 0, ?, ?)"),
+                   {QLatin1String(date), yfje, QLatin1String(type), QLatin1String(code)});
+            replayAccountLedger(*db, QLatin1String(code), QLatin1String(type), QLatin1String(date));
+        }
+
+        // The replays' values, row by row.
+        const auto stored = [this] {
+            QStringList out;
+            for (const char *sql : {"select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id",
+                                    "select id, k_ljje from jxc_ysyfk order by id",
+                                    "select g_sn, g_kc, g_pjjj from jxc_goods order by g_sn",
+                                    "select ghs_sn, ghs_lwje from jxc_ghsxx order by ghs_sn",
+                                    "select kh_sn, kh_lwje from jxc_khxx order by kh_sn"}) {
+                QSqlQuery q = db->openSelect(QLatin1String(sql));
+                while (q.next()) {
+                    QStringList cells;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        cells << valueText(q.value(i));
+                    out << cells.join(QLatin1Char(' '));
+                }
+            }
+            return out;
+        };
+        const QStringList replayed = stored();
+        // By date: 10 at 5, less 5, then 10 at 8 gives 15 at 7; by storage order it would not.
+        QCOMPARE(db->queryValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn = ?"), {late}),
+                 QStringLiteral("7"));
+        LedgerCheckSummary summary;
+        QCOMPARE(check(false, &summary), QStringList());
+        QCOMPARE(summary.goods, qint64(4));
+        QCOMPARE(summary.partners, qint64(3));
+
+        for (const char *sql : {"update jxc_goodslist set gl_kc = 0, gl_pjjj = 0, gl_kczje = 0 where gl_kdrq <> ''",
+                                "update jxc_ysyfk set k_ljje = 0", "update jxc_goods set g_kc = 0, g_pjjj = 0",
+                                "update jxc_ghsxx set ghs_lwje = 0", "update jxc_khxx set kh_lwje = 0"})
+            db->runSql(QLatin1String(sql));
+        check(true, &summary);
+        QVERIFY(summary.repaired);
+        QCOMPARE(stored(), replayed);
         QCOMPARE(check(false), QStringList());
     }
 
