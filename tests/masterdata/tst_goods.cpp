@@ -576,6 +576,42 @@ private slots:
         QVERIFY(!one.next());
     }
 
+    // Which class name a goods row shows for its class code: no code (NULL or
+    // empty) is the root's, a code used twice names the older class, a code of
+    // no class leaves the name empty but keeps the goods.
+    void classNameFollowsTheClassCode_data()
+    {
+        QTest::addColumn<QVariant>("goodsClassCode");
+        QTest::addColumn<QString>("expected"); // "<root>" stands for the root's name
+        QTest::newRow("null code") << QVariant(QMetaType(QMetaType::QString)) << u"<root>"_s;
+        QTest::newRow("empty code") << QVariant(u""_s) << u"<root>"_s;
+        QTest::newRow("plain code") << QVariant(u"3000"_s) << u"类3000"_s;
+        QTest::newRow("code used twice") << QVariant(u"2000"_s) << u"older"_s;
+        QTest::newRow("code of no class") << QVariant(u"9999"_s) << QString();
+    }
+    void classNameFollowsTheClassCode()
+    {
+        QFETCH(QVariant, goodsClassCode);
+        QFETCH(QString, expected);
+        TestHome home;
+        Context &ctx = home.ctx();
+        home.db().runSql(u"insert into jxc_goodsclass (gc_sn, gc_name, gc_pid, gc_cid) values ('2000', 'older', 1, 20)"_s);
+        addClass(home, 30, u"3000"_s);
+        home.db().runSql(u"insert into jxc_goodsclass (gc_sn, gc_name, gc_pid, gc_cid) values ('2000', 'newer', 1, 21)"_s);
+        home.db().runSql(u"insert into jxc_goods (g_sn, g_name, gc_sn) values ('T1', 'probe', ?)"_s, {goodsClassCode});
+        if (expected == u"<root>"_s) {
+            expected = value(home, u"select gc_name from jxc_goodsclass where coalesce(gc_sn, '') = '' order by id limit 1"_s);
+            QVERIFY(!expected.isEmpty());
+        }
+
+        QSqlQuery q = GoodsList::open(ctx, GoodsList::Scope::All);
+        QStringList found;
+        while (q.next())
+            if (q.value(u"g_sn"_s).toString() == u"T1"_s)
+                found << q.value(u"gc_name"_s).toString();
+        QCOMPARE(found, QStringList{expected});
+    }
+
     void purchasePriceColumnFollowsTheRight()
     {
         TestHome home;
