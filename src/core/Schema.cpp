@@ -36,7 +36,9 @@ QString createStatement(const TableDef &table)
 QString indexName(const TableDef &table, const char *columns)
 {
     return QStringLiteral("ix_%1_%2").arg(QLatin1String(table.name),
-                                         QString(QLatin1String(columns)).replace(QLatin1Char(','), QLatin1Char('_')));
+                                         QString(QLatin1String(columns))
+                                             .replace(QLatin1Char(','), QLatin1Char('_'))
+                                             .replace(QLatin1Char(' '), QLatin1Char('_')));
 }
 
 QString indexStatement(const TableDef &table, const char *columns)

@@ -85,7 +85,7 @@ const std::vector<TableDef> &SchemaData::accountSetTables()
              {"hj_name", ColumnType::Text, 64},
              {"ghs_sn", ColumnType::Text, 8},
          },
-         {"g_sn", "gc_sn"}},
+         {"g_sn", "gc_sn", "g_sn collate nocase"}},
         {"jxc_color",
          {
              {"id", ColumnType::Counter, 0},

@@ -225,6 +225,7 @@ ImportSummary importRows(Context &ctx, const SheetTable &sheet, const GoodsImpor
     }
 
     Transaction tx(ctx.db);
+    GoodsEditor::Batch batch(ctx);
     // Codes and names are compared as the goods logic compares them: codes
     // without regard to letter case, names exactly.
     QSet<QString> codes;
@@ -320,7 +321,7 @@ ImportSummary importRows(Context &ctx, const SheetTable &sheet, const GoodsImpor
                 addDictionaryEntry(ctx, DictionaryKind::Unit, in.unit);
             if (newColour)
                 addDictionaryEntry(ctx, DictionaryKind::Colour, in.color);
-            r.code = GoodsEditor::create(ctx, in);
+            r.code = batch.create(in);
             if (rowTx)
                 rowTx->commit();
         } catch (const Refusal &e) {

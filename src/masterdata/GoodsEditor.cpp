@@ -14,7 +14,36 @@
 #include "core/Errors.h"
 #include "core/ValueText.h"
 
+#include <QHash>
+#include <optional>
+
 namespace GoodsEditor {
+
+// Statements prepared on first use and reused for every later goods, with
+// what a batch may remember between its goods.
+struct Batch::State
+{
+    explicit State(Context &c) : ctx(c) {}
+    QSqlQuery &statement(const QString &sql)
+    {
+        auto it = prepared.find(sql);
+        if (it == prepared.end())
+            it = prepared.insert(sql, ctx.db.prepare(sql));
+        return *it;
+    }
+    void run(const QString &sql, const SqlParams &params)
+    {
+        QSqlQuery &q = statement(sql);
+        Database::exec(q, params);
+        q.finish();
+    }
+    Context &ctx;
+    QHash<QString, QSqlQuery> prepared;
+    QHash<int, GoodsClass> classes;
+    std::optional<QString> supplier;
+    std::optional<QString> supplierName;
+    bool pendingKitDiscarded = false;
+};
 
 namespace {
 
@@ -33,6 +62,8 @@ struct Trimmed
     QString code, name, spec, unit, color, shelf, maker, note;
 };
 
+using State = Batch::State;
+
 // The class the input names; refused when none (or the root) is chosen.
 GoodsClass chosenClass(Context &ctx, const GoodsInput &in)
 {
@@ -42,9 +73,17 @@ GoodsClass chosenClass(Context &ctx, const GoodsInput &in)
     return c;
 }
 
+GoodsClass chosenClass(State &st, const GoodsInput &in)
+{
+    const GoodsClass c = st.classes.value(in.classCid);
+    if (c.cid == 0 || c.pid == 0)
+        throw Refusal(QStringLiteral("类别名称必须填写！"));
+    return c;
+}
+
 // Length, character and list checks that follow the window's own checks; the
 // unit, colour and shelf take the spelling of their list entry.
-void checkFields(Context &ctx, Trimmed &t)
+void checkFields(State &st, Trimmed &t)
 {
     refuseControlCharacters(t.code, QStringLiteral("商品编号"));
     refuseControlCharacters(t.name, QStringLiteral("商品名称"));
@@ -59,12 +98,15 @@ void checkFields(Context &ctx, Trimmed &t)
     requireFits(kGoods, QStringLiteral("gg_name"), t.spec, QStringLiteral("规格型号"));
     requireFits(kGoods, QStringLiteral("g_sccs"), t.maker, QStringLiteral("产品产地"));
     requireFits(kGoods, QStringLiteral("g_bz"), t.note, QStringLiteral("备注"));
-    t.unit = MasterText::listedName(ctx, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), t.unit,
-                                    QStringLiteral("单位"));
-    t.color = MasterText::listedName(ctx, QStringLiteral("jxc_color"), QStringLiteral("color_name"), t.color,
-                                     QStringLiteral("颜色"));
-    t.shelf = MasterText::listedName(ctx, QStringLiteral("jxc_hjxx"), QStringLiteral("hj_name"), t.shelf,
-                                     QStringLiteral("货架"));
+    auto listed = [&](const char *table, const char *column, const QString &value, const QString &label) {
+        if (value.isEmpty())
+            return QStringLiteral("");
+        return MasterText::listedName(
+            st.statement(MasterText::spellingStatement(QLatin1String(table), QLatin1String(column))), value, label);
+    };
+    t.unit = listed("jxc_dw", "dw_name", t.unit, QStringLiteral("单位"));
+    t.color = listed("jxc_color", "color_name", t.color, QStringLiteral("颜色"));
+    t.shelf = listed("jxc_hjxx", "hj_name", t.shelf, QStringLiteral("货架"));
 }
 
 // The number fields: amounts the stored columns hold (Decimal guarantees
@@ -93,6 +135,14 @@ QString storedCode(Context &ctx, const QString &code)
     return MasterText::storedSpelling(ctx, kGoods, QStringLiteral("g_sn"), code);
 }
 
+QString storedCode(State &st, const QString &code)
+{
+    if (code.isEmpty())
+        return QString();
+    return MasterText::storedSpelling(st.statement(MasterText::spellingStatement(kGoods, QStringLiteral("g_sn"))),
+                                      code);
+}
+
 QString requireGoods(Context &ctx, const QString &code)
 {
     const QString found = storedCode(ctx, code);
@@ -104,15 +154,12 @@ QString requireGoods(Context &ctx, const QString &code)
 // The opening row "qc". It names the goods's supplier when there is one; a
 // goods created while every supplier is forbidden gets a row without one, so
 // that the ledger still explains its opening stock.
-void writeOpeningRow(Context &ctx, const QString &code, const Trimmed &t, const QString &initials,
-                     const QString &supplier, Decimal price, Decimal quantity)
+void writeOpeningRow(State &st, const QString &code, const Trimmed &t, const QString &initials,
+                     const QString &supplier, const QString &supplierName, Decimal price, Decimal quantity,
+                     Decimal amount)
 {
-    const QString supplierName =
-        supplier.isEmpty() ? QString()
-                           : ctx.db.queryValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn = ? order by id"),
-                                               {supplier});
-    const Decimal amount = price * quantity;
-    ctx.db.runSql(
+    Context &ctx = st.ctx;
+    st.run(
         QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, "
                        "color_name, gl_dj, gl_sl, gl_zje, gl_lr, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, "
                        "gl_sysl, gl_fdmc, gl_dqkc, g_xlh, gl_note, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq) "
@@ -143,25 +190,51 @@ QString suggestCode(Context &ctx, int classCid)
 
 QString create(Context &ctx, const GoodsInput &input)
 {
+    Batch one(ctx);
+    return one.create(input);
+}
+
+Batch::Batch(Context &ctx) : d(std::make_unique<State>(ctx))
+{
     requireGoodsEntry(ctx);
+}
+
+Batch::~Batch() = default;
+
+QString Batch::create(const GoodsInput &input)
+{
+    Context &ctx = d->ctx;
     Trimmed t(input);
     // The uniqueness check must see what the insert will see: another
     // program may be adding the same code.
     Transaction tx(ctx.db);
-    const GoodsClass cls = chosenClass(ctx, input);
+    if (input.classCid != 0 && !d->classes.contains(input.classCid))
+        d->classes.insert(input.classCid, GoodsClassTree::byCid(ctx, input.classCid));
+    const GoodsClass cls = chosenClass(*d, input);
     if (t.code.isEmpty())
         throw Refusal(QStringLiteral("商品编号必须填写！"));
     requireNameAndUnit(t);
-    if (!storedCode(ctx, t.code).isNull())
+    if (!storedCode(*d, t.code).isNull())
         throw Refusal(QStringLiteral("商品编号已经存在，请重新输入！"));
-    checkFields(ctx, t);
+    checkFields(*d, t);
     const int minStock = checkedMinStock(input.minStock);
 
     const Decimal priceIn = input.priceIn;
     const Decimal opening = input.opening;
+    // Computed before the first write: an amount out of range refuses the
+    // goods before anything of it is stored.
+    const Decimal amount = priceIn * opening;
     const QString initials = pinyinInitials(t.name);
-    const QString supplier = defaultSupplierCode(ctx.db);
-    ctx.db.runSql(
+    if (!d->supplier) {
+        d->supplier = defaultSupplierCode(ctx.db);
+        d->supplierName = d->supplier->isEmpty()
+                              ? QString()
+                              : ctx.db.queryValue(
+                                    QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn = ? order by id"),
+                                    {*d->supplier});
+    }
+    const QString supplier = *d->supplier;
+    d->run(
         QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, g_jj, g_sj, g_zdkc, g_sccs, g_bz, g_kc, g_scjj, "
                        "g_cbj, g_pjjj, gc_sn, gc_cid, dw_name, gg_name, color_name, hj_name, g_tssp, ghs_sn, "
                        "g_tjsp, g_cgpl, g_xspl, g_jgpl, g_plpl, g_jy, g_clxs, g_dzll, g_tjqx, g_dxdz, g_tj, g_hyj) "
@@ -171,11 +244,13 @@ QString create(Context &ctx, const GoodsInput &input)
          stored(t.note), opening.toVariant(), priceIn.toVariant(), priceIn.toVariant(), priceIn.toVariant(),
          stored(cls.code), cls.cid, stored(t.unit), stored(t.spec), stored(t.color), stored(t.shelf),
          input.kit ? 1 : 0, stored(supplier)});
-    if (input.kit)
+    if (input.kit) {
         GoodsKit::adoptPending(ctx, t.code);
-    else
+    } else if (!d->pendingKitDiscarded) {
         GoodsKit::discardPending(ctx);
-    writeOpeningRow(ctx, t.code, t, initials, supplier, priceIn, opening);
+        d->pendingKitDiscarded = true;
+    }
+    writeOpeningRow(*d, t.code, t, initials, supplier, *d->supplierName, priceIn, opening, amount);
     tx.commit();
     return t.code;
 }
@@ -232,7 +307,8 @@ void modify(Context &ctx, const QString &code, const GoodsInput &input)
     const GoodsClass cls = chosenClass(ctx, input);
     requireNameAndUnit(t);
     t.code.clear();   // the code is not edited here
-    checkFields(ctx, t);
+    State st(ctx);
+    checkFields(st, t);
     const int minStock = checkedMinStock(input.minStock);
     const QString goods = requireGoods(ctx, code);
 

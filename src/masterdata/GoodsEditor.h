@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 
 #include <QString>
+#include <memory>
 
 struct Context;
 
@@ -51,6 +52,26 @@ QString suggestCode(Context &ctx, int classCid);
 // row then names no supplier). Every check, the code's uniqueness included
 // (without regard to letter case), runs inside the write. Returns the code.
 QString create(Context &ctx, const GoodsInput &input);
+
+// Creates many goods one after another, each exactly as `create` would (same
+// checks, same rows, a refused goods writes nothing), with its statements
+// prepared once. It remembers the operator's right, the default supplier,
+// the classes and that the pending kit rows are gone: keep it inside one
+// transaction of the caller, so that nothing else changes them meanwhile.
+class Batch
+{
+public:
+    explicit Batch(Context &ctx);
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+    QString create(const GoodsInput &input);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> d;
+};
 
 // The goods with that code (letter case aside); id 0 when there is none.
 GoodsRecord load(Context &ctx, const QString &code);

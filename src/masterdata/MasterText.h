@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -21,10 +22,16 @@ inline QVariant stored(const QString &text)
 // string when there is none. `table` and `column` come from our code.
 QString storedSpelling(Context &ctx, const QString &table, const QString &column, const QString &value);
 
+// The same look-up for callers that check many values: prepare the statement
+// of `spellingStatement` once and pass it to the overload.
+QString spellingStatement(const QString &table, const QString &column);
+QString storedSpelling(QSqlQuery &prepared, const QString &value);
+
 // A name the user picks from a list (unit, colour, shelf, type, region): its
 // stored spelling; "" for an empty value; refused with "<label>“value”不存在！"
 // when the list does not hold it.
 QString listedName(Context &ctx, const QString &table, const QString &column, const QString &value,
                    const QString &label);
+QString listedName(QSqlQuery &prepared, const QString &value, const QString &label);
 
 } // namespace MasterText
