@@ -14,6 +14,12 @@
 #include "ui/docwin/DocLineDialog.h"
 #include "ui/docwin/PostingDialog.h"
 #include "ui/docwin/DocViewGrid.h"
+#include "ui/docwin/DocumentWindows.h"
+#include "ui/common/WindowRegistry.h"
+#include "ui/imports/DocumentImportWindow.h"
+#include "ui/partners/DictionaryWindows.h"
+#include "masterdata/Dictionary.h"
+#include "spreadsheet/WorkbookWriter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -121,6 +127,8 @@ private slots:
     void productionAtAverageCost();
     void batchPostingStopsBetweenDocuments();
     void dateChangeMovesTheLines();
+    void importAddsEntryLines();
+    void newDepartmentIsSelected();
 };
 
 void TestDocumentWindow::clerksDay_data()
@@ -417,3 +425,81 @@ void TestDocumentWindow::dateChangeMovesTheLines()
 
 QTEST_MAIN(TestDocumentWindow)
 #include "tst_docwin.moc"
+
+// "单据导入" on the purchase receipt: the workbook's good rows join the lines
+// already entered, the grid and the payable follow, and a second import runs
+// in a fresh dialog.
+void TestDocumentWindow::importAddsEntryLines()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1);
+    addGoods(ctx, g2);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"进货.xlsx"_s);
+    writeWorkbook(file, SheetData{u"进货"_s,
+                                  {u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s, u"单价"_s,
+                                   u"数量"_s},
+                                  {{g2, u"商品"_s + g2, {}, {}, {}, 7.5, 4}, {u"NOPE"_s, u"无此货"_s, {}, {}, {}, 1, 1}},
+                                  {}});
+    WindowRegistry registry;
+    registerDocumentWindows(registry);
+
+    DocumentWindow w(ctx, kind("CJ"));
+    open(w);
+    QVERIFY(pickLines(w, {{g1, 2, 10.0}}));
+    const QString number = w.reservedNumber();
+
+    const auto runImport = [&] {
+        return onModal<DocumentImportWindow>([&] { w.importDocument(); }, [&](DocumentImportWindow *d) {
+            QCOMPARE(d->entryNumber(), number);
+            QVERIFY(!d->onVerdicts());
+            QVERIFY(d->readFile(file));
+            d->showVerdicts();
+            QVERIFY(d->importRows());
+        });
+    };
+    QVERIFY(runImport());
+    QVERIFY(!m_prompter->shown.contains(u"该功能尚未开放"_s));
+    QCOMPARE(w.entryGrid()->table().rows.size(), 2);
+    QCOMPARE(w.entryGrid()->table().text(1, u"g_sn"_s), g2);
+    QCOMPARE(w.findChild<QLabel *>(u"yfje"_s)->text(), u"50"_s);
+    QVERIFY(w.findChildren<DocumentImportWindow *>().isEmpty());
+
+    QVERIFY(runImport());
+    QCOMPARE(w.findChild<QLabel *>(u"yfje"_s)->text(), u"80"_s);
+
+    // Cancelled: nothing changes.
+    QVERIFY(onModal<DocumentImportWindow>([&] { w.importDocument(); }, [](DocumentImportWindow *d) { d->reject(); }));
+    QCOMPARE(w.findChild<QLabel *>(u"yfje"_s)->text(), u"80"_s);
+}
+
+// "添加新部门..." on a production receipt: the department chosen in the
+// department window comes back, joins the list and is selected.
+void TestDocumentWindow::newDepartmentIsSelected()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    DocumentWindow w(ctx, kind("SC"));
+    open(w);
+    auto *box = w.findChild<QComboBox *>(u"comDept"_s);
+    QVERIFY(box);
+    const QString before = box->currentText();
+    const QString name = u"装配车间"_s;
+    QVERIFY(box->findText(name) < 0);
+
+    QString code;
+    const bool picked = onModal<DictionaryWindow>([&] { emit box->activated(box->count() - 1); },
+                                                  [&](DictionaryWindow *d) {
+                                                      // Added while the window is open, as its own "添加" would.
+                                                      code = addDictionaryEntry(ctx, DictionaryKind::Department, name);
+                                                      d->reload();
+                                                      d->selectCode(code);
+                                                      QCOMPARE(d->currentName(), name);
+                                                      d->confirm();
+                                                  });
+    QVERIFY(picked);
+    QCOMPARE(box->currentText(), name);
+    QCOMPARE(box->currentData().toString(), code);
+    QVERIFY(box->currentText() != before);
+}

@@ -150,8 +150,14 @@ QWidget *DocumentWindow::buildEntryTab()
             if (m_department->itemText(index) != kNewDepartment)
                 return;
             m_department->setCurrentIndex(-1);
-            pickFromDictionary(m_ctx, DictionaryKind::Department, docWindowTexts(m_kind).windowName, this);
+            // The department window hands a name back only to the openers it
+            // knows: the production entry ("scrk") and the requisition entry ("bmly").
+            const bool production = m_kind.code == u"SC"_s || m_kind.code == u"ST"_s;
+            const QString picked = pickFromDictionary(m_ctx, DictionaryKind::Department,
+                                                      production ? u"scrk"_s : u"bmly"_s, this);
             fillDepartments(m_department, false);
+            if (!picked.isEmpty())
+                m_department->setCurrentIndex(m_department->findText(picked));
         });
     } else if (m_kind.partner != DocPartner::None) {
         m_partnerEdit = new QLineEdit;
