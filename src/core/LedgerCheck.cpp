@@ -69,6 +69,10 @@ private:
     State m_state = Null;
 };
 
+// Row fixes are written once this many wait: a ledger where every running
+// value is lost would otherwise hold a fix for every row.
+constexpr size_t fixBatch = size_t(1) << 18;
+
 struct StockFix
 {
     qint64 id;
@@ -121,6 +125,7 @@ public:
 
     void checkStock();
     void checkAccounts();
+    // The rest of the fixes; the row fixes are written in batches during the walk.
     void writeRepairs();
     LedgerCheckSummary summary;
 
@@ -144,6 +149,9 @@ private:
 
     QHash<QString, std::pair<Cell, Cell>> m_goods; // g_sn → g_kc, g_pjjj
     QHash<QString, Cell> m_partners[2];            // ghs, kh: code → balance
+    void writeStockFixes();
+    void writeBalanceFixes();
+
     std::vector<StockFix> m_stockFixes;
     std::vector<BalanceFix> m_balanceFixes;
     std::vector<ColumnFix> m_columnFixes;
@@ -216,6 +224,8 @@ void Checker::stockRow(GoodsWalk &walk, const QSqlQuery &q, char effect)
     differs |= report(ledger, walk.code, id, kczjeColumn, Cell(q.value(SKczje)), state.kczje);
     if (differs && m_repair)
         m_stockFixes.push_back({id, state});
+    if (m_stockFixes.size() == fixBatch)
+        writeStockFixes();
 }
 
 void Checker::finishGoods(const GoodsWalk &walk)
@@ -317,6 +327,8 @@ void Checker::accountRow(PartnerWalk &walk, const QSqlQuery &q)
     }
     if (report(ledger, walk.code, id, column, ljje, walk.state.balance) && m_repair)
         m_balanceFixes.push_back({id, walk.state.balance});
+    if (m_balanceFixes.size() == fixBatch)
+        writeBalanceFixes();
 }
 
 void Checker::finishPartner(const PartnerWalk &walk)
@@ -385,7 +397,9 @@ void Checker::checkAccounts()
     }
 }
 
-void Checker::writeRepairs()
+// Writing a batch while the walk's cursor is still open is safe: it only
+// touches rows the walk has passed, in columns its index does not hold.
+void Checker::writeStockFixes()
 {
     // In row order, so the pages are written front to back.
     std::sort(m_stockFixes.begin(), m_stockFixes.end(),
@@ -395,12 +409,23 @@ void Checker::writeRepairs()
     for (const StockFix &f : m_stockFixes)
         Database::exec(rowUpdate, {f.values.kc.toVariant(), f.values.pjjj.toVariant(), f.values.kczje.toVariant(),
                                    f.id});
+    m_stockFixes.clear();
+}
 
+void Checker::writeBalanceFixes()
+{
     std::sort(m_balanceFixes.begin(), m_balanceFixes.end(),
               [](const BalanceFix &a, const BalanceFix &b) { return a.id < b.id; });
     QSqlQuery balanceUpdate = m_db.prepare(QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"));
     for (const BalanceFix &f : m_balanceFixes)
         Database::exec(balanceUpdate, {f.ljje.toVariant(), f.id});
+    m_balanceFixes.clear();
+}
+
+void Checker::writeRepairs()
+{
+    writeStockFixes();
+    writeBalanceFixes();
 
     // Table and column names come from the fixed lists above, never from data.
     for (const ColumnFix &f : m_columnFixes) {
