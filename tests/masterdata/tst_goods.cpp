@@ -7,11 +7,14 @@
 #include "masterdata/GoodsKit.h"
 #include "masterdata/GoodsList.h"
 #include "masterdata/GoodsPhoto.h"
+#include "masterdata/MasterText.h"
+#include "core/Schema.h"
 #include "masterdata/Dictionary.h"
 #include "documents/DocumentKind.h"
 
 #include <QImage>
 #include <QImageReader>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -515,6 +518,103 @@ private slots:
         GoodsEditor::modify(ctx, u"K1"_s, input(7, u"K1"_s));
         QCOMPARE(GoodsKit::components(ctx, u"K1"_s).size(), 0);
         QCOMPARE(value(home, u"select count(*) from jxc_plxx"_s).toInt(), 1);
+    }
+
+    // Every row of a table but its id, as text, in id order.
+    static QStringList rowsOf(TestHome &home, const QString &table)
+    {
+        QStringList out;
+        QSqlQuery q = home.db().openSelect(u"select * from %1 order by id"_s.arg(table));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) {
+                if (q.record().fieldName(i) != u"id"_s)
+                    cells << q.record().fieldName(i) + u"="_s + (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+            }
+            out << cells.join(u"|"_s);
+        }
+        return out;
+    }
+
+    // A batch inside one transaction stores what one create after another
+    // stores, refusals included: a refused goods writes nothing and the batch
+    // goes on with the next.
+    void batchWritesWhatSingleCreatesWrite()
+    {
+        QList<GoodsInput> inputs;
+        GoodsInput full = input(7, u"A1"_s);
+        full.spec = u"M6"_s;
+        full.color = u"红色"_s;
+        full.priceIn = Decimal::of("5.25");
+        full.priceOut = Decimal(8);
+        full.minStock = Decimal(3);
+        full.opening = Decimal::of("0.3333");
+        full.maker = u"上海"_s;
+        full.note = u"样品"_s;
+        inputs << full;
+        inputs << input(7, u"a1"_s, u"重复"_s);          // the same code in other letter case
+        GoodsInput absurd = input(8, u"X1"_s);
+        absurd.priceIn = Decimal(100000000);
+        absurd.opening = Decimal(100000000);             // an opening amount beyond range
+        inputs << absurd;
+        inputs << input(0, u"N1"_s);                      // no class
+        GoodsInput kit = input(8, u"K1"_s, u"套件"_s);
+        kit.kit = true;
+        inputs << kit;
+        inputs << input(8, u"B2"_s, u"垫片"_s);
+
+        auto prepare = [&](TestHome &home) {
+            addClass(home, 7, u"1000"_s);
+            addClass(home, 8, u"1001"_s);
+            home.db().runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl, a_name) values ('-1', 'Z9', 1, 'admin')"_s);
+        };
+        TestHome single;
+        prepare(single);
+        QStringList singleRefusals;
+        for (const GoodsInput &in : inputs)
+            singleRefusals << refusalOf([&] { GoodsEditor::create(single.ctx(), in); });
+
+        TestHome batched;
+        prepare(batched);
+        QStringList batchRefusals;
+        {
+            Transaction tx(batched.db());
+            GoodsEditor::Batch batch(batched.ctx());
+            for (const GoodsInput &in : inputs)
+                batchRefusals << refusalOf([&] { batch.create(in); });
+            tx.commit();
+        }
+        QCOMPARE(batchRefusals, singleRefusals);
+        QCOMPARE(singleRefusals.count(QString()), 3);
+        for (const QString &table : {u"jxc_goods"_s, u"jxc_goodslist"_s, u"jxc_plxx"_s})
+            QCOMPARE(rowsOf(batched, table), rowsOf(single, table));
+        QCOMPARE(rowsOf(single, u"jxc_goods"_s).size(), goodsCount(single));
+        QCOMPARE(value(single, u"select group_concat(g_sn) from (select g_sn from jxc_goods "
+                               "where g_sn <> '00000000' order by id)"_s),
+                 u"A1,K1,B2"_s);
+    }
+
+    // The case-blind code look-up, run for every goods an import adds, reads
+    // the index instead of every goods; an older set gets the index on opening.
+    void codeLookUpUsesTheCaseBlindIndex()
+    {
+        TestHome home;
+        Database &db = home.db();
+        auto plan = [&] {
+            QSqlQuery q = db.openSelect(u"explain query plan "_s
+                                            + MasterText::spellingStatement(u"jxc_goods"_s, u"g_sn"_s),
+                                        {u"a1"_s, u"a1"_s});
+            QStringList steps;
+            while (q.next())
+                steps << q.value(3).toString();
+            return steps.join(u"; "_s);
+        };
+        const QString indexed = plan();
+        QVERIFY2(indexed.contains(u"INDEX ix_jxc_goods_g_sn_collate_nocase (g_sn=?)"_s), qPrintable(indexed));
+        db.runSql(u"drop index ix_jxc_goods_g_sn_collate_nocase"_s);
+        QVERIFY2(plan().contains(u"SCAN jxc_goods"_s), qPrintable(plan()));
+        ensureIndexes(db);
+        QCOMPARE(plan(), indexed);
     }
 
     void listsAndDisabling()
