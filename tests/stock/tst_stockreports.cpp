@@ -108,24 +108,29 @@ private slots:
 void TestStockReports::summaryTotals_data()
 {
     QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("expected"); // opening q/a, in q/a, out q/a, closing q/a
 
     QTest::newRow("whole month: opening row is the balance before")
-        << "2024-03-01" << QStringList{"10", "50", "17", "115", "13", "96", "8", "48"};
+        << "2024-03-01" << "2024-03-31" << QStringList{"10", "50", "17", "115", "13", "96", "8", "48"};
     QTest::newRow("from the sale: the return is the balance before")
-        << "2024-03-06" << QStringList{"15", "90", "7", "45", "8", "61", "8", "48"};
-    QTest::newRow("last day only") << "2024-03-28" << QStringList{"7", "42", "1", "5", "0", "0", "8", "48"};
+        << "2024-03-06" << "2024-03-31" << QStringList{"15", "90", "7", "45", "8", "61", "8", "48"};
+    QTest::newRow("last day only") << "2024-03-28" << "2024-03-31" << QStringList{"7", "42", "1", "5", "0", "0", "8", "48"};
+    // Rows before, inside and after the period: the closing balance is the
+    // one after the period's last row, not the goods' latest.
+    QTest::newRow("rows after the period") << "2024-03-06" << "2024-03-20" << QStringList{"15", "90", "6", "40", "4", "40", "11", "66"};
 }
 
 void TestStockReports::summaryTotals()
 {
     QFETCH(QString, from);
+    QFETCH(QString, to);
     QFETCH(QStringList, expected);
     TestHome home;
     Context &ctx = home.ctx();
     buildLedger(ctx);
 
-    const QList<InventorySummaryRow> rows = inventorySummary(ctx, range(from, QStringLiteral("2024-03-31"), Parent));
+    const QList<InventorySummaryRow> rows = inventorySummary(ctx, range(from, to, Parent));
     QCOMPARE(codes(rows), QStringList{A});
     const InventorySummaryRow &r = rows.first();
     const QStringList got{r.openingQuantity.toString(), r.openingAmount.toString(), r.inQuantity.toString(),
