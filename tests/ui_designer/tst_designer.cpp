@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
@@ -265,6 +266,38 @@ private slots:
         QCOMPARE(moved.topLeft(), box.topLeft() + QPointF(10, 0));
         d.undoStack()->undo();
         QCOMPARE(d.report().bands[title.band].items[title.item].rect, box);
+    }
+
+    void droppedFieldBecomesATextWhereItLands()
+    {
+        TestHome home;
+        ReportDesigner d(home.ctx(), u"spxs"_s);
+        d.resize(1200, 800);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        int detail = -1;
+        for (int b = 0; b < d.report().bands.size(); ++b)
+            if (d.report().bands[b].kind == BandKind::MasterData)
+                detail = b;
+        QVERIFY(detail >= 0);
+        const int before = int(d.report().bands[detail].items.size());
+        // 40 mm into the detail band, 1 mm down; the band's corner from where its first object is drawn.
+        const QPointF corner = d.sceneBox({detail, 0}).topLeft()
+                               - d.report().bands[detail].items[0].rect.normalized().topLeft();
+        const QPointF target = corner + QPointF(40, 1);
+        const QString field = u"[frxDBDataset1.\"g_sptm\"]"_s;
+        QVERIFY(d.fieldExpressions().contains(field));
+        QMimeData mime;
+        mime.setText(field);
+        const QPoint at = d.view()->mapFromScene(target);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(d.view()->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(d.view()->viewport(), &drop);
+        const QList<ReportItem> &items = d.report().bands[detail].items;
+        QCOMPARE(items.size(), before + 1);
+        QCOMPARE(items.last().text, field);
+        QCOMPARE(items.last().rect.topLeft(), QPointF(40, 1));
     }
 
     void restoreDefaultPutsTheShippedLayoutBack()

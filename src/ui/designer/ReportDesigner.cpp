@@ -140,6 +140,19 @@ private:
     QPointF m_grow;
 };
 
+// The list of fields and variables: a drag carries the expression as text.
+class FieldTree : public QTreeWidget
+{
+protected:
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
+    {
+        QMimeData *m = QTreeWidget::mimeData(items);
+        if (m && !items.isEmpty() && items.first()->parent())
+            m->setText(items.first()->text(0));
+        return m;
+    }
+};
+
 // A step of the undo stack: the whole report before and after, with the
 // selection of each side.
 } // namespace
@@ -217,7 +230,7 @@ ReportDesigner::ReportDesigner(Context &ctx, const QString &baseName, QWidget *p
     auto *tabs = new QTabWidget;
     tabs->addTab(buildPanel(), u"属性"_s);
     tabs->addTab(buildPagePanel(), u"页面"_s);
-    m_fields = new QTreeWidget;
+    m_fields = new FieldTree;
     m_fields->setObjectName(u"tv_Fields"_s);
     m_fields->setHeaderHidden(true);
     m_fields->setDragEnabled(true);
@@ -1001,7 +1014,7 @@ void DesignerView::keyPressEvent(QKeyEvent *event)
 
 void DesignerView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasText() || event->mimeData()->hasFormat(u"application/x-qabstractitemmodeldatalist"_s))
+    if (event->mimeData()->text().startsWith(u'['))
         event->acceptProposedAction();
 }
 
@@ -1012,9 +1025,7 @@ void DesignerView::dragMoveEvent(QDragMoveEvent *event)
 
 void DesignerView::dropEvent(QDropEvent *event)
 {
-    QString text = event->mimeData()->text();
-    if (text.isEmpty() && m_designer->fieldTree()->currentItem())
-        text = m_designer->fieldTree()->currentItem()->text(0);
+    const QString text = event->mimeData()->text();
     if (!text.startsWith(u'['))
         return;
     QPointF inBand;
