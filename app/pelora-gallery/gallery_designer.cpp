@@ -1,0 +1,34 @@
+// Pictures of the report designer: the choice of form, and the sales form
+// open with one object selected so the property panel shows its values.
+
+#include "Gallery.h"
+
+#include "core/Context.h"
+#include "ui/designer/ReportDesigner.h"
+#include "ui/designer/TF_Bbsj.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<Shot> designerShots()
+{
+    return {
+        {u"TF_Bbsj"_s, [](Context &ctx) { return new TF_Bbsj(ctx); }},
+        {u"ReportDesigner_商品销售单"_s, [](Context &ctx) { return new ReportDesigner(ctx, u"spxs"_s); },
+         [](QWidget *w) {
+             auto *d = static_cast<ReportDesigner *>(w);
+             // The first text of the title band: the form's own caption.
+             for (int b = 0; b < d->report().bands.size(); ++b) {
+                 if (!d->report().bands[b].items.isEmpty()) {
+                     d->select({{b, 0}});
+                     break;
+                 }
+             }
+         }},
+    };
+}
+
+} // namespace
+
+static GalleryRegistration reg({70, nullptr, designerShots});
