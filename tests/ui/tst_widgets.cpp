@@ -10,6 +10,8 @@
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/NumberEdit.h"
 
+#include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -62,6 +64,7 @@ private slots:
     void gridFilter();
     void gridFooterCountAndSums();
     void gridFetchesEveryQueryRow();
+    void gridLeavesPagedModelToScrollAndShowsOwnersTotals();
     void gridSheetDataKeepsNumbersAndShownColumns();
 
     void numberDelegateTexts_data();
@@ -223,6 +226,98 @@ void TestWidgets::gridFetchesEveryQueryRow()
     QCOMPARE(grid.footerText(u"log_time"_s), u"记录数：600"_s);
     QCOMPARE(grid.columnOf(u"内容"_s), 2);
     QCOMPARE(grid.columnOf(u"a_name"_s), 1);
+}
+
+namespace {
+// Hands out `total` numbered rows `page` at a time, as a paged model does.
+class PagedModel : public QAbstractTableModel
+{
+public:
+    PagedModel(int total, int page, QObject *parent) : QAbstractTableModel(parent), m_total(total), m_page(page) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_loaded; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        return index.column() == 0 ? QVariant(u"行%1"_s.arg(index.row())) : QVariant(double(index.row() + 1));
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return section == 0 ? u"单据号"_s : u"总金额"_s;
+    }
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_loaded < m_total; }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid())
+            return;
+        const int n = std::min(m_page, m_total - m_loaded);
+        beginInsertRows({}, m_loaded, m_loaded + n - 1);
+        m_loaded += n;
+        endInsertRows();
+    }
+    void restart()
+    {
+        beginResetModel();
+        m_loaded = 0;
+        endResetModel();
+    }
+
+private:
+    int m_total, m_page, m_loaded = 0;
+};
+} // namespace
+
+void TestWidgets::gridLeavesPagedModelToScrollAndShowsOwnersTotals()
+{
+    // By default every page is read, on setting and on a reset.
+    {
+        DataGrid grid;
+        auto *model = new PagedModel(25, 10, &grid);
+        grid.setModel(model);
+        QCOMPARE(grid.rowCount(), 25);
+        model->restart();
+        QCOMPARE(grid.rowCount(), 25);
+        QCOMPARE(grid.footerText(u"单据号"_s), u"记录数：25"_s);
+    }
+
+    DataGrid grid;
+    grid.setFetchAll(false);
+    auto *model = new PagedModel(25, 10, &grid);
+    grid.setSumColumns({u"总金额"_s});
+    model->fetchMore({});
+    grid.setModel(model);
+    QCOMPARE(grid.rowCount(), 10);
+    model->restart();
+    model->fetchMore({});
+    QCOMPARE(grid.rowCount(), 10);
+    // Without the owner's totals the footer covers the loaded rows (1..10).
+    QCOMPARE(grid.footerText(u"总金额"_s), u"55"_s);
+
+    // The owner's totals stand for every row, whatever page is loaded.
+    grid.setFooterTotals(25, {{u"总金额"_s, 325.0}});
+    QCOMPARE(grid.footerText(u"单据号"_s), u"记录数：25"_s);
+    QCOMPARE(grid.footerText(u"总金额"_s), u"325"_s);
+    model->fetchMore({});
+    QCOMPARE(grid.rowCount(), 20);
+    QCOMPARE(grid.footerText(u"单据号"_s), u"记录数：25"_s);
+    QCOMPARE(grid.footerText(u"总金额"_s), u"325"_s);
+
+    // Scrolling to the end loads the remaining pages through the view.
+    grid.resize(300, 200);
+    grid.show();
+    for (int i = 0; i < 10 && grid.rowCount() < 25; ++i) {
+        grid.view()->scrollToBottom();
+        QApplication::processEvents();
+    }
+    QCOMPARE(grid.rowCount(), 25);
+
+    grid.clearFooterTotals();
+    QCOMPARE(grid.footerText(u"总金额"_s), u"325"_s);
+    model->restart();
+    QCOMPARE(grid.footerText(u"单据号"_s), u"记录数：0"_s);
 }
 
 void TestWidgets::gridSheetDataKeepsNumbersAndShownColumns()

@@ -224,18 +224,18 @@ void DataGrid::setModel(QAbstractItemModel *model)
         // A query model refilled by its owner must be fetched again and its
         // column setup re-applied (the headings may have changed).
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
-            fetchAll();
+            fetchEveryRow();
             applyColumnSetup();
         });
         connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { applyColumnSetup(); });
     }
-    fetchAll();
+    fetchEveryRow();
     applyColumnSetup();
 }
 
-void DataGrid::fetchAll()
+void DataGrid::fetchEveryRow()
 {
-    if (!m_source || m_fetching)
+    if (!m_source || m_fetching || !m_fetchAll)
         return;
     m_fetching = true;
     while (m_source->canFetchMore(QModelIndex()))
@@ -388,6 +388,22 @@ QString DataGrid::sumText(int column, double value) const
     return decimalText(value);
 }
 
+void DataGrid::setFooterTotals(qint64 count, const QHash<QString, double> &sums)
+{
+    m_footerTotals = true;
+    m_footerCount = count;
+    m_footerSums = sums;
+    refreshFooter();
+}
+
+void DataGrid::clearFooterTotals()
+{
+    m_footerTotals = false;
+    m_footerCount = 0;
+    m_footerSums.clear();
+    refreshFooter();
+}
+
 void DataGrid::refreshFooter()
 {
     QHash<int, QString> texts;
@@ -395,12 +411,17 @@ void DataGrid::refreshFooter()
     if (m_source) {
         for (const QString &name : m_sumNames) {
             const int c = columnOf(name);
-            if (c >= 0 && c != countCol)
+            if (c < 0 || c == countCol)
+                continue;
+            if (!m_footerTotals)
                 texts.insert(c, sumText(c, sum(name)));
+            else if (m_footerSums.contains(name))
+                texts.insert(c, sumText(c, m_footerSums.value(name)));
         }
     }
+    const qint64 count = m_footerTotals ? m_footerCount : rowCount();
     if (countCol >= 0 || !m_source)
-        texts.insert(countCol, m_countCaption + QString::number(rowCount()));
+        texts.insert(countCol, m_countCaption + QString::number(count));
     m_footer->setTexts(texts, countCol);
 }
 

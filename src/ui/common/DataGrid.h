@@ -102,6 +102,19 @@ public:
     // Recomputes the footer (the grid does it on every model change).
     void refreshFooter();
 
+    // A model that reads its rows a page at a time as the view scrolls
+    // (canFetchMore/fetchMore) is left to do so: the grid no longer reads
+    // every row when the model is set or reset. On by default.
+    void setFetchAll(bool on) { m_fetchAll = on; }
+    bool fetchAll() const { return m_fetchAll; }
+    // The footer's count and sums as the owner computed them over every row
+    // (the loaded rows of a paged model are only some of them). Sums are by
+    // column name; a summed column missing from `sums` shows nothing. Stays
+    // until clearFooterTotals().
+    void setFooterTotals(qint64 count, const QHash<QString, double> &sums);
+    void clearFooterTotals();
+    bool hasFooterTotals() const { return m_footerTotals; }
+
 signals:
     void rowActivated(int sourceRow);        // double click or Enter
     void currentRowChanged(int sourceRow);
@@ -109,7 +122,7 @@ signals:
 
 private:
     void applyColumnSetup();
-    void fetchAll();
+    void fetchEveryRow();
     QList<int> columnsOf(const QStringList &names) const;
     int countColumn() const;
     QString sumText(int column, double value) const;
@@ -127,4 +140,8 @@ private:
     QHash<int, NumberDelegate *> m_delegates;
     ExportHandler m_exportHandler;
     bool m_fetching = false;
+    bool m_fetchAll = true;
+    bool m_footerTotals = false;
+    qint64 m_footerCount = 0;
+    QHash<QString, double> m_footerSums;
 };
