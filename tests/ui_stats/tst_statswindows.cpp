@@ -9,6 +9,8 @@
 #include "ui/common/DataGrid.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/stats/StatisticsChart.h"
+#include "ui/stats/StatisticsPageModel.h"
+#include "spreadsheet/WorkbookReader.h"
 #include "ui/stats/StatisticsPrint.h"
 #include "ui/stats/StatisticsWindow.h"
 #include "ui/common/WindowRegistry.h"
@@ -74,6 +76,8 @@ private slots:
     void cleanup() { m_guard.restore(); }
 
     void chartFollowsQueryAndFilter();
+    void gridReadsPagesAsItScrolls_data();
+    void gridReadsPagesAsItScrolls();
     void marginChartDrawsProfitLine();
     void pickerChoosesAndClears();
     void escClosesWithPickerOpen();
@@ -108,13 +112,98 @@ void TestStatsWindows::chartFollowsQueryAndFilter()
     QCOMPARE(groupTexts(w.chart()), QStringList{u"2024-02|-10|0"_s});
     w.chart()->setGrouping(StatisticsGrouping::Partner);
     QCOMPARE(groupTexts(w.chart()), QStringList{u"甲客户|-10|0"_s});
-    QCOMPARE(w.queryRows().size(), 6);
 
     // A new query clears the filter; the chart follows it as well.
     w.range()->setRange(QDate(2024, 2, 1), QDate(2024, 2, 29));
     w.runQuery();
     QCOMPARE(w.grid()->rowCount(), 3);
     QCOMPARE(groupTexts(w.chart()), (QStringList{u"甲客户|-10|0"_s, u"乙客户|9|0"_s, u"二车间|-5|0"_s}));
+}
+
+void TestStatsWindows::gridReadsPagesAsItScrolls_data()
+{
+    QTest::addColumn<StatisticsView>("view");
+    QTest::addColumn<int>("filterEntry");  // -1: no "数据过滤" entry
+    QTest::addColumn<QString>("amountColumn");
+    QTest::newRow("delivery statement") << StatisticsView::DeliveryStatement << -1 << u"总金额"_s;
+    QTest::newRow("delivery statement, sales only") << StatisticsView::DeliveryStatement << 1 << u"总金额"_s;
+    QTest::newRow("receipt statement") << StatisticsView::ReceiptStatement << -1 << u"总金额"_s;
+    QTest::newRow("margins") << StatisticsView::SalesMargin << -1 << u"销售额"_s;
+}
+
+// With a page smaller than the query, the grid starts with one page, the
+// footer and the chart already cover every row, scrolling to the end brings
+// the rest in order, and the export writes every row, loaded or not.
+void TestStatsWindows::gridReadsPagesAsItScrolls()
+{
+    QFETCH(StatisticsView, view);
+    QFETCH(int, filterEntry);
+    QFETCH(QString, amountColumn);
+    TestHome home;
+    Context &ctx = home.ctx();
+    build(ctx);
+    const StatisticsFilter filter{u"2024-01-01"_s, u"2024-02-29"_s, {}, {}};
+    const QString flag = filterEntry < 0 ? QString() : statisticsView(view).filterMenu.at(filterEntry).flag;
+    const QList<StatisticsRow> all = rowsOfFilter(statisticsRows(ctx, view, filter), flag);
+    QVERIFY(all.size() > 2);
+    const StatisticsTotals full = statisticsTotals(all);
+
+    StatisticsWindow w(ctx, view);
+    w.setPageSize(2);
+    w.resize(900, 260);
+    openOn(w);
+    if (filterEntry >= 0)
+        w.applyFilterEntry(filterEntry);
+    QCOMPARE(w.pageModel()->rowCount(), 2);
+
+    QCOMPARE(w.grid()->footerText(u"单据号"_s), u"记录数：%1"_s.arg(all.size()));
+    const QString amountFooter = w.grid()->footerText(amountColumn);
+    const QString qtyFooter = w.grid()->footerText(u"数量"_s);
+    QCOMPARE(w.totals().amount, full.amount);
+    QCOMPARE(w.totals().quantity, full.quantity);
+    QCOMPARE(w.totals().profit, full.profit);
+    for (StatisticsGrouping g : {StatisticsGrouping::Month, StatisticsGrouping::Partner, StatisticsGrouping::Goods}) {
+        w.chart()->setGrouping(g);
+        QStringList fromRows;
+        for (const StatisticsGroup &group : groupStatistics(all, g))
+            fromRows << group.label + u'|' + group.amount.toString() + u'|' + group.profit.toString();
+        QCOMPARE(groupTexts(w.chart()), fromRows);
+    }
+
+    for (int i = 0; i < 20 && w.pageModel()->rowCount() < all.size(); ++i) {
+        w.grid()->view()->scrollToBottom();
+        QApplication::processEvents();
+    }
+    QStringList loaded, expected;
+    for (const StatisticsRow &r : w.pageModel()->rows())
+        loaded << r.number + u'|' + r.amount.toString();
+    for (const StatisticsRow &r : all)
+        expected << r.number + u'|' + r.amount.toString();
+    QCOMPARE(loaded, expected);
+    QVERIFY(!w.pageModel()->canFetchMore({}));
+    QCOMPARE(w.grid()->footerText(u"单据号"_s), u"记录数：%1"_s.arg(all.size()));
+    // Summed over the loaded rows now that all are in, the footer reads the same.
+    w.grid()->clearFooterTotals();
+    QCOMPARE(w.grid()->footerText(amountColumn), amountFooter);
+    QCOMPARE(w.grid()->footerText(u"数量"_s), qtyFooter);
+    QCOMPARE(w.grid()->sum(amountColumn), full.amount.toDouble());
+
+    // A fresh query starts from one page again; the export still holds every row.
+    w.runQuery();
+    if (filterEntry >= 0)
+        w.applyFilterEntry(filterEntry);
+    QCOMPARE(w.pageModel()->rowCount(), 2);
+    const QString file = home.path() + u"/rows.xls"_s;
+    w.exportTo(file);
+    const SheetTable sheet = readFirstSheet(file);
+    QCOMPARE(sheet.headings, StatisticsPageModel::headings(statisticsView(view)));
+    QCOMPARE(sheet.rowCount(), int(all.size()));
+    double amount = 0;
+    for (int r = 0; r < sheet.rowCount(); ++r) {
+        QCOMPARE(sheet.text(r, u"单据号"_s), all.at(r).number);
+        amount += sheet.text(r, amountColumn).toDouble();
+    }
+    QCOMPARE(amount, full.amount.toDouble());
 }
 
 void TestStatsWindows::marginChartDrawsProfitLine()

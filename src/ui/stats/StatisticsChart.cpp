@@ -69,7 +69,15 @@ StatisticsChart::StatisticsChart(bool margins, QWidget *parent)
 
 void StatisticsChart::setRows(const QList<StatisticsRow> &rows)
 {
+    m_source = nullptr;
     m_rows = rows;
+    redraw();
+}
+
+void StatisticsChart::setGroupSource(GroupSource source)
+{
+    m_rows.clear();
+    m_source = std::move(source);
     redraw();
 }
 
@@ -93,7 +101,7 @@ void StatisticsChart::changeEvent(QEvent *event)
 
 void StatisticsChart::redraw()
 {
-    m_groups = groupStatistics(m_rows, grouping());
+    m_groups = m_source ? m_source(grouping()) : groupStatistics(m_rows, grouping());
     const bool cut = grouping() != StatisticsGrouping::Month && m_groups.size() > kMostGroups;
     if (cut)
         m_groups = m_groups.mid(0, kMostGroups);

@@ -3,6 +3,7 @@
 #include "statistics/StatisticsViews.h"
 
 #include <QWidget>
+#include <functional>
 
 class QChart;
 class QChartView;
@@ -21,6 +22,10 @@ public:
 
     // Redraws from these rows (the grid's, after its filter).
     void setRows(const QList<StatisticsRow> &rows);
+    // Redraws from groups summed elsewhere (by the database, over every row of
+    // the grid's query), asked again when the grouping changes. Replaces the rows.
+    using GroupSource = std::function<QList<StatisticsGroup>(StatisticsGrouping)>;
+    void setGroupSource(GroupSource source);
     void setGrouping(StatisticsGrouping grouping);
     StatisticsGrouping grouping() const;
 
@@ -46,6 +51,7 @@ private:
 
     bool m_margins;
     QList<StatisticsRow> m_rows;
+    GroupSource m_source;
     QList<StatisticsGroup> m_groups;
     QComboBox *m_grouping;
     QChart *m_chart;

@@ -1,6 +1,7 @@
 #include "StatisticsWindow.h"
 
 #include "StatisticsChart.h"
+#include "StatisticsPageModel.h"
 #include "StatisticsPrint.h"
 
 #include "core/Context.h"
@@ -13,6 +14,11 @@
 #include "ui/reports/ReportPreview.h"
 #include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
+#include "spreadsheet/WorkbookWriter.h"
+#include "core/Errors.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 
 #include <QEvent>
 #include <QFrame>
@@ -39,41 +45,12 @@ QStandardItem *textItem(const QString &text)
     return item;
 }
 
-QStandardItem *numberItem(Decimal value)
-{
-    auto *item = new QStandardItem;
-    item->setData(value.toDouble(), Qt::DisplayRole);
-    item->setEditable(false);
-    return item;
-}
-
-QStringList gridColumns(const StatisticsViewInfo &info)
-{
-    if (info.margins)
-        return {u"单据号"_s, u"客户名称"_s, u"商品编号"_s, u"商品名称"_s, u"数量"_s, u"成本价"_s, u"成本额"_s,
-                u"销售价"_s, u"销售额"_s, u"毛利"_s, u"销售日期"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s};
-    return {u"单据号"_s, info.dateCaption, u"相关单位"_s, u"商品编号"_s, u"商品名称"_s, u"单价"_s,
-            u"数量"_s, u"总金额"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s};
-}
-
-QList<QStandardItem *> gridRow(const StatisticsViewInfo &info, const StatisticsRow &r)
-{
-    if (info.margins)
-        return {textItem(r.number), textItem(r.partner), textItem(r.code), textItem(r.name),
-                numberItem(r.quantity), numberItem(r.cost), numberItem(r.costAmount), numberItem(r.price),
-                numberItem(r.amount), numberItem(r.profit), textItem(r.date), textItem(r.unit),
-                textItem(r.spec), textItem(r.color)};
-    return {textItem(r.number), textItem(r.date), textItem(r.partner), textItem(r.code), textItem(r.name),
-            numberItem(r.price), numberItem(r.quantity), numberItem(r.amount), textItem(r.unit),
-            textItem(r.spec), textItem(r.color)};
-}
-
 } // namespace
 
 StatisticsWindow::StatisticsWindow(Context &ctx, StatisticsView view, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_view(view), m_info(statisticsView(view)), m_range(new DateRangeBar),
       m_partnerEdit(new QLineEdit), m_partnerButton(new QToolButton), m_key(new QLineEdit), m_tabs(new QTabWidget),
-      m_grid(new DataGrid), m_model(new QStandardItemModel(this)), m_chart(new StatisticsChart(m_info.margins)),
+      m_grid(new DataGrid), m_model(new StatisticsPageModel(ctx, view, this)), m_chart(new StatisticsChart(m_info.margins)),
       m_filterMenu(new QMenu(this)), m_picker(new QFrame(this)), m_pickerGrid(new DataGrid),
       m_pickerModel(new QStandardItemModel(this))
 {
@@ -117,8 +94,17 @@ StatisticsWindow::StatisticsWindow(Context &ctx, StatisticsView view, QWidget *p
 
     // The grid and the chart.
     m_grid->setObjectName(u"grid"_s);
-    m_model->setHorizontalHeaderLabels(gridColumns(m_info));
+    // Pages load as the grid scrolls; the footer and the chart cover every row.
+    m_grid->setFetchAll(false);
     m_grid->setModel(m_model);
+    m_grid->setExportHandler([this](DataGrid &, QWidget *parentWidget) {
+        QString path = QFileDialog::getSaveFileName(parentWidget, u"导出"_s, QString(), u"(*.xls)"_s);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += u".xls"_s;
+        runGuarded(parentWidget, [&] { exportTo(path); });
+    });
     setupGridColumns();
     m_tabs->addTab(m_grid, u"明细"_s);
     m_tabs->addTab(m_chart, u"图表"_s);
@@ -200,17 +186,18 @@ void StatisticsWindow::loadPartners()
     runGuarded(this, [this] { m_partners = statisticsPartners(m_ctx, m_view); });
 }
 
+void StatisticsWindow::setPageSize(int rows)
+{
+    m_model->setPageSize(rows);
+}
+
 void StatisticsWindow::runQuery()
 {
     m_picker->hide();
     if (m_partnerEdit->text().trimmed().isEmpty())
         m_partner.clear();
     m_filterFlag.clear();
-    const StatisticsFilter filter{m_range->fromText(), m_range->toText(), m_partner, m_key->text()};
-    QList<StatisticsRow> rows;
-    if (!runGuarded(this, [&] { rows = statisticsRows(m_ctx, m_view, filter); }))
-        return;
-    m_rows = rows;
+    m_filter = StatisticsFilter{m_range->fromText(), m_range->toText(), m_partner, m_key->text()};
     fillGrid();
 }
 
@@ -224,12 +211,35 @@ void StatisticsWindow::applyFilterEntry(int index)
 
 void StatisticsWindow::fillGrid()
 {
-    m_shown = rowsOfFilter(m_rows, m_filterFlag);
-    m_model->removeRows(0, m_model->rowCount());
-    for (const StatisticsRow &r : m_shown)
-        m_model->appendRow(gridRow(m_info, r));
-    m_grid->refreshFooter();
-    m_chart->setRows(m_shown);
+    StatisticsTotals totals;
+    if (!runGuarded(this, [&] { totals = statisticsTotals(m_ctx, m_view, m_filter, m_filterFlag); })) {
+        // Nothing half-shown: an empty grid rather than the last query's rows.
+        m_totals = {};
+        m_model->clear();
+        m_grid->setFooterTotals(0, {});
+        m_chart->setRows({});
+        return;
+    }
+    m_totals = totals;
+    m_model->restart(m_filter, m_filterFlag, totals);
+    // The first screen at once; the view asks for the rest as it scrolls.
+    m_model->fetchMore({});
+    QHash<QString, double> sums{{u"数量"_s, totals.quantity.toDouble()}};
+    if (m_info.margins) {
+        sums.insert(u"销售额"_s, totals.amount.toDouble());
+        sums.insert(u"成本额"_s, totals.costAmount.toDouble());
+        sums.insert(u"毛利"_s, totals.profit.toDouble());
+    } else {
+        sums.insert(u"总金额"_s, totals.amount.toDouble());
+    }
+    m_grid->setFooterTotals(totals.count, sums);
+    const StatisticsFilter filter = m_filter;
+    const QString flag = m_filterFlag;
+    m_chart->setGroupSource([this, filter, flag](StatisticsGrouping grouping) {
+        QList<StatisticsGroup> groups;
+        runGuarded(this, [&] { groups = groupStatistics(m_ctx, m_view, filter, flag, grouping); });
+        return groups;
+    });
 }
 
 void StatisticsWindow::showPicker(bool filtered)
@@ -281,9 +291,9 @@ bool StatisticsWindow::eventFilter(QObject *watched, QEvent *event)
 void StatisticsWindow::viewDocument()
 {
     const int row = m_grid->currentRow();
-    if (row < 0 || row >= m_shown.size())
+    if (row < 0 || row >= m_model->rows().size())
         return;
-    const QString number = m_shown.at(row).number;
+    const QString number = m_model->rows().at(row).number;
     std::optional<PrintJob> job;
     QString problem;
     if (!runGuarded(this, [&] { job = statisticsDocumentJob(m_ctx, m_view, number, &problem); }) || !job)
@@ -295,13 +305,28 @@ ListReport StatisticsWindow::listReport() const
 {
     // The delivery statement prints under the caption it was opened with.
     const QString title = m_view == StatisticsView::DeliveryStatement ? windowTitle() : m_info.caption;
-    return statisticsListReport(m_view, title, m_range->fromText(), m_range->toText(), m_rows,
+    // Printing needs every row of the query, not the pages loaded so far.
+    QList<StatisticsRow> rows;
+    forEachStatisticsRow(m_ctx, m_view, m_filter, QString(), [&](const StatisticsRow &r) { rows.append(r); });
+    return statisticsListReport(m_view, title, m_range->fromText(), m_range->toText(), rows,
                                 QDateTime::currentDateTime());
+}
+
+void StatisticsWindow::exportTo(const QString &path) const
+{
+    SheetData sheet;
+    sheet.name = validSheetName(windowTitle());
+    sheet.headings = StatisticsPageModel::headings(m_info);
+    forEachStatisticsRow(m_ctx, m_view, m_filter, m_filterFlag,
+                         [&](const StatisticsRow &r) { sheet.rows << StatisticsPageModel::cells(m_info, r); });
+    writeWorkbook(path, sheet);
 }
 
 void StatisticsWindow::printList()
 {
-    const ListReport list = listReport();
+    ListReport list;
+    if (!runGuarded(this, [&] { list = listReport(); }))
+        return;
     const PrintJob job = buildListReport(list);
     ReportVariables vars = job.variables;
     vars.insert(u"date1"_s, m_range->fromText());

@@ -16,6 +16,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QToolButton;
 class StatisticsChart;
+class StatisticsPageModel;
 
 // The statistics windows TF_Rktj, TF_Rkthtj, TF_Cktj, TF_Cktktj, the
 // statements TF_Shdzd and TF_Fhdzd and the margins TF_Xsmltj: one window
@@ -40,9 +41,12 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     QMenu *filterMenu() const { return m_filterMenu; }
     QString chosenPartner() const { return m_partner; }
-    // The rows of the last query, and those the grid shows after the filter menu.
-    const QList<StatisticsRow> &queryRows() const { return m_rows; }
-    const QList<StatisticsRow> &shownRows() const { return m_shown; }
+    // The grid's rows: those loaded so far of the query and the filter menu's
+    // entry (more load as the grid scrolls), with the totals of them all.
+    StatisticsPageModel *pageModel() const { return m_model; }
+    const StatisticsTotals &totals() const { return m_totals; }
+    // Rows read at a time (500 unless a test asks for fewer).
+    void setPageSize(int rows);
 
     // "查询(F2)".
     void runQuery();
@@ -58,6 +62,9 @@ public:
     void printList();
     // The printed list: the query's rows, whatever the filter menu keeps.
     ListReport listReport() const;
+    // "导出": every row the grid's query and filter menu keep, loaded or not,
+    // in the grid's columns (.xls, .xlsx or .csv by the extension).
+    void exportTo(const QString &path) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,7 +85,7 @@ private:
     QLineEdit *m_key;
     QTabWidget *m_tabs;
     DataGrid *m_grid;
-    QStandardItemModel *m_model;
+    StatisticsPageModel *m_model;
     StatisticsChart *m_chart;
     QMenu *m_filterMenu;
     QFrame *m_picker;
@@ -88,6 +95,6 @@ private:
     QList<StatisticsPartner> m_pickerShown;
     QString m_partner;
     QString m_filterFlag;
-    QList<StatisticsRow> m_rows;
-    QList<StatisticsRow> m_shown;
+    StatisticsFilter m_filter;
+    StatisticsTotals m_totals;
 };
