@@ -2,6 +2,7 @@
 // export: the account overviews for a period.
 
 #include "Cli.h"
+#include "CliSheets.h"
 
 #include "accounts/AccountOverview.h"
 #include "reports/ListExports.h"
@@ -50,8 +51,7 @@ int overviewExport(CliRun &run)
         }
         sheet.rows << cells;
     }
-    checkOutputFile(path);
-    writeWorkbook(path, sheet);
+    writeSheetFile(path, sheet);
     return ExitCode::Done;
 }
 

@@ -3,8 +3,8 @@
 // views of the document windows, for any kind that names its views.
 
 #include "Cli.h"
+#include "CliSheets.h"
 
-#include "core/ValueText.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentViews.h"
 #include "reports/ListExports.h"
@@ -56,15 +56,7 @@ struct Registrations
             all.push_back(std::make_unique<CliRegistration>(CliCommand{
                 QStringLiteral("report ") + v.name, kOptions, true,
                 [v](CliRun &run) {
-                    const SheetData sheet = viewSheet(run, v);
-                    QList<QStringList> rows;
-                    for (const QVariantList &values : sheet.rows) {
-                        QStringList row;
-                        for (const QVariant &value : values)
-                            row << valueText(value);
-                        rows << row;
-                    }
-                    run.printTable(sheet.headings, rows);
+                    printSheet(run, viewSheet(run, v));
                     return ExitCode::Done;
                 },
                 false}));
@@ -73,9 +65,7 @@ struct Registrations
                 [v](CliRun &run) {
                     const QString path = run.positional(QStringLiteral("FILE"));
                     const SheetData sheet = viewSheet(run, v);
-                    // A file that cannot be written is a file error (exit 3), not a refusal.
-                    checkOutputFile(path);
-                    writeWorkbook(path, sheet);
+                    writeSheetFile(path, sheet);
                     return ExitCode::Done;
                 },
                 false}));

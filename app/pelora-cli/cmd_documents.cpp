@@ -5,7 +5,6 @@
 
 #include "core/Comm.h"
 #include "core/Errors.h"
-#include "core/ValueText.h"
 #include "documents/DocumentEngine.h"
 #include "documents/DocumentQueries.h"
 #include "sales/KitIssue.h"

@@ -1,8 +1,8 @@
 // report list, report NAME, export NAME FILE: the program's named lists.
 
 #include "Cli.h"
+#include "CliSheets.h"
 
-#include "core/ValueText.h"
 #include "reports/ListExports.h"
 #include "spreadsheet/WorkbookWriter.h"
 
@@ -33,14 +33,7 @@ int report(CliRun &run)
     const QString name = listArgument(run);
     run.finish();
     const SheetData sheet = listSheet(*run.ctx, name);
-    QList<QStringList> rows;
-    for (const QVariantList &values : sheet.rows) {
-        QStringList row;
-        for (const QVariant &v : values)
-            row << valueText(v);
-        rows << row;
-    }
-    run.printTable(sheet.headings, rows);
+    printSheet(run, sheet);
     return ExitCode::Done;
 }
 
@@ -50,9 +43,7 @@ int exportList(CliRun &run)
     const QString path = run.positional(QStringLiteral("FILE"));
     run.finish();
     const SheetData sheet = listSheet(*run.ctx, name);
-    // A file that cannot be written is a file error (exit 3), not a refusal.
-    checkOutputFile(path);
-    writeWorkbook(path, sheet);
+    writeSheetFile(path, sheet);
     return ExitCode::Done;
 }
 

@@ -2,6 +2,7 @@
 // the list of closing records (report/export year-end).
 
 #include "Cli.h"
+#include "CliSheets.h"
 
 #include "core/ValueText.h"
 #include "maintenance/AccountSets.h"
@@ -125,14 +126,7 @@ SheetData closingSheet(CliRun &run)
 int closingReport(CliRun &run)
 {
     const SheetData sheet = closingSheet(run);
-    QList<QStringList> rows;
-    for (const QVariantList &values : sheet.rows) {
-        QStringList row;
-        for (const QVariant &v : values)
-            row << valueText(v);
-        rows << row;
-    }
-    run.printTable(sheet.headings, rows);
+    printSheet(run, sheet);
     return ExitCode::Done;
 }
 
@@ -140,8 +134,7 @@ int closingExport(CliRun &run)
 {
     const QString path = run.positional(u"FILE"_s);
     const SheetData sheet = closingSheet(run);
-    checkOutputFile(path);
-    writeWorkbook(path, sheet);
+    writeSheetFile(path, sheet);
     return ExitCode::Done;
 }
 

@@ -4,8 +4,8 @@
 // their filters give them.
 
 #include "Cli.h"
+#include "CliSheets.h"
 
-#include "core/ValueText.h"
 #include "reports/ListExports.h"
 #include "spreadsheet/WorkbookWriter.h"
 #include "statistics/StatisticsViews.h"
@@ -67,14 +67,7 @@ template<StatisticsView V>
 int reportOne(CliRun &run)
 {
     const SheetData sheet = statisticsSheet(run, V);
-    QList<QStringList> rows;
-    for (const QVariantList &values : sheet.rows) {
-        QStringList row;
-        for (const QVariant &v : values)
-            row << valueText(v);
-        rows << row;
-    }
-    run.printTable(sheet.headings, rows);
+    printSheet(run, sheet);
     return ExitCode::Done;
 }
 
@@ -83,9 +76,7 @@ int exportOne(CliRun &run)
 {
     const QString path = run.positional(QStringLiteral("FILE"));
     const SheetData sheet = statisticsSheet(run, V);
-    // A file that cannot be written is a file error (exit 3), not a refusal.
-    checkOutputFile(path);
-    writeWorkbook(path, sheet);
+    writeSheetFile(path, sheet);
     return ExitCode::Done;
 }
 

@@ -2,8 +2,8 @@
 // and export of the same rows: the stock windows' lists as their filters give them.
 
 #include "Cli.h"
+#include "CliSheets.h"
 
-#include "core/ValueText.h"
 #include "reports/ListExports.h"
 #include "spreadsheet/WorkbookWriter.h"
 #include "stock/InventoryReports.h"
@@ -173,14 +173,7 @@ template<int I>
 int reportOne(CliRun &run)
 {
     const SheetData sheet = kLists[I].sheet(run);
-    QList<QStringList> rows;
-    for (const QVariantList &values : sheet.rows) {
-        QStringList row;
-        for (const QVariant &v : values)
-            row << valueText(v);
-        rows << row;
-    }
-    run.printTable(sheet.headings, rows);
+    printSheet(run, sheet);
     return ExitCode::Done;
 }
 
@@ -189,9 +182,7 @@ int exportOne(CliRun &run)
 {
     const QString path = run.positional(QStringLiteral("FILE"));
     const SheetData sheet = kLists[I].sheet(run);
-    // A file that cannot be written is a file error (exit 3), not a refusal.
-    checkOutputFile(path);
-    writeWorkbook(path, sheet);
+    writeSheetFile(path, sheet);
     return ExitCode::Done;
 }
 
