@@ -3,6 +3,7 @@
 // their print and export, unposting, and the kinds that differ (returns,
 // production, a role that may only enter).
 
+#include "../ui/WindowTesting.h"
 #include "../documents/DocumentFixture.h"
 #include "../ui/ScriptedPrompterGuard.h"
 #include "core/MoneyCapitals.h"
@@ -42,30 +43,6 @@ namespace {
 const QString g1 = u"10000001"_s;
 const QString g2 = u"10000002"_s;
 
-void open(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-// Acts on the modal dialog that `start` brings up, then lets `start` return.
-template<typename Dialog>
-bool onModal(const std::function<void()> &start, const std::function<void(Dialog *)> &act)
-{
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        act(dialog);
-        acted = true;
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    start();
-    return acted;
-}
 
 struct PickedLine
 {

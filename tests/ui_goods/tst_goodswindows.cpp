@@ -1,3 +1,4 @@
+#include "../ui/WindowTesting.h"
 #include "TestHome.h"
 #include "../ui/ScriptedPrompterGuard.h"
 
@@ -45,30 +46,6 @@ T *child(QWidget *parent, const QString &name)
     return w;
 }
 
-void open(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-// Acts on the modal dialog that `start` brings up, then lets `start` return.
-template<typename Dialog>
-bool onModal(const std::function<void()> &start, const std::function<void(Dialog *)> &act)
-{
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        act(dialog);
-        acted = true;
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    start();
-    return acted;
-}
 
 QString pdfText(const QString &path)
 {

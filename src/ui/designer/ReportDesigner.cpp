@@ -200,8 +200,6 @@ void collectExpressions(const Report &r, QStringList *fields, QStringList *varia
     }
 }
 
-const char *kFormPrefix[][2] = {{"cgjh", "CJ"}, {"cgth", "CT"}, {"spxs", "XS"}, {"xsth", "XT"}, {"scrkd", "SC"},
-                                {"sctkd", "ST"}, {"bmlyd", "LY"}, {"bmthd", "LT"}, {"kcpdd", "PD"}};
 
 QDoubleSpinBox *mmBox(double max = 2000)
 {
@@ -496,21 +494,21 @@ void ReportDesigner::restoreDefault(bool ask)
 
 void ReportDesigner::previewData(ReportData *data, QHash<QString, QString> *variables) const
 {
-    for (const auto &fp : kFormPrefix) {
-        if (m_base != QLatin1String(fp[0]))
-            continue;
+    // The newest stored document of the kind this form prints, when there is one.
+    for (const DocumentKind *kind : documentKinds()) {
         try {
-            const DocumentKind &kind = kindOfNumber(QLatin1String(fp[1]) + u"000000000000"_s);
+            if (documentFormName(*kind) != m_base)
+                continue;
             const QString number = m_ctx.db.queryValue(
-                u"select gl_djh from %1 where gl_djh like ? order by id desc limit 1"_s.arg(kind.headerTable),
-                {QLatin1String(fp[1]) + u"%"_s});
+                u"select gl_djh from %1 where gl_djh like ? order by id desc limit 1"_s.arg(kind->headerTable),
+                {kind->code + u"%"_s});
             if (!number.isEmpty()) {
                 *data = documentPrintData(m_ctx, number);
                 *variables = documentPrintVariables(m_ctx, number);
                 return;
             }
         } catch (const std::exception &) {
-            // No stored document to show: the demo rows below.
+            // A kind without a printed form, or no stored document to show: the demo rows below.
         }
     }
     QStringList columns;
@@ -530,10 +528,7 @@ void ReportDesigner::previewData(ReportData *data, QHash<QString, QString> *vari
         }
         data->addRow(values);
     }
-    variables->clear();
-    variables->insert(u"comName"_s, m_ctx.db.queryValue(u"select c_name from jxc_company"_s));
-    variables->insert(u"comTele"_s, m_ctx.db.queryValue(u"select c_tele from jxc_company"_s));
-    variables->insert(u"comAddress"_s, m_ctx.db.queryValue(u"select c_address from jxc_company"_s));
+    *variables = m_ctx.settings.companyPrintVariables();
     variables->insert(u"jhDate"_s, QDate::currentDate().toString(u"yyyy-MM-dd"_s));
 }
 
