@@ -589,6 +589,47 @@ ViewTable purchaseHistory(Context &ctx, const QString &goods)
     return t;
 }
 
+QList<DocumentView> viewsOf(const DocumentKind &kind)
+{
+    if (kind.countTotals)
+        return {DocumentView::Documents, DocumentView::Lines};
+    return {DocumentView::Documents, DocumentView::Lines, DocumentView::ByGoods};
+}
+
+QString keywordCaption(const DocumentKind &kind, DocumentView which)
+{
+    Q_UNUSED(which);
+    if (kind.partner == DocPartner::Department || kind.partner == DocPartner::None)
+        return u"单据编号信息："_s;
+    return QString();
+}
+
+ViewTable summaryDetail(Context &ctx, const DocumentKind &kind, const ViewTable &summary, int row,
+                        const ViewFilter &filter)
+{
+    ViewTable t = goodsDetail(ctx, kind, summary.text(row, u"g_sn"_s), filter);
+    t.title = summary.text(row, u"g_name"_s);
+    return t;
+}
+
+ViewTable salesHistory(Context &ctx, const QString &goods)
+{
+    ViewTable t;
+    t.columns = {text(u"rq"_s, u"销售日期"_s), text(u"djh"_s, u"单据号"_s), money(u"dj"_s, u"销售单价"_s),
+                 qty(u"sl"_s, u"数量"_s), money(u"zje"_s, u"总金额"_s)};
+    // Lines of saved documents only: an entry's lines have no header yet.
+    QSqlQuery q = ctx.db.openSelect(u"select h.ls_xsrq, l.gl_djh, l.ls_dj, l.ls_sl, l.ls_zje from jxc_lsxssp l "
+                                    "join jxc_lsxsd h on h.gl_djh = l.gl_djh where l.g_sn = ? "
+                                    "order by l.id desc limit 10"_s,
+                                    {goods});
+    while (q.next())
+        t.rows << QVariantList{q.value(0).toString(), q.value(1).toString(),
+                               Decimal::fromVariant(q.value(2)).toVariant(),
+                               Decimal::fromVariant(q.value(3)).toVariant(),
+                               Decimal::fromVariant(q.value(4)).toVariant()};
+    return t;
+}
+
 QString viewName(const DocumentKind &kind, DocumentView which)
 {
     const KindViewTexts *t = textsOf(kind);

@@ -54,7 +54,7 @@ struct ViewFilter
     QString from;    // "yyyy-MM-dd"; empty: no lower bound
     QString to;      // "yyyy-MM-dd"; the whole day is included; empty: no upper bound
     QString partner; // contained in the partner's code, name or initials; empty: any
-    QString keyword; // contained in the document number (pending list: or its note)
+    QString keyword; // what keywordCaption names for the view (pending list: number or note)
 };
 
 namespace DocumentViews {
@@ -66,6 +66,20 @@ ViewTable documentDetail(Context &ctx, const DocumentKind &kind, const QString &
 // The summary's detail: the ledger rows of one goods in the range for the
 // kind's flag (a receipt window also lists the goods' purchase returns).
 ViewTable goodsDetail(Context &ctx, const DocumentKind &kind, const QString &goods, const ViewFilter &filter);
+
+// The views the kind's query tab offers, in the order of its view choice:
+// "单据表", "明细表" and, except for stock counts, "汇总表".
+QList<DocumentView> viewsOf(const DocumentKind &kind);
+// The caption of the query tab's keyword field in a view: what the keyword
+// is matched against there ("单据编号信息：", "商品名称编号：" …); empty when
+// the kind's query tab has no keyword field.
+QString keywordCaption(const DocumentKind &kind, DocumentView which);
+// The detail below the summary for its row `row`: the ledger rows of that
+// goods (goodsDetail), or, where the summary is split by department, the
+// lines of that goods in that department's documents. The title is the
+// detail label: the goods name, or department + "--" + goods name.
+ViewTable summaryDetail(Context &ctx, const DocumentKind &kind, const ViewTable &summary, int row,
+                        const ViewFilter &filter);
 
 // The pending tab: pending documents matching the partner text and the
 // keyword (number or note); needs the pending right.
@@ -91,8 +105,12 @@ GoodsInfo goodsInfo(Context &ctx, const QString &goods);
 // first: date, number, price, quantity, amount.
 ViewTable purchaseHistory(Context &ctx, const QString &goods);
 
+// The ten most recent lines of the goods in saved sales documents, any
+// status, newest first: date, number, price, quantity, amount.
+ViewTable salesHistory(Context &ctx, const QString &goods);
+
 // The command line's name of a view ("purchase-docs", "production-by-goods"
-// …); empty for a kind that has no views there yet.
+// …); empty for a view the kind does not have (a count has no summary).
 QString viewName(const DocumentKind &kind, DocumentView which);
 // The partner caption of the kind's lists: "供货商", "生产部门" …
 QString partnerCaption(const DocumentKind &kind);
