@@ -2,11 +2,15 @@
 
 #include "core/Context.h"
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "documents/DocumentKind.h"
 #include "users/Rights.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlQuery>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,16 @@ namespace {
 // What differs between the kinds' lists beyond the kind table: the command
 // line's base name, the printed titles and the partner's caption. A kind
 // without an entry gets titles made from its caption and no command-line name.
+// The shape of a kind's views where it is more than the kind table says.
+enum class ViewFamily {
+    Plain,      // purchases: one layout driven by the kind table
+    Sale,       // receivable before discount, profit columns, per-goods id order
+    SaleReturn, // one key for customer and number, lines of the return
+    Department, // requisitions: per goods and department, key on goods
+    Production, // summary per goods and department, signed by the line flag
+    Count,      // counted, book and difference quantities; no summary
+};
+
 struct KindViewTexts
 {
     const char *code;
@@ -24,17 +38,29 @@ struct KindViewTexts
     const char16_t *goodsTitle;
     const char16_t *pendingTitle;
     const char16_t *partnerCaption;
+    ViewFamily family;
 };
 
 constexpr KindViewTexts kTexts[] = {
     {"CJ", "purchase", u"供货商采购业务单据表", u"商品采购进货明细表", u"商品采购进货汇总表", u"采购审核单据清单",
-     u"供货商"},
+     u"供货商", ViewFamily::Plain},
     {"CT", "purchase-return", u"采购退货单据表", u"商品采购退货明细表", u"商品采购退货汇总表",
-     u"采购退货审核单据清单", u"供货商"},
+     u"采购退货审核单据清单", u"供货商", ViewFamily::Plain},
+    // The sales list's title starts with the customer text ("所有客户" without one).
+    {"XS", "sales", u"销售单据", u"商品销售明细表", u"商品销售总表", u"销售审核单据清单", u"客户",
+     ViewFamily::Sale},
+    {"XT", "sales-return", u"销售退货单据表", u"商品销售退货明细表", u"商品销售退货汇总表", u"顾客退货审核单据清单",
+     u"客户", ViewFamily::SaleReturn},
     {"SC", "production", u"生产入库单据表", u"生产入库商品明细表", u"生产入库商品汇总表",
-     u"生产入库待审核单据清单", u"生产部门"},
+     u"生产入库待审核单据清单", u"生产部门", ViewFamily::Production},
     {"ST", "production-return", u"次品返工单据表", u"返工商品明细表", u"返工商品汇总表",
-     u"次品返工待审核单据清单", u"返工部门"},
+     u"次品返工待审核单据清单", u"返工部门", ViewFamily::Production},
+    // Both department windows print their pending list under the requisitions' title.
+    {"LY", "requisition", u"部门领用单据表", u"部门领用商品明细表", u"部门领用商品汇总表", u"部门领用待审核单据清单",
+     u"领用部门", ViewFamily::Department},
+    {"LT", "requisition-return", u"部门退回单据表", u"部门退回商品明细表", u"部门退回商品汇总表",
+     u"部门领用待审核单据清单", u"退回部门", ViewFamily::Department},
+    {"PD", "count", u"库存盘点单据表", u"库存盘点明细表", nullptr, u"待审核库存盘点单", u"", ViewFamily::Count},
 };
 
 const KindViewTexts *textsOf(const DocumentKind &kind)
@@ -43,6 +69,13 @@ const KindViewTexts *textsOf(const DocumentKind &kind)
         if (kind.code == QLatin1String(t.code))
             return &t;
     return nullptr;
+}
+
+ViewFamily familyOf(const DocumentKind &kind)
+{
+    if (const KindViewTexts *t = textsOf(kind))
+        return t->family;
+    return kind.countTotals ? ViewFamily::Count : ViewFamily::Plain;
 }
 
 QString partnerInitialsColumn(const DocumentKind &kind)
@@ -129,7 +162,7 @@ QString kindTitle(const DocumentKind &k, DocumentView v)
         switch (v) {
         case DocumentView::Documents: return QString::fromUtf16(t->docsTitle);
         case DocumentView::Lines: return QString::fromUtf16(t->linesTitle);
-        case DocumentView::ByGoods: return QString::fromUtf16(t->goodsTitle);
+        case DocumentView::ByGoods: return t->goodsTitle ? QString::fromUtf16(t->goodsTitle) : QString();
         }
     }
     switch (v) {
@@ -320,6 +353,547 @@ ViewTable byGoodsView(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     return t;
 }
 
+// ---- Views whose shape is more than the kind table --------------------------
+
+// A row in the order of `cols`: each field from the query's column of the same
+// name (numbers read exactly), unless `computed` gives it.
+QVariantList rowFrom(const QList<ViewColumn> &cols, const QSqlQuery &q,
+                     const QHash<QString, QVariant> &computed = {})
+{
+    QVariantList r;
+    r.reserve(cols.size());
+    for (const ViewColumn &c : cols) {
+        const auto it = computed.constFind(c.field);
+        if (it != computed.constEnd())
+            r << *it;
+        else if (c.type == ViewValue::Text)
+            r << q.value(c.field).toString();
+        else
+            r << Decimal::fromVariant(q.value(c.field)).toVariant();
+    }
+    return r;
+}
+
+// One summary row per key (the values of `keys`), in the order the query first
+// gives each key; the fields `sums` are added exactly over the query's rows.
+// `valueOf` may give a row's signed value of a summed field.
+void summarise(ViewTable &t, QSqlQuery &q, const QStringList &keys, const QStringList &sums,
+               const std::function<Decimal(const QSqlQuery &, const QString &)> &valueOf = {})
+{
+    QHash<QString, int> rowOf;
+    QList<QList<Decimal>> totals;
+    QList<int> sumColumns;
+    for (const QString &f : sums)
+        sumColumns << t.column(f);
+    while (q.next()) {
+        QStringList keyParts;
+        for (const QString &k : keys)
+            keyParts << q.value(k).toString();
+        const QString key = keyParts.join(QChar(0x1f));
+        auto it = rowOf.find(key);
+        if (it == rowOf.end()) {
+            it = rowOf.insert(key, int(t.rows.size()));
+            t.rows << rowFrom(t.columns, q);
+            totals << QList<Decimal>(sums.size());
+        }
+        for (int i = 0; i < sums.size(); ++i)
+            totals[*it][i] += valueOf ? valueOf(q, sums[i]) : Decimal::fromVariant(q.value(sums[i]));
+    }
+    for (int r = 0; r < t.rows.size(); ++r)
+        for (int i = 0; i < sums.size(); ++i)
+            t.rows[r][sumColumns[i]] = totals[r][i].toVariant();
+}
+
+void addContains(const QStringList &exprs, const QString &text, QStringList &where, SqlParams &params)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return;
+    QStringList any;
+    for (const QString &e : exprs) {
+        any << u"instr(coalesce(%1, ''), ?) > 0"_s.arg(e);
+        params << t;
+    }
+    where << u"("_s + any.join(u" or "_s) + u")"_s;
+}
+
+QString whereOf(const QStringList &where)
+{
+    return where.isEmpty() ? QString() : u" where "_s + where.join(u" and "_s);
+}
+
+// The ledger columns under the names the views use.
+const QString kLedgerFields = u"gl.gl_kdrq as rq, gl.gl_djh as djh, gl.g_sn, gl.g_name, gl.gl_dj as dj, "
+                              "gl.gl_sl as sl, gl.gl_zje as zje, gl.dw_name, gl.gg_name, gl.color_name, "
+                              "gl.ghs_sn as partner_sn, gl.ghs_name as partner, gl.a_name, gl.gl_checker as checker, "
+                              "gl.gl_chkrq as chkrq, gl.gl_lr as lr, gl.gl_flag"_s;
+
+Decimal dec(const QSqlQuery &q, const QString &field)
+{
+    return Decimal::fromVariant(q.value(field));
+}
+
+// ---- Sales --------------------------------------------------------------
+
+ViewTable saleDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    ViewTable t;
+    const QString who = f.partner.trimmed();
+    t.title = (who.isEmpty() ? u"所有客户"_s : who) + kindTitle(k, DocumentView::Documents);
+    t.columns = {text(u"partner_sn"_s, u"编号"_s, false), text(u"partner_name"_s, u"客户名称"_s),
+                 text(u"rq"_s, u"日期"_s),              text(u"djh"_s, u"单据号"_s),
+                 money(u"yfje"_s, u"应收金额"_s),       money(u"sfje"_s, u"实收金额"_s),
+                 money(u"yhje"_s, u"优惠金额"_s),       money(u"wfje"_s, u"欠款金额"_s),
+                 text(u"a_name"_s, u"操作员"_s),        text(u"note"_s, u"备注"_s),
+                 text(u"checker"_s, u"审核人"_s),       text(u"chkrq"_s, u"审核日期"_s),
+                 text(u"fktype"_s, u"类型"_s, false)};
+    QStringList where{u"h.ls_status = 1"_s, u"substr(h.gl_djh, 1, 2) = ?"_s};
+    SqlParams params{k.code};
+    addRange(u"h.ls_xsrq"_s, f, where, params);
+    addContains({u"h.kh_sn"_s, u"p.kh_jm"_s, u"p.kh_name"_s}, f.partner, where, params);
+    addContains({u"h.gl_djh"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(
+        u"select h.gl_djh as djh, h.ls_xsrq as rq, h.kh_sn as partner_sn, p.kh_name as partner_name, h.ls_yfje, "
+        "h.ls_sfje, h.ls_yhje, h.a_name, h.ls_note as note, h.ls_checker as checker, h.ls_chkrq as chkrq "
+        "from jxc_lsxsd h join jxc_khxx p on p.kh_sn = h.kh_sn"_s
+            + whereOf(where) + u" order by h.ls_xsrq desc, h.gl_djh desc"_s,
+        params);
+    while (q.next()) {
+        // The receivable before a settlement discount; the debt is what mode 1 left owed.
+        const Decimal yf = dec(q, u"ls_yfje"_s), sf = dec(q, u"ls_sfje"_s), yh = dec(q, u"ls_yhje"_s);
+        t.rows << rowFrom(t.columns, q,
+                          {{u"yfje"_s, (yf + yh).toVariant()},
+                           {u"sfje"_s, sf.toVariant()},
+                           {u"yhje"_s, yh.toVariant()},
+                           {u"wfje"_s, (yf - sf).toVariant()},
+                           {u"fktype"_s, u"商品销售付款"_s}});
+    }
+    return t;
+}
+
+ViewTable saleLines(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::Lines);
+    t.columns = {text(u"rq"_s, u"开单日期"_s),   text(u"djh"_s, u"单据号"_s),      text(u"g_sn"_s, u"商品编号"_s),
+                 text(u"g_name"_s, u"商品名称"_s), money(u"dj"_s, u"单价"_s),         qty(u"sl"_s, u"数量"_s),
+                 money(u"zje"_s, u"总金额"_s),     text(u"dw_name"_s, u"单位"_s),    text(u"gg_name"_s, u"规格型号"_s),
+                 text(u"color_name"_s, u"颜色"_s), text(u"partner"_s, u"客户名称"_s), text(u"checker"_s, u"审核人"_s),
+                 text(u"chkrq"_s, u"审核日期"_s),  {u"lr"_s, u"利润"_s, ViewValue::Money, false},
+                 {u"lrl"_s, u"利润率"_s, ViewValue::Money, false}};
+    QStringList where{u"gl.gl_flag = ?"_s};
+    SqlParams params{k.ledgerFlag};
+    addRange(u"gl.gl_kdrq"_s, f, where, params);
+    addContains({u"p.kh_name"_s, u"p.kh_jm"_s, u"p.kh_sn"_s}, f.partner, where, params);
+    addContains({u"gl.gl_djh"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields
+                                        + u" from jxc_goodslist gl join jxc_goods g on g.g_sn = gl.g_sn "
+                                          "join jxc_khxx p on p.kh_sn = gl.ghs_sn"_s
+                                        + whereOf(where) + u" order by gl.id"_s,
+                                    params);
+    while (q.next()) {
+        const Decimal lr = dec(q, u"lr"_s), zje = dec(q, u"zje"_s);
+        const Decimal rate = zje.isZero() ? Decimal() : Decimal::quotient(lr * Decimal(100), zje);
+        t.rows << rowFrom(t.columns, q, {{u"lrl"_s, rate.toVariant()}});
+    }
+    return t;
+}
+
+// The per-goods summary of sales and sales returns: lines of posted documents,
+// by the goods' id.
+ViewTable saleByGoods(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    const bool sale = familyOf(k) == ViewFamily::Sale;
+    const QString px = sale ? u"ls"_s : u"th"_s;
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::ByGoods);
+    t.columns = {text(u"g_sn"_s, u"商品编号"_s),    text(u"g_name"_s, u"商品名称"_s), text(u"dw_name"_s, u"单位"_s),
+                 qty(u"sl"_s, u"数量"_s),           money(u"zje"_s, u"总金额"_s),     qty(u"g_kc"_s, u"库存数量"_s),
+                 text(u"gg_name"_s, u"规格型号"_s), text(u"color_name"_s, u"颜色"_s)};
+    if (sale)
+        t.columns << text(u"g_sccs"_s, u"生产厂商"_s);
+    t.columns << text(u"g_bz"_s, u"备注"_s);
+    QStringList where{u"h.%1_status = 1"_s.arg(px), u"substr(h.gl_djh, 1, 2) = ?"_s};
+    SqlParams params{k.code};
+    addRange(u"h.%1_xsrq"_s.arg(px), f, where, params);
+    addContains({u"p.kh_name"_s, u"p.kh_jm"_s, u"h.kh_sn"_s}, f.partner, where, params);
+    addContains(sale ? QStringList{u"h.gl_djh"_s} : QStringList{u"h.gl_djh"_s, u"p.kh_name"_s, u"p.kh_jm"_s},
+                f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(
+        u"select g.g_sn, g.g_name, g.dw_name, l.%1_sl as sl, l.%1_zje as zje, g.g_kc, g.gg_name, g.color_name, "
+        "g.g_sccs, g.g_bz from %2 l join %3 h on h.gl_djh = l.gl_djh join jxc_khxx p on p.kh_sn = h.kh_sn "
+        "join jxc_goods g on g.g_sn = l.g_sn"_s.arg(px, k.lineTable, k.headerTable)
+            + whereOf(where) + u" order by g.id, l.id"_s,
+        params);
+    summarise(t, q, {u"g_sn"_s}, {u"sl"_s, u"zje"_s});
+    return t;
+}
+
+// The ledger rows of the sales windows' summary detail: a sale's by period and
+// customer, a return's all of the goods.
+ViewTable saleGoodsDetail(Context &ctx, const DocumentKind &k, const QString &goods, const ViewFilter &f)
+{
+    const bool sale = familyOf(k) == ViewFamily::Sale;
+    ViewTable t;
+    t.title = goods;
+    t.columns = {text(u"partner"_s, u"客户名称"_s)};
+    if (sale)
+        t.columns << text(u"djh"_s, u"单据号"_s) << text(u"rq"_s, u"开单日期"_s);
+    else
+        t.columns << text(u"rq"_s, u"开单日期"_s) << text(u"djh"_s, u"单据号"_s);
+    t.columns << money(u"dj"_s, u"单价"_s) << qty(u"sl"_s, u"数量"_s) << money(u"zje"_s, u"总金额"_s)
+              << text(u"dw_name"_s, u"单位"_s) << text(u"gg_name"_s, u"规格型号"_s) << text(u"color_name"_s, u"颜色"_s)
+              << text(u"checker"_s, u"审核人"_s) << text(u"chkrq"_s, u"审核日期"_s);
+    QStringList where{u"gl.g_sn = ?"_s, u"gl.gl_flag = ?"_s};
+    SqlParams params{goods, k.ledgerFlag};
+    QString join;
+    if (sale) {
+        join = u" join jxc_khxx p on p.kh_sn = gl.ghs_sn"_s;
+        addRange(u"gl.gl_kdrq"_s, f, where, params);
+        addContains({u"p.kh_name"_s, u"p.kh_jm"_s, u"p.kh_sn"_s}, f.partner, where, params);
+    }
+    QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields + u" from jxc_goodslist gl"_s + join + whereOf(where)
+                                        + u" order by gl.id"_s,
+                                    params);
+    while (q.next()) {
+        if (sale) {
+            t.rows << rowFrom(t.columns, q);
+        } else {
+            t.rows << rowFrom(t.columns, q,
+                              {{u"sl"_s, (-dec(q, u"sl"_s)).toVariant()}, {u"zje"_s, (-dec(q, u"zje"_s)).toVariant()}});
+        }
+    }
+    return t;
+}
+
+// A sale's ledger rows; a sales return's rows among them count against it.
+ViewTable saleDocumentDetail(Context &ctx, const QString &number)
+{
+    ViewTable t;
+    t.title = number;
+    t.columns = {text(u"djh"_s, u"单据号"_s, false), text(u"g_sn"_s, u"商品编号"_s),
+                 text(u"g_name"_s, u"商品名称"_s),   text(u"dw_name"_s, u"单位"_s),
+                 money(u"dj"_s, u"单价"_s),          qty(u"sl"_s, u"数量"_s),
+                 money(u"zje"_s, u"总金额"_s),       text(u"gg_name"_s, u"商品规格"_s)};
+    QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields + u" from jxc_goodslist gl where gl.gl_djh = ? "
+                                                                   "order by gl.id"_s,
+                                    {number});
+    while (q.next()) {
+        const bool back = q.value(u"gl_flag"_s).toString() == u"xt"_s;
+        const Decimal sl = dec(q, u"sl"_s), zje = dec(q, u"zje"_s);
+        t.rows << rowFrom(t.columns, q,
+                          {{u"sl"_s, (back ? -sl : sl).toVariant()}, {u"zje"_s, (back ? -zje : zje).toVariant()}});
+    }
+    return t;
+}
+
+ViewTable returnDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::Documents);
+    t.columns = {text(u"djh"_s, u"单据号"_s),          text(u"rq"_s, u"开单日期"_s),
+                 text(u"partner_sn"_s, u"编号"_s, false), text(u"partner_name"_s, u"客户名称"_s),
+                 money(u"yfje"_s, u"应付金额"_s),      money(u"sfje"_s, u"实付金额"_s),
+                 money(u"wfje"_s, u"欠款金额"_s),      text(u"note"_s, u"备注"_s),
+                 text(u"checker"_s, u"审核人"_s),      text(u"chkrq"_s, u"审核日期"_s),
+                 text(u"a_name"_s, u"操作员"_s, false)};
+    QStringList where{u"h.th_status = 1"_s, u"substr(h.gl_djh, 1, 2) = ?"_s};
+    SqlParams params{k.code};
+    addRange(u"h.th_xsrq"_s, f, where, params);
+    addContains({u"h.kh_sn"_s, u"p.kh_jm"_s, u"p.kh_name"_s}, f.partner, where, params);
+    addContains({u"h.gl_djh"_s, u"p.kh_name"_s, u"p.kh_jm"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(
+        u"select h.gl_djh as djh, h.th_xsrq as rq, h.kh_sn as partner_sn, p.kh_name as partner_name, h.th_yfje, "
+        "h.th_sfje, h.a_name, h.th_note as note, h.th_checker as checker, h.th_chkrq as chkrq "
+        "from jxc_xsthd h join jxc_khxx p on p.kh_sn = h.kh_sn"_s
+            + whereOf(where) + u" order by h.id desc"_s,
+        params);
+    while (q.next()) {
+        // Stored negative; shown as the clerk entered them.
+        const Decimal yf = -dec(q, u"th_yfje"_s), sf = -dec(q, u"th_sfje"_s);
+        t.rows << rowFrom(t.columns, q,
+                          {{u"yfje"_s, yf.toVariant()}, {u"sfje"_s, sf.toVariant()}, {u"wfje"_s, (yf - sf).toVariant()}});
+    }
+    return t;
+}
+
+ViewTable returnLedger(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::Lines);
+    t.columns = {text(u"rq"_s, u"销售日期"_s),      text(u"djh"_s, u"单据号"_s),       text(u"g_sn"_s, u"商品编号"_s),
+                 text(u"g_name"_s, u"商品名称"_s),  text(u"dw_name"_s, u"单位"_s),     money(u"dj"_s, u"单价"_s),
+                 qty(u"sl"_s, u"数量"_s),           money(u"zje"_s, u"总金额"_s),      text(u"gg_name"_s, u"规格型号"_s),
+                 text(u"color_name"_s, u"颜色"_s),  text(u"partner"_s, u"客户名称"_s), text(u"checker"_s, u"审核人"_s),
+                 text(u"chkrq"_s, u"审核日期"_s)};
+    QStringList where{u"gl.gl_flag = ?"_s};
+    SqlParams params{k.ledgerFlag};
+    addRange(u"gl.gl_kdrq"_s, f, where, params);
+    addContains({u"gl.ghs_sn"_s, u"gl.ghs_name"_s}, f.partner, where, params);
+    addContains({u"gl.gl_djh"_s, u"gl.ghs_name"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields + u" from jxc_goodslist gl"_s + whereOf(where)
+                                        + u" order by gl.id"_s,
+                                    params);
+    while (q.next())
+        t.rows << rowFrom(t.columns, q,
+                          {{u"sl"_s, (-dec(q, u"sl"_s)).toVariant()}, {u"zje"_s, (-dec(q, u"zje"_s)).toVariant()}});
+    return t;
+}
+
+// The lines of a saved document with their goods, in the columns `cols`; the
+// query gives djh, g_sn, the goods' columns and dj, sl, zje (and pd_sl,
+// kc_sl for counts).
+ViewTable lineRows(Context &ctx, const DocumentKind &k, const QString &number, const QList<ViewColumn> &cols,
+                   bool newestFirst)
+{
+    ViewTable t;
+    t.title = number;
+    t.columns = cols;
+    const QString values = k.countTotals
+                               ? u"l.kc_sl as dj, l.pd_sl as sl, 0 as zje, l.pd_sl, l.kc_sl"_s
+                               : u"l.%1 as dj, l.%2 as sl, l.%3 as zje"_s.arg(k.priceColumn, k.quantityColumn,
+                                                                             k.amountColumn);
+    QSqlQuery q = ctx.db.openSelect(u"select l.id, l.gl_djh as djh, l.g_sn, g.g_name, g.gg_name, g.color_name, "
+                                    "g.dw_name, %1 from %2 l left join jxc_goods g on g.g_sn = l.g_sn "
+                                    "where l.gl_djh = ? order by l.id%3"_s
+                                        .arg(values, k.lineTable, newestFirst ? u" desc"_s : QString()),
+                                    {number});
+    while (q.next()) {
+        QHash<QString, QVariant> computed{{u"id"_s, q.value(u"id"_s).toLongLong()}};
+        if (k.countTotals)
+            computed.insert(u"cysl"_s, (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant());
+        t.rows << rowFrom(t.columns, q, computed);
+    }
+    return t;
+}
+
+// ---- Departments: requisitions and production --------------------------
+
+QString dateCaption(const DocumentKind &k)
+{
+    if (familyOf(k) == ViewFamily::Production)
+        return u"生产日期"_s;
+    return k.lineFlag < 0 ? u"退回日期"_s : u"领用日期"_s;
+}
+
+ViewTable requisitionDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    const bool back = k.lineFlag < 0;
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::Documents);
+    t.columns = {text(u"djh"_s, u"单据号"_s), text(u"rq"_s, dateCaption(k)),
+                 {u"zsl"_s, u"退回总数量"_s, ViewValue::Quantity, back}, money(u"zje"_s, u"总成本"_s),
+                 text(u"partner_sn"_s, u"编号"_s, false), text(u"partner_name"_s, u"生产部门"_s),
+                 text(u"a_name"_s, u"操作员"_s), text(u"note"_s, u"备注"_s), text(u"checker"_s, u"审核人"_s),
+                 text(u"chkrq"_s, u"审核日期"_s)};
+    QStringList where{u"h.ly_status = 1"_s, u"substr(h.gl_djh, 1, 2) = ?"_s};
+    SqlParams params{k.code};
+    addRange(u"h.ly_rq"_s, f, where, params);
+    addContains({u"h.de_sn"_s, u"d.de_name"_s}, f.partner, where, params);
+    addContains({u"h.gl_djh"_s}, f.keyword, where, params);
+    const QString from = u" from jxc_bmlyd h left join jxc_dept d on d.de_sn = h.de_sn"_s + whereOf(where);
+    // The documents' quantities, added exactly.
+    QHash<QString, Decimal> zsl;
+    QSqlQuery lines = ctx.db.openSelect(
+        u"select l.gl_djh, l.ly_sl from jxc_bmlysp l where l.gl_djh in (select h.gl_djh"_s + from + u")"_s, params);
+    while (lines.next())
+        zsl[lines.value(0).toString()] += Decimal::fromVariant(lines.value(1));
+    QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.ly_rq as rq, h.ly_zje as zje, h.de_sn as partner_sn, "
+                                    "d.de_name as partner_name, h.a_name, h.ly_note as note, h.ly_checker as checker, "
+                                    "h.ly_chkrq as chkrq"_s
+                                        + from + u" order by h.id desc"_s,
+                                    params);
+    while (q.next())
+        t.rows << rowFrom(t.columns, q, {{u"zsl"_s, zsl.value(q.value(u"djh"_s).toString()).toVariant()}});
+    return t;
+}
+
+// The per-goods-and-department summary of requisitions and production.
+ViewTable departmentByGoods(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    const bool production = familyOf(k) == ViewFamily::Production;
+    const bool back = k.lineFlag < 0;
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::ByGoods);
+    const QString dept = production ? u"生产部门"_s : back ? u"退回单位"_s : u"领用单位"_s;
+    t.columns = {text(u"partner_sn"_s, u"编号"_s, false), text(u"partner_name"_s, dept),
+                 text(u"g_sn"_s, u"商品编号"_s),           text(u"g_name"_s, u"商品名称"_s),
+                 text(u"dw_name"_s, u"单位"_s),            text(u"gg_name"_s, u"规格型号"_s),
+                 text(u"color_name"_s, u"颜色"_s),
+                 qty(u"zsl"_s, production ? u"生产数量"_s : u"总数量"_s),
+                 money(u"zje"_s, u"总成本"_s)};
+    const QString status = k.statusColumn;
+    QStringList where{u"h.%1 = 1"_s.arg(status), u"substr(h.gl_djh, 1, 2) = ?"_s};
+    SqlParams params{k.code};
+    addRange(u"h."_s + k.dateColumn, f, where, params);
+    addContains({u"h.de_sn"_s, u"d.de_name"_s}, f.partner, where, params);
+    addContains({u"g.g_sn"_s, u"g.g_name"_s, u"g.g_jm"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(
+        u"select h.de_sn as partner_sn, d.de_name as partner_name, g.g_sn, g.g_name, g.dw_name, g.gg_name, "
+        "g.color_name, l.%1 as zsl, l.%2 as zje, %3 as line_flag from %4 l join %5 h on h.gl_djh = l.gl_djh "
+        "left join jxc_dept d on d.de_sn = h.de_sn join jxc_goods g on g.g_sn = l.g_sn"_s
+            .arg(k.quantityColumn, k.amountColumn, production ? u"l.sc_flag"_s : u"1"_s, k.lineTable, k.headerTable)
+            + whereOf(where) + u" order by h.de_sn, g.g_sn, l.id"_s,
+        params);
+    // Production lines count with their flag: a rework return takes away.
+    summarise(t, q, {u"partner_sn"_s, u"g_sn"_s}, {u"zsl"_s, u"zje"_s}, [](const QSqlQuery &row, const QString &field) {
+        const Decimal v = dec(row, field);
+        return row.value(u"line_flag"_s).toInt() < 0 ? -v : v;
+    });
+    return t;
+}
+
+// The summary's detail of requisitions and production: the lines of one goods
+// in one department's documents in the range, whatever their state.
+ViewTable departmentGoodsLines(Context &ctx, const DocumentKind &k, const QString &dept, const QString &goods,
+                               const ViewFilter &f)
+{
+    const bool production = familyOf(k) == ViewFamily::Production;
+    const bool back = k.lineFlag < 0;
+    ViewTable t;
+    const QString qtyCaption = production ? u"生产数量"_s : back ? u"退回数量"_s : u"领用数量"_s;
+    t.columns = {text(u"djh"_s, u"单据号"_s), text(u"rq"_s, dateCaption(k))};
+    if (!production)
+        t.columns << text(u"partner_name"_s, back ? u"退回部门"_s : u"领用部门"_s);
+    if (back && !production)
+        t.columns << qty(u"sl"_s, qtyCaption) << money(u"dj"_s, u"单价"_s);
+    else
+        t.columns << money(u"dj"_s, u"单价"_s) << qty(u"sl"_s, qtyCaption);
+    t.columns << money(u"zje"_s, production ? u"生产成本"_s : u"总成本"_s);
+    if (production)
+        t.columns << text(u"partner_name"_s, u"部门名称"_s);
+    t.columns << text(u"a_name"_s, u"操作员"_s) << text(u"note"_s, u"备注"_s) << text(u"checker"_s, u"审核人"_s)
+              << text(u"chkrq"_s, u"审核日期"_s);
+    QStringList where{u"l.g_sn = ?"_s, u"h.de_sn = ?"_s, u"substr(h.gl_djh, 1, 2) = ?"_s};
+    SqlParams params{goods, dept, k.code};
+    addRange(u"h."_s + k.dateColumn, f, where, params);
+    QSqlQuery q = ctx.db.openSelect(
+        u"select l.gl_djh as djh, h.%1 as rq, d.de_name as partner_name, l.%2 as dj, l.%3 as sl, l.%4 as zje, "
+        "%5 as line_flag, h.a_name, h.%6 as note, h.%7 as checker, h.%8 as chkrq from %9 l "
+        "join %10 h on h.gl_djh = l.gl_djh left join jxc_dept d on d.de_sn = h.de_sn"_s
+            .arg(k.dateColumn, k.priceColumn, k.quantityColumn, k.amountColumn,
+                 production ? u"l.sc_flag"_s : u"1"_s, k.noteColumn, k.checkerColumn, k.checkDateColumn, k.lineTable)
+            .arg(k.headerTable)
+            + whereOf(where) + u" order by l.id"_s,
+        params);
+    while (q.next()) {
+        const bool minus = q.value(u"line_flag"_s).toInt() < 0;
+        const Decimal sl = dec(q, u"sl"_s), zje = dec(q, u"zje"_s);
+        t.rows << rowFrom(t.columns, q,
+                          {{u"sl"_s, (minus ? -sl : sl).toVariant()}, {u"zje"_s, (minus ? -zje : zje).toVariant()}});
+    }
+    return t;
+}
+
+ViewTable requisitionLedger(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    const bool back = k.lineFlag < 0;
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::Lines);
+    t.columns = {text(u"djh"_s, u"单据号"_s),        text(u"rq"_s, dateCaption(k)),
+                 text(u"g_sn"_s, u"商品编号"_s),     text(u"g_name"_s, u"商品名称"_s),
+                 text(u"dw_name"_s, u"单位"_s),      text(u"gg_name"_s, u"规格型号"_s),
+                 text(u"color_name"_s, u"颜色"_s),   money(u"dj"_s, u"单价"_s),
+                 qty(u"sl"_s, u"数量"_s),            money(u"zje"_s, u"总成本"_s),
+                 text(u"partner"_s, back ? u"退回部门"_s : u"领用部门"_s),
+                 text(u"a_name"_s, u"操作员"_s),     text(u"checker"_s, u"审核人"_s),
+                 text(u"chkrq"_s, u"审核日期"_s)};
+    QStringList where{u"gl.gl_flag = ?"_s};
+    SqlParams params{k.ledgerFlag};
+    addRange(u"gl.gl_kdrq"_s, f, where, params);
+    addContains({u"gl.ghs_sn"_s, u"gl.ghs_name"_s}, f.partner, where, params);
+    addContains({u"gl.g_sn"_s, u"gl.g_name"_s, u"gl.g_jm"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields + u" from jxc_goodslist gl"_s + whereOf(where)
+                                        + u" order by gl.id desc"_s,
+                                    params);
+    while (q.next())
+        t.rows << rowFrom(t.columns, q);
+    return t;
+}
+
+QList<ViewColumn> requisitionLineColumns(const DocumentKind &k)
+{
+    return {text(u"id"_s, u"id"_s, false),        text(u"djh"_s, u"单据号"_s),
+            text(u"g_sn"_s, u"商品编号"_s),       text(u"g_name"_s, u"商品名称"_s),
+            text(u"gg_name"_s, u"规格型号"_s),    text(u"color_name"_s, u"颜色"_s),
+            text(u"dw_name"_s, u"单位"_s),        money(u"dj"_s, u"单价"_s),
+            qty(u"sl"_s, k.lineFlag < 0 ? u"退回数量"_s : u"领用数量"_s),
+            money(u"zje"_s, u"总成本"_s)};
+}
+
+// ---- Stock counts ------------------------------------------------------
+
+ViewTable countDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::Documents);
+    t.columns = {text(u"djh"_s, u"单据号"_s),      text(u"rq"_s, u"盘点日期"_s),    qty(u"pd_sl"_s, u"盘点数量"_s),
+                 qty(u"kc_sl"_s, u"库存数量"_s),   qty(u"cysl"_s, u"差异数量"_s),   text(u"a_name"_s, u"操作员"_s),
+                 text(u"checker"_s, u"审核人"_s),  text(u"chkrq"_s, u"审核日期"_s), text(u"note"_s, u"备注"_s)};
+    QStringList where{u"h.pd_status = 1"_s};
+    SqlParams params;
+    addRange(u"h.pd_rq"_s, f, where, params);
+    addContains({u"h.gl_djh"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.pd_rq as rq, h.pd_sl, h.kc_sl, h.a_name, "
+                                    "h.pd_checker as checker, h.pd_chkrq as chkrq, h.pd_note as note from jxc_kcpd h"_s
+                                        + whereOf(where) + u" order by h.pd_rq desc, h.gl_djh desc"_s,
+                                    params);
+    while (q.next())
+        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant()}});
+    return t;
+}
+
+ViewTable countLines(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::Lines);
+    t.columns = {text(u"djh"_s, u"单据号"_s),         text(u"rq"_s, u"盘点日期"_s),      text(u"g_sn"_s, u"商品编号"_s),
+                 text(u"g_name"_s, u"商品名称"_s),    text(u"dw_name"_s, u"单位"_s),     text(u"gg_name"_s, u"规格型号"_s),
+                 text(u"color_name"_s, u"颜色"_s),    qty(u"pd_sl"_s, u"盘点数量"_s),    qty(u"kc_sl"_s, u"库存数量"_s),
+                 qty(u"cysl"_s, u"差异数量"_s),       text(u"a_name"_s, u"操作员"_s),    text(u"checker"_s, u"审核人"_s),
+                 text(u"chkrq"_s, u"审核日期"_s)};
+    QStringList where{u"h.pd_status = 1"_s};
+    SqlParams params;
+    addRange(u"h.pd_rq"_s, f, where, params);
+    addContains({u"l.g_sn"_s, u"g.g_jm"_s, u"g.g_name"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(
+        u"select h.gl_djh as djh, h.pd_rq as rq, l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, l.pd_sl, "
+        "l.kc_sl, l.a_name, h.pd_checker as checker, h.pd_chkrq as chkrq from jxc_kcpdsp l "
+        "join jxc_kcpd h on h.gl_djh = l.gl_djh left join jxc_goods g on g.g_sn = l.g_sn"_s
+            + whereOf(where) + u" order by h.gl_djh desc, l.id"_s,
+        params);
+    while (q.next())
+        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant()}});
+    return t;
+}
+
+QList<ViewColumn> countLineColumns()
+{
+    return {text(u"id"_s, u"id"_s, false),     text(u"djh"_s, u"单据号"_s),      text(u"g_sn"_s, u"商品编号"_s),
+            text(u"g_name"_s, u"商品名称"_s),  text(u"gg_name"_s, u"规格型号"_s), text(u"color_name"_s, u"颜色"_s),
+            text(u"dw_name"_s, u"单位"_s),     qty(u"sl"_s, u"盘点数量"_s),       qty(u"dj"_s, u"库存数量"_s),
+            qty(u"cysl"_s, u"差异数量"_s)};
+}
+
+ViewTable countPending(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    ViewTable t;
+    t.title = DocumentViews::pendingTitle(k);
+    t.columns = {text(u"djh"_s, u"单据号"_s),    text(u"rq"_s, u"盘点日期"_s),  qty(u"pd_sl"_s, u"盘点数量"_s),
+                 qty(u"kc_sl"_s, u"库存数量"_s), qty(u"cysl"_s, u"差异数量"_s), text(u"a_name"_s, u"操作员"_s),
+                 text(u"note"_s, u"备注"_s)};
+    QStringList where{u"h.pd_status = 0"_s};
+    SqlParams params;
+    addContains({u"h.gl_djh"_s}, f.keyword, where, params);
+    QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.pd_rq as rq, h.pd_sl, h.kc_sl, h.a_name, "
+                                    "h.pd_note as note from jxc_kcpd h"_s
+                                        + whereOf(where) + u" order by h.id desc"_s,
+                                    params);
+    while (q.next())
+        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant()}});
+    return t;
+}
+
 } // namespace
 
 int ViewTable::column(const QString &field) const
@@ -396,10 +970,33 @@ QString pendingTitle(const DocumentKind &kind)
 ViewTable view(Context &ctx, const DocumentKind &kind, DocumentView which, const ViewFilter &filter)
 {
     requireWindow(ctx, kind);
+    const ViewFamily family = familyOf(kind);
     switch (which) {
-    case DocumentView::Documents: return documentsView(ctx, kind, filter);
-    case DocumentView::Lines: return linesView(ctx, kind, filter);
-    case DocumentView::ByGoods: return byGoodsView(ctx, kind, filter);
+    case DocumentView::Documents:
+        switch (family) {
+        case ViewFamily::Sale: return saleDocuments(ctx, kind, filter);
+        case ViewFamily::SaleReturn: return returnDocuments(ctx, kind, filter);
+        case ViewFamily::Department: return requisitionDocuments(ctx, kind, filter);
+        case ViewFamily::Count: return countDocuments(ctx, kind, filter);
+        default: return documentsView(ctx, kind, filter);
+        }
+    case DocumentView::Lines:
+        switch (family) {
+        case ViewFamily::Sale: return saleLines(ctx, kind, filter);
+        case ViewFamily::SaleReturn: return returnLedger(ctx, kind, filter);
+        case ViewFamily::Department: return requisitionLedger(ctx, kind, filter);
+        case ViewFamily::Count: return countLines(ctx, kind, filter);
+        default: return linesView(ctx, kind, filter);
+        }
+    case DocumentView::ByGoods:
+        switch (family) {
+        case ViewFamily::Sale:
+        case ViewFamily::SaleReturn: return saleByGoods(ctx, kind, filter);
+        case ViewFamily::Department:
+        case ViewFamily::Production: return departmentByGoods(ctx, kind, filter);
+        case ViewFamily::Count: throw Refusal(u"库存盘点没有汇总表！"_s);
+        default: return byGoodsView(ctx, kind, filter);
+        }
     }
     return {};
 }
@@ -407,6 +1004,19 @@ ViewTable view(Context &ctx, const DocumentKind &kind, DocumentView which, const
 ViewTable documentDetail(Context &ctx, const DocumentKind &kind, const QString &number)
 {
     requireWindow(ctx, kind);
+    switch (familyOf(kind)) {
+    case ViewFamily::Sale: return saleDocumentDetail(ctx, number);
+    case ViewFamily::SaleReturn:
+        return lineRows(ctx, kind, number,
+                        {text(u"djh"_s, u"单据号"_s), text(u"g_sn"_s, u"商品编号"_s), text(u"g_name"_s, u"商品名称"_s),
+                         text(u"dw_name"_s, u"单位"_s), money(u"dj"_s, u"单价"_s), qty(u"sl"_s, u"数量"_s),
+                         money(u"zje"_s, u"总金额"_s), text(u"gg_name"_s, u"规格型号"_s),
+                         text(u"color_name"_s, u"颜色"_s)},
+                        false);
+    case ViewFamily::Department: return lineRows(ctx, kind, number, requisitionLineColumns(kind), false);
+    case ViewFamily::Count: return lineRows(ctx, kind, number, countLineColumns(), true);
+    default: break;
+    }
     ViewTable t;
     t.title = number;
     t.columns = ledgerColumns(kind);
@@ -419,6 +1029,8 @@ ViewTable documentDetail(Context &ctx, const DocumentKind &kind, const QString &
 ViewTable goodsDetail(Context &ctx, const DocumentKind &kind, const QString &goods, const ViewFilter &filter)
 {
     requireWindow(ctx, kind);
+    if (familyOf(kind) == ViewFamily::Sale || familyOf(kind) == ViewFamily::SaleReturn)
+        return saleGoodsDetail(ctx, kind, goods, filter);
     ViewTable t;
     t.title = goods;
     t.columns = ledgerColumns(kind);
@@ -443,6 +1055,8 @@ ViewTable goodsDetail(Context &ctx, const DocumentKind &kind, const QString &goo
 ViewTable pendingList(Context &ctx, const DocumentKind &k, const ViewFilter &f)
 {
     requireRight(ctx, k.rightColumn, {k.pendingRight}, k.rightText);
+    if (familyOf(k) == ViewFamily::Count)
+        return countPending(ctx, k, f);
     ViewTable t;
     t.title = pendingTitle(k);
     const PartnerMatch pm = partnerJoin(k);
@@ -467,10 +1081,16 @@ ViewTable pendingList(Context &ctx, const DocumentKind &k, const ViewFilter &f)
                                  k.noteColumn, k.headerTable, pm.join, where.join(u" and "_s))
                             .arg(k.pendingOldestFirst ? QString() : u" desc"_s);
     const bool paid = k.hasAccount();
-    t.columns << text(u"djh"_s, u"单据号"_s) << text(u"rq"_s, u"开单日期"_s) << money(u"yfje"_s, amountCaption(k));
+    const ViewFamily family = familyOf(k);
+    const bool sale = family == ViewFamily::Sale;
+    const QString partnerColumn = sale || family == ViewFamily::SaleReturn ? u"客户名称"_s
+                                  : family == ViewFamily::Department    ? u"部门名称"_s
+                                                                         : partnerCaption(k);
+    t.columns << text(u"djh"_s, u"单据号"_s) << text(u"rq"_s, u"开单日期"_s)
+              << money(u"yfje"_s, sale ? u"应收金额"_s : amountCaption(k));
     if (paid)
-        t.columns << money(u"sfje"_s, u"实付金额"_s) << money(u"wfje"_s, u"未付金额"_s);
-    t.columns << text(u"partner_sn"_s, u"编号"_s, false) << text(u"partner_name"_s, partnerCaption(k))
+        t.columns << money(u"sfje"_s, sale ? u"实收金额"_s : u"实付金额"_s) << money(u"wfje"_s, u"未付金额"_s);
+    t.columns << text(u"partner_sn"_s, u"编号"_s, false) << text(u"partner_name"_s, partnerColumn)
               << text(u"a_name"_s, u"操作员"_s) << text(u"note"_s, u"备注"_s);
     QSqlQuery q = ctx.db.openSelect(sql, params);
     while (q.next()) {
@@ -489,6 +1109,9 @@ ViewTable pendingList(Context &ctx, const DocumentKind &k, const ViewFilter &f)
 ViewTable documentLines(Context &ctx, const DocumentKind &k, const QString &number)
 {
     requireWindow(ctx, k);
+    // A count's lines: counted beside book quantity, the latest first.
+    if (familyOf(k) == ViewFamily::Count)
+        return lineRows(ctx, k, number, countLineColumns(), true);
     ViewTable t;
     t.title = number;
     t.columns = {text(u"id"_s, u"id"_s, false),        text(u"djh"_s, u"单据号"_s),
@@ -598,15 +1221,26 @@ QList<DocumentView> viewsOf(const DocumentKind &kind)
 
 QString keywordCaption(const DocumentKind &kind, DocumentView which)
 {
-    Q_UNUSED(which);
-    if (kind.partner == DocPartner::Department || kind.partner == DocPartner::None)
-        return u"单据编号信息："_s;
-    return QString();
+    switch (familyOf(kind)) {
+    case ViewFamily::SaleReturn: return u"客户/单据号："_s;
+    case ViewFamily::Department:
+    case ViewFamily::Count: return which == DocumentView::Documents ? u"单据编号信息："_s : u"商品名称编号："_s;
+    case ViewFamily::Production: return u"单据编号信息："_s;
+    default: return QString();
+    }
 }
 
 ViewTable summaryDetail(Context &ctx, const DocumentKind &kind, const ViewTable &summary, int row,
                         const ViewFilter &filter)
 {
+    const ViewFamily family = familyOf(kind);
+    if (family == ViewFamily::Department || family == ViewFamily::Production) {
+        requireWindow(ctx, kind);
+        ViewTable t = departmentGoodsLines(ctx, kind, summary.text(row, u"partner_sn"_s),
+                                           summary.text(row, u"g_sn"_s), filter);
+        t.title = summary.text(row, u"partner_name"_s) + u"--"_s + summary.text(row, u"g_name"_s);
+        return t;
+    }
     ViewTable t = goodsDetail(ctx, kind, summary.text(row, u"g_sn"_s), filter);
     t.title = summary.text(row, u"g_name"_s);
     return t;
@@ -633,7 +1267,7 @@ ViewTable salesHistory(Context &ctx, const QString &goods)
 QString viewName(const DocumentKind &kind, DocumentView which)
 {
     const KindViewTexts *t = textsOf(kind);
-    if (!t)
+    if (!t || !viewsOf(kind).contains(which))
         return QString();
     const QString base = QLatin1String(t->cliBase);
     switch (which) {
@@ -648,7 +1282,7 @@ QList<NamedView> namedViews()
 {
     QList<NamedView> out;
     for (const DocumentKind *k : documentKinds()) {
-        for (DocumentView v : {DocumentView::Documents, DocumentView::Lines, DocumentView::ByGoods}) {
+        for (DocumentView v : viewsOf(*k)) {
             const QString name = viewName(*k, v);
             if (!name.isEmpty())
                 out.append({name, kindTitle(*k, v), k, v});
