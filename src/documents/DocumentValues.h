@@ -48,6 +48,7 @@ struct EntryAmounts
 struct PickerGoodsRow : GoodsLabel
 {
     Decimal referencePrice; // g_jj
+    Decimal salePrice;      // g_sj
     Decimal stock;          // g_kc
     QString supplier;       // ghs_sn: the supplier of its last posted purchase
     QString classCode;      // gc_sn

@@ -184,3 +184,42 @@ QList<EntryLine> EntryLines::entryLines(const QString &number) const
     }
     return lines;
 }
+
+std::optional<EntryLine> EntryLines::readLine(qint64 lineId) const
+{
+    const QString sql =
+        QStringLiteral("select l.id, l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, l.a_name, "
+                       "l.%1 as price, %2 as rate, l.%3 as quantity, %4 as amount "
+                       "from %5 l left join jxc_goods g on g.g_sn = l.g_sn where l.id = ? limit 1")
+            .arg(m_kind.priceColumn,
+                 m_kind.rateColumn.isEmpty() ? QStringLiteral("1") : QStringLiteral("l.") + m_kind.rateColumn,
+                 m_kind.quantityColumn,
+                 m_kind.amountColumn.isEmpty() ? QStringLiteral("0") : QStringLiteral("l.") + m_kind.amountColumn,
+                 m_kind.lineTable);
+    QSqlQuery q = m_db.openSelect(sql, {lineId});
+    if (!q.next())
+        return std::nullopt;
+    EntryLine l;
+    l.id = q.value(QStringLiteral("id")).toLongLong();
+    readGoodsLabel(q, l);
+    l.operatorName = q.value(QStringLiteral("a_name")).toString();
+    l.price = Decimal::fromVariant(q.value(QStringLiteral("price")));
+    l.rate = Decimal::fromVariant(q.value(QStringLiteral("rate")));
+    l.quantity = Decimal::fromVariant(q.value(QStringLiteral("quantity")));
+    l.amount = Decimal::fromVariant(q.value(QStringLiteral("amount")));
+    return l;
+}
+
+QList<SaleHistoryRow> EntryLines::saleHistory(const QString &goods, int limit) const
+{
+    // Only lines under a saved header: an unsaved entry is not history yet.
+    QSqlQuery q = m_db.openSelect(
+        QStringLiteral("select h.ls_xsrq, l.gl_djh, l.ls_dj, l.ls_sl, l.ls_zje from jxc_lsxssp l "
+                       "join jxc_lsxsd h on h.gl_djh = l.gl_djh where l.g_sn = ? order by l.id desc limit ?"),
+        {goods, limit});
+    QList<SaleHistoryRow> rows;
+    while (q.next())
+        rows << SaleHistoryRow{q.value(0).toString(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
+                               Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4))};
+    return rows;
+}

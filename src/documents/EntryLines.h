@@ -7,6 +7,14 @@
 #include "DocumentPart.h"
 
 #include <QList>
+#include <optional>
+
+// One earlier sales line of a goods, as the sales line dialogs list them.
+struct SaleHistoryRow
+{
+    QString date, number;
+    Decimal price, quantity, amount;
+};
 
 class EntryLines : public DocumentPart
 {
@@ -35,4 +43,14 @@ public:
     // kinds only the operator's own).
     QList<EntryLine> entryLines(const QString &number) const;
     EntryAmounts entryAmounts(const QString &number) const { return amountsOf(number); }
+
+    // One line of the kind's line table by id, as the line dialog prefills
+    // it; nullopt when it is gone.
+    std::optional<EntryLine> readLine(qint64 lineId) const;
+    // The amount a line of these values stores: the line dialog shows the
+    // same figure as "总计：" before it writes.
+    Decimal lineAmount(Decimal price, Decimal rate, Decimal quantity) const { return amountOf(price, rate, quantity); }
+    // The `limit` latest sales lines of the goods in saved sales documents of
+    // any status, newest line first.
+    QList<SaleHistoryRow> saleHistory(const QString &goods, int limit = 10) const;
 };

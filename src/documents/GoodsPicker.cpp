@@ -41,10 +41,33 @@ QString GoodsPicker::pickerQuery(const QString &partnerCode, const QString &cond
     }
     if (!condition.isEmpty())
         where << condition;
-    return QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_kc, "
+    return QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_sj, g.g_kc, "
                           "g.ghs_sn, g.gc_sn, g.g_cgpl "
                           "from jxc_goods g where %1 order by %2")
         .arg(where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" and ")), order);
+}
+
+// The search of the picker and the kit dialog: name, initials, code or spec
+// contain the text.
+static const char *const goodsSearchCondition =
+    "(instr(g.g_name, ?) > 0 or instr(g.g_jm, ?) > 0 or instr(g.g_sn, ?) > 0 or instr(g.gg_name, ?) > 0)";
+
+static QList<PickerGoodsRow> readPickerRows(Database &db, const QString &sql, const QVariantList &params)
+{
+    QList<PickerGoodsRow> rows;
+    QSqlQuery q = db.openSelect(sql, params);
+    while (q.next()) {
+        PickerGoodsRow r;
+        readGoodsLabel(q, r);
+        r.referencePrice = Decimal::fromVariant(q.value(QStringLiteral("g_jj")));
+        r.salePrice = Decimal::fromVariant(q.value(QStringLiteral("g_sj")));
+        r.stock = Decimal::fromVariant(q.value(QStringLiteral("g_kc")));
+        r.supplier = q.value(QStringLiteral("ghs_sn")).toString();
+        r.classCode = q.value(QStringLiteral("gc_sn")).toString();
+        r.purchaseCount = q.value(QStringLiteral("g_cgpl")).toInt();
+        rows << r;
+    }
+    return rows;
 }
 
 QList<PickerGoodsRow> GoodsPicker::pickerGoods(const QString &partnerCode, const QString &filterText) const
@@ -55,22 +78,38 @@ QList<PickerGoodsRow> GoodsPicker::pickerGoods(const QString &partnerCode, const
     if (text.isEmpty()) {
         sql = pickerQuery(partnerCode, QString(), params);
     } else {
-        sql = pickerQuery(partnerCode,
-                          QStringLiteral("(instr(g.g_name, ?) > 0 or instr(g.g_jm, ?) > 0 or instr(g.g_sn, ?) > 0 "
-                                         "or instr(g.gg_name, ?) > 0)"),
-                          params);
+        sql = pickerQuery(partnerCode, QLatin1String(goodsSearchCondition), params);
         params << text << text << text << text;
     }
-    QList<PickerGoodsRow> rows;
-    QSqlQuery q = m_db.openSelect(sql, params);
+    return readPickerRows(m_db, sql, params);
+}
+
+QList<PickerGoodsRow> GoodsPicker::kitGoods(const QString &filterText) const
+{
+    QString sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_sj, "
+                                 "g.g_kc, g.ghs_sn, g.gc_sn, g.g_cgpl from jxc_goods g "
+                                 "where g.g_jy = 0 and g.g_tssp <> 0");
+    QVariantList params;
+    const QString text = filterText.trimmed();
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" and ") + QLatin1String(goodsSearchCondition);
+        params << text << text << text << text;
+    }
+    return readPickerRows(m_db, sql + QStringLiteral(" order by g.g_xspl desc, g.id"), params);
+}
+
+QList<KitPartRow> GoodsPicker::kitParts(const QString &kitCode) const
+{
+    QList<KitPartRow> rows;
+    QSqlQuery q = m_db.openSelect(
+        QStringLiteral("select p.pl_gsn as g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, p.pl_sl, g.g_kc "
+                       "from jxc_plxx p join jxc_goods g on g.g_sn = p.pl_gsn where p.g_sn = ? order by p.id"),
+        {kitCode});
     while (q.next()) {
-        PickerGoodsRow r;
+        KitPartRow r;
         readGoodsLabel(q, r);
-        r.referencePrice = Decimal::fromVariant(q.value(QStringLiteral("g_jj")));
+        r.perKit = Decimal::fromVariant(q.value(QStringLiteral("pl_sl")));
         r.stock = Decimal::fromVariant(q.value(QStringLiteral("g_kc")));
-        r.supplier = q.value(QStringLiteral("ghs_sn")).toString();
-        r.classCode = q.value(QStringLiteral("gc_sn")).toString();
-        r.purchaseCount = q.value(QStringLiteral("g_cgpl")).toInt();
         rows << r;
     }
     return rows;
@@ -85,14 +124,15 @@ bool GoodsPicker::pickerOffers(const QString &partnerCode, const QString &goods)
     return q.next();
 }
 
-QStringList GoodsPicker::addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode)
+QStringList GoodsPicker::addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode,
+                                        bool pickerTest)
 {
     requireEntryRight();
     Transaction tx(m_db);
     const GoodsRow goods = requireGoods(line.goods);
     if (!pickerOffers(partnerCode, goods.code))
         throw Refusal(QStringLiteral("商品“") + goods.code + QStringLiteral("”不在可选商品中！"));
-    if (m_kind.hooks.pickerCheck)
+    if (pickerTest && m_kind.hooks.pickerCheck)
         m_kind.hooks.pickerCheck(m_ctx, goods);
     const LineValues v = lineValues(goods, line, true);
     const QStringList questions = checkLine(goods, v);

@@ -8,6 +8,13 @@
 
 #include <QList>
 
+// One component of a kit as the kit dialog lists it.
+struct KitPartRow : GoodsLabel
+{
+    Decimal perKit; // pl_sl: the component's quantity in one kit
+    Decimal stock;  // g_kc
+};
+
 class GoodsPicker : public DocumentPart
 {
 public:
@@ -20,8 +27,11 @@ public:
     bool pickerOffers(const QString &partnerCode, const QString &goods) const;
 
     // Only a goods offered for the partner, its own test, then the line
-    // dialog into a scratch row.
-    QStringList addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode = QString());
+    // dialog into a scratch row. A goods the clerk has just created through
+    // the picker skips the picker's own test (`pickerTest` false): it has no
+    // stock yet, and is being entered on purpose.
+    QStringList addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode = QString(),
+                               bool pickerTest = true);
     // The operator's own scratch rows, oldest first.
     QList<ScratchRow> scratchRows() const;
     // "修改(F9)" on a chosen row: the line dialog's tests and amount as when
@@ -35,6 +45,13 @@ public:
     // The operator's scratch rows become lines of the document (a pending one
     // is recomputed); returns the lines copied.
     int copyScratchToDocument(const QString &number);
+
+    // The kit dialog's list: the enabled kits, most sold first, narrowed
+    // like the picker's list by `filterText`.
+    QList<PickerGoodsRow> kitGoods(const QString &filterText = QString()) const;
+    // The components of a kit in their entry order; a component whose goods
+    // row is gone is left out, as the kit issue leaves it out.
+    QList<KitPartRow> kitParts(const QString &kitCode) const;
 
 private:
     QString pickerQuery(const QString &partnerCode, const QString &condition, QVariantList &params) const;
