@@ -1,5 +1,5 @@
 // The lists of the document windows: pending list, the three views of posted
-// documents and their details, for receipts, returns and production.
+// documents and their details, for every kind of document.
 
 #include "DocumentFixture.h"
 #include "RefusalOf.h"
@@ -21,6 +21,14 @@ private slots:
     void productionViews();
     void rights();
     void names();
+    void saleSettlement_data();
+    void saleSettlement();
+    void saleProfitAndDiscount();
+    void salesReturnShownPositive();
+    void salesHistoryOfGoods();
+    void requisitionsByDepartment();
+    void productionSummaryByDepartment();
+    void countGainAndLoss();
 };
 
 namespace {
@@ -63,6 +71,23 @@ Posted postReceipts(Context &ctx)
     for (const QString &n : {p.a, p.b, p.c})
         posting.checkDj(n);
     return p;
+}
+
+void addCustomer(Context &ctx, const QString &code, const QString &name, const QString &initials)
+{
+    ctx.db.runSql(QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lwje, kh_default, kh_forbid) "
+                                 "values (?, ?, ?, 0, 0, 0)"),
+                  {code, name, initials});
+}
+
+Decimal valueAt(const ViewTable &t, int row, const char *field)
+{
+    return Decimal::fromVariant(t.value(row, QLatin1String(field)));
+}
+
+Decimal d(const char *text)
+{
+    return Decimal::of(text);
 }
 
 } // namespace
@@ -299,9 +324,349 @@ void TestViews::names()
     for (const DocumentViews::NamedView &v : DocumentViews::namedViews())
         all << v.name;
     for (const char *n : {"purchase-docs", "purchase-lines", "purchase-by-goods", "purchase-return-docs",
-                          "production-by-goods", "production-return-lines"})
+                          "production-by-goods", "production-return-lines", "sales-docs", "sales-lines",
+                          "sales-by-goods", "sales-return-docs", "sales-return-lines", "sales-return-by-goods",
+                          "requisition-docs", "requisition-by-goods", "requisition-return-lines", "count-docs",
+                          "count-lines"})
         QVERIFY2(all.contains(QLatin1String(n)), n);
+    // A count has no summary, on the command line either.
+    QVERIFY(!all.contains(QStringLiteral("count-by-goods")));
     QCOMPARE(all.removeDuplicates(), 0);
+}
+
+void TestViews::saleSettlement_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("debt");
+
+    // Received 80 of 100: mode 0 gives the rest as a discount, mode 1 leaves it owed.
+    QTest::newRow("settled by what was received") << 0 << "20" << "0";
+    QTest::newRow("remainder owed") << 1 << "0" << "20";
+}
+
+void TestViews::saleSettlement()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, discount);
+    QFETCH(QString, debt);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 10, 30);
+    const DocumentKind &xs = kind("XS");
+    const QString n = newDocument(ctx, xs, {{g1, 2, 50.0}}, QStringLiteral("2024-03-05"), 80.0, mode);
+    DocumentPosting(ctx, xs).checkDj(n);
+
+    const ViewTable t = DocumentViews::view(ctx, xs, DocumentView::Documents, {});
+    QCOMPARE(column(t, QStringLiteral("djh")), QStringList{n});
+    // The receivable is shown before the settlement's discount, whichever the mode.
+    QCOMPARE(valueAt(t, 0, "yfje"), Decimal(100));
+    QCOMPARE(valueAt(t, 0, "sfje"), Decimal(80));
+    QCOMPARE(valueAt(t, 0, "yhje"), Decimal::parse(discount).value());
+    QCOMPARE(valueAt(t, 0, "wfje"), Decimal::parse(debt).value());
+    QCOMPARE(t.value(0, QStringLiteral("partner_name")).toString(), QStringLiteral("普通客户"));
+    QCOMPARE(t.title, QStringLiteral("所有客户销售单据"));
+    ViewFilter who;
+    who.partner = QStringLiteral("PTKH");
+    QCOMPARE(DocumentViews::view(ctx, xs, DocumentView::Documents, who).title, QStringLiteral("PTKH销售单据"));
+}
+
+void TestViews::saleProfitAndDiscount()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    // Goods ids in the order g2, g1: the summary follows the goods' ids, not their codes.
+    addGoods(ctx, g2, 10, 7);
+    addGoods(ctx, g1, 10, 30);
+    addCustomer(ctx, QStringLiteral("100002"), QStringLiteral("远方商店"), QStringLiteral("YFSD"));
+    const DocumentKind &xs = kind("XS");
+    // 3 × 50 at 0.8 at a cost of 30; a goods given away; the discount goods takes 3 off.
+    Engine e(ctx, xs);
+    const QString n = e.entry.reserveNumber(QStringLiteral("2024-03-05"));
+    e.entry.addLine(n, in(g1, 3, 50.0, 0.8), true);
+    e.entry.addLine(n, in(g2, 1, 0.0), true);
+    e.entry.addLine(n, in(QStringLiteral("00000000"), 1, -3.0), true);
+    SaveInput save;
+    save.number = n;
+    save.date = QStringLiteral("2024-03-05");
+    save.mode = 1;
+    e.headers.save(save);
+    const QString other = newDocument(ctx, xs, {{g1, 1, 40.0}}, QStringLiteral("2024-03-06"), std::nullopt, 1,
+                                      QStringLiteral("100002"));
+    DocumentPosting posting(ctx, xs);
+    posting.checkDj(n);
+    posting.checkDj(other);
+
+    ViewFilter own;
+    own.partner = QStringLiteral("普通");
+    const ViewTable lines = DocumentViews::view(ctx, xs, DocumentView::Lines, own);
+    QCOMPARE(column(lines, QStringLiteral("g_sn")), (QStringList{g1, g2, QStringLiteral("00000000")}));
+    QCOMPARE(valueAt(lines, 0, "dj"), Decimal(50));
+    QCOMPARE(valueAt(lines, 0, "zje"), Decimal(120));
+    QCOMPARE(valueAt(lines, 0, "lr"), Decimal(30));
+    QCOMPARE(valueAt(lines, 0, "lrl"), Decimal(25));
+    // Nothing sold for nothing: a loss of the cost, and no rate.
+    QCOMPARE(valueAt(lines, 1, "lr"), Decimal(-7));
+    QCOMPARE(valueAt(lines, 1, "lrl"), Decimal(0));
+    // Profit and rate are there for the window, not in its shown columns.
+    QVERIFY(!lines.shownCaptions().contains(QStringLiteral("利润")));
+    QVERIFY(!lines.shownCaptions().contains(QStringLiteral("利润率")));
+
+    // The detail keeps the discount's sign: it takes off the document's amount.
+    const ViewTable detail = DocumentViews::documentDetail(ctx, xs, n);
+    QCOMPARE(detail.rows.size(), 3);
+    QCOMPARE(valueAt(detail, 2, "zje"), Decimal(-3));
+    QCOMPARE(detail.sum(QStringLiteral("zje")), Decimal(117));
+
+    const ViewTable goods = DocumentViews::view(ctx, xs, DocumentView::ByGoods, {});
+    QCOMPARE(column(goods, QStringLiteral("g_sn")), (QStringList{QStringLiteral("00000000"), g2, g1}));
+    QCOMPARE(valueAt(goods, 2, "sl"), Decimal(4));
+    QCOMPARE(valueAt(goods, 2, "zje"), Decimal(160));
+    QCOMPARE(valueAt(goods, 2, "g_kc"), Decimal(6));
+    // The summary's detail: the goods' sales of the matching customer in the period.
+    ViewFilter far;
+    far.partner = QStringLiteral("YFSD");
+    const ViewTable g1Detail = DocumentViews::summaryDetail(ctx, xs, goods, 2, far);
+    QCOMPARE(g1Detail.title, QStringLiteral("商品10000001"));
+    QCOMPARE(column(g1Detail, QStringLiteral("djh")), QStringList{other});
+    QCOMPARE(g1Detail.value(0, QStringLiteral("partner")).toString(), QStringLiteral("远方商店"));
+    ViewFilter before;
+    before.to = QStringLiteral("2024-03-04");
+    QVERIFY(DocumentViews::goodsDetail(ctx, xs, g1, before).rows.isEmpty());
+}
+
+void TestViews::salesReturnShownPositive()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 10, 30);
+    addCustomer(ctx, QStringLiteral("100002"), QStringLiteral("远方商店"), QStringLiteral("YFSD"));
+    DocumentPosting(ctx, kind("XS"))
+        .checkDj(newDocument(ctx, kind("XS"), {{g1, 5, 40.0}}, QStringLiteral("2024-03-01"), std::nullopt, 1,
+                             QStringLiteral("100002")));
+    const DocumentKind &xt = kind("XT");
+    // 2 back at 40, 30 paid back: stored as −80 and −30.
+    const QString r = newDocument(ctx, xt, {{g1, 2, 40.0}}, QStringLiteral("2024-03-04"), 30.0, 1,
+                                  QStringLiteral("100002"));
+    DocumentPosting(ctx, xt).checkDj(r);
+
+    const ViewTable docs = DocumentViews::view(ctx, xt, DocumentView::Documents, {});
+    QCOMPARE(column(docs, QStringLiteral("djh")), QStringList{r});
+    QCOMPARE(valueAt(docs, 0, "yfje"), Decimal(80));
+    QCOMPARE(valueAt(docs, 0, "sfje"), Decimal(30));
+    QCOMPARE(valueAt(docs, 0, "wfje"), Decimal(50));
+    const ViewTable lines = DocumentViews::documentDetail(ctx, xt, r);
+    QCOMPARE(column(lines, QStringLiteral("g_sn")), QStringList{g1});
+    QCOMPARE(valueAt(lines, 0, "sl"), Decimal(2));
+    QCOMPARE(valueAt(lines, 0, "zje"), Decimal(80));
+    const ViewTable ledger = DocumentViews::view(ctx, xt, DocumentView::Lines, {});
+    QCOMPARE(valueAt(ledger, 0, "sl"), Decimal(2));
+    QCOMPARE(valueAt(ledger, 0, "zje"), Decimal(80));
+    const ViewTable goods = DocumentViews::view(ctx, xt, DocumentView::ByGoods, {});
+    QCOMPARE(valueAt(goods, 0, "sl"), Decimal(2));
+    // The return's summary detail shows every return of the goods, whatever the period.
+    ViewFilter later;
+    later.from = QStringLiteral("2025-01-01");
+    const ViewTable detail = DocumentViews::goodsDetail(ctx, xt, g1, later);
+    QCOMPARE(column(detail, QStringLiteral("djh")), QStringList{r});
+    QCOMPARE(valueAt(detail, 0, "sl"), Decimal(2));
+
+    // One key for the customer and the number.
+    for (const QString &key : {QStringLiteral("远方"), QStringLiteral("YFSD"), r.right(6), QStringLiteral("无此客户")}) {
+        ViewFilter f;
+        f.keyword = key;
+        const int expected = key == QStringLiteral("无此客户") ? 0 : 1;
+        QCOMPARE(DocumentViews::view(ctx, xt, DocumentView::Documents, f).rows.size(), expected);
+        QCOMPARE(DocumentViews::view(ctx, xt, DocumentView::ByGoods, f).rows.size(), expected);
+    }
+}
+
+void TestViews::salesHistoryOfGoods()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1);
+    addGoods(ctx, g2);
+    // Eleven saved sales of g1 (one pending), one of g2, and an unsaved line of g1 last.
+    for (int i = 1; i <= 11; ++i) {
+        const QString n = QStringLiteral("XS2403") + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))
+                          + QStringLiteral("010001");
+        ctx.db.runSql(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ls_xsrq, ls_status) values (?, '100001', ?, ?)"),
+                      {n, QStringLiteral("2024-03-%1").arg(i, 2, 10, QLatin1Char('0')), i == 11 ? 0 : 1});
+        ctx.db.runSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje) values (?, ?, ?, 2, ?)"),
+                      {n, i == 5 ? g2 : g1, i, 2 * i});
+    }
+    ctx.db.runSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_zje) "
+                                 "values ('XS240399010001', ?, 99, 1, 99)"),
+                  {g1});
+
+    const ViewTable h = DocumentViews::salesHistory(ctx, g1);
+    QCOMPARE(h.rows.size(), 10);
+    QCOMPARE(h.value(0, QStringLiteral("rq")).toString(), QStringLiteral("2024-03-11"));
+    QCOMPARE(valueAt(h, 0, "dj"), Decimal(11));
+    QCOMPARE(valueAt(h, 0, "zje"), Decimal(22));
+    QCOMPARE(h.value(9, QStringLiteral("djh")).toString(), QStringLiteral("XS240301010001"));
+    QVERIFY(!column(h, QStringLiteral("rq")).contains(QStringLiteral("2024-03-05")));
+    QCOMPARE(h.shownCaptions(), (QStringList{QStringLiteral("销售日期"), QStringLiteral("单据号"),
+                                             QStringLiteral("销售单价"), QStringLiteral("数量"),
+                                             QStringLiteral("总金额")}));
+}
+
+void TestViews::requisitionsByDepartment()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 20, 10, 10);
+    addGoods(ctx, g2, 20, 4, 4);
+    const DocumentKind &ly = kind("LY");
+    const DocumentKind &lt = kind("LT");
+    const QString dept1 = QStringLiteral("100001"), dept2 = QStringLiteral("100002"); // 生产部, 设备部
+    // The second department's document first: the summary orders by department.
+    const QString b = newDocument(ctx, ly, {{g1, 1}}, QStringLiteral("2024-03-02"), std::nullopt, 0, dept2);
+    const QString a = newDocument(ctx, ly, {{g1, 3}, {g2, 2}}, QStringLiteral("2024-03-03"), std::nullopt, 0, dept1);
+    const QString back = newDocument(ctx, lt, {{g1, 2}}, QStringLiteral("2024-03-04"), std::nullopt, 0, dept1);
+    // A pending requisition of the first department, in the summary's detail only.
+    const QString pending = newDocument(ctx, ly, {{g1, 4}}, QStringLiteral("2024-03-05"), std::nullopt, 0, dept1);
+    DocumentPosting(ctx, ly).checkDj(b);
+    DocumentPosting(ctx, ly).checkDj(a);
+    DocumentPosting(ctx, lt).checkDj(back);
+
+    const ViewTable docs = DocumentViews::view(ctx, ly, DocumentView::Documents, {});
+    QCOMPARE(column(docs, QStringLiteral("djh")), (QStringList{a, b}));
+    QCOMPARE(valueAt(docs, 0, "zje"), Decimal(38));
+    QCOMPARE(docs.value(0, QStringLiteral("partner_name")).toString(), QStringLiteral("生产部"));
+    const ViewTable aLines = DocumentViews::documentDetail(ctx, ly, a);
+    QCOMPARE(column(aLines, QStringLiteral("g_sn")), (QStringList{g1, g2}));
+    QCOMPARE(valueAt(aLines, 0, "zje"), Decimal(30));
+
+    const ViewTable sum = DocumentViews::view(ctx, ly, DocumentView::ByGoods, {});
+    QCOMPARE(column(sum, QStringLiteral("partner_name")),
+             (QStringList{QStringLiteral("生产部"), QStringLiteral("生产部"), QStringLiteral("设备部")}));
+    QCOMPARE(column(sum, QStringLiteral("g_sn")), (QStringList{g1, g2, g1}));
+    QCOMPARE(valueAt(sum, 0, "zsl"), Decimal(3));
+    QCOMPARE(valueAt(sum, 2, "zsl"), Decimal(1));
+    QCOMPARE(valueAt(sum, 2, "zje"), Decimal(10));
+    const ViewTable detail = DocumentViews::summaryDetail(ctx, ly, sum, 0, {});
+    QCOMPARE(detail.title, QStringLiteral("生产部--商品10000001"));
+    QCOMPARE(column(detail, QStringLiteral("djh")), (QStringList{a, pending}));
+    QCOMPARE(column(DocumentViews::summaryDetail(ctx, ly, sum, 2, {}), QStringLiteral("djh")), QStringList{b});
+
+    // The summary and ledger key names the goods, the documents' key the number.
+    ViewFilter byGoods;
+    byGoods.keyword = g2;
+    QCOMPARE(column(DocumentViews::view(ctx, ly, DocumentView::ByGoods, byGoods), QStringLiteral("g_sn")), QStringList{g2});
+    QCOMPARE(column(DocumentViews::view(ctx, ly, DocumentView::Lines, byGoods), QStringLiteral("g_sn")), QStringList{g2});
+    QVERIFY(DocumentViews::view(ctx, ly, DocumentView::Documents, byGoods).rows.isEmpty());
+    ViewFilter ofDept;
+    ofDept.partner = dept2;
+    QCOMPARE(column(DocumentViews::view(ctx, ly, DocumentView::Lines, ofDept), QStringLiteral("djh")), QStringList{b});
+
+    // Returns: the document and the ledger keep their sign, the summary counts the lines.
+    const ViewTable backDocs = DocumentViews::view(ctx, lt, DocumentView::Documents, {});
+    QCOMPARE(column(backDocs, QStringLiteral("djh")), QStringList{back});
+    QCOMPARE(valueAt(backDocs, 0, "zje"), Decimal(-20));
+    QCOMPARE(valueAt(backDocs, 0, "zsl"), Decimal(2));
+    QVERIFY(backDocs.shownCaptions().contains(QStringLiteral("退回总数量")));
+    QVERIFY(!docs.shownCaptions().contains(QStringLiteral("退回总数量")));
+    const ViewTable backLedger = DocumentViews::view(ctx, lt, DocumentView::Lines, {});
+    QCOMPARE(valueAt(backLedger, 0, "sl"), Decimal(-2));
+    QCOMPARE(valueAt(backLedger, 0, "zje"), Decimal(-20));
+    const ViewTable backSum = DocumentViews::view(ctx, lt, DocumentView::ByGoods, {});
+    QCOMPARE(valueAt(backSum, 0, "zsl"), Decimal(2));
+    QCOMPARE(valueAt(backSum, 0, "zje"), Decimal(20));
+}
+
+void TestViews::productionSummaryByDepartment()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 10, 12);
+    addGoods(ctx, g2, 10, 5);
+    const DocumentKind &sc = kind("SC");
+    const DocumentKind &st = kind("ST");
+    const QString dept1 = QStringLiteral("100001"), dept2 = QStringLiteral("100002");
+    const QString x = newDocument(ctx, sc, {{g1, 5}}, QStringLiteral("2024-03-01"), std::nullopt, 0, dept2);
+    const QString y = newDocument(ctx, sc, {{g1, 2}, {g2, 1}}, QStringLiteral("2024-03-02"), std::nullopt, 0, dept1);
+    const QString z = newDocument(ctx, sc, {{g1, 1}}, QStringLiteral("2024-03-03"), std::nullopt, 0, dept2);
+    const QString back = newDocument(ctx, st, {{g1, 3}}, QStringLiteral("2024-03-04"), std::nullopt, 0, dept2);
+    for (const QString &n : {x, y, z})
+        DocumentPosting(ctx, sc).checkDj(n);
+    DocumentPosting(ctx, st).checkDj(back);
+
+    const ViewTable sum = DocumentViews::view(ctx, sc, DocumentView::ByGoods, {});
+    QCOMPARE(column(sum, QStringLiteral("partner_name")),
+             (QStringList{QStringLiteral("生产部"), QStringLiteral("生产部"), QStringLiteral("设备部")}));
+    QCOMPARE(column(sum, QStringLiteral("g_sn")), (QStringList{g1, g2, g1}));
+    QCOMPARE(valueAt(sum, 0, "zsl"), Decimal(2));
+    QCOMPARE(valueAt(sum, 2, "zsl"), Decimal(6));
+    QCOMPARE(valueAt(sum, 2, "zje"), Decimal(72));
+    QCOMPARE(sum.shownCaptions().first(), QStringLiteral("生产部门"));
+    const ViewTable detail = DocumentViews::summaryDetail(ctx, sc, sum, 2, {});
+    QCOMPARE(detail.title, QStringLiteral("设备部--商品10000001"));
+    QCOMPARE(column(detail, QStringLiteral("djh")), (QStringList{x, z}));
+
+    ViewFilter f;
+    f.keyword = QStringLiteral("商品10000002");
+    QCOMPARE(column(DocumentViews::view(ctx, sc, DocumentView::ByGoods, f), QStringLiteral("g_sn")), QStringList{g2});
+    f = {};
+    f.partner = dept2;
+    QCOMPARE(DocumentViews::view(ctx, sc, DocumentView::ByGoods, f).rows.size(), 1);
+
+    // A rework return counts against the department: its lines are taken away.
+    const ViewTable backSum = DocumentViews::view(ctx, st, DocumentView::ByGoods, {});
+    QCOMPARE(column(backSum, QStringLiteral("partner_name")), QStringList{QStringLiteral("设备部")});
+    QCOMPARE(valueAt(backSum, 0, "zsl"), Decimal(-3));
+    QCOMPARE(valueAt(backSum, 0, "zje"), Decimal(-36));
+    const ViewTable backDetail = DocumentViews::summaryDetail(ctx, st, backSum, 0, {});
+    QCOMPARE(column(backDetail, QStringLiteral("djh")), QStringList{back});
+    QCOMPARE(valueAt(backDetail, 0, "sl"), Decimal(-3));
+}
+
+void TestViews::countGainAndLoss()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 10, 2);
+    addGoods(ctx, g2, 5, 2);
+    const DocumentKind &pd = kind("PD");
+    // 12 found of 10 booked, 3 of 5.
+    const QString n = newDocument(ctx, pd, {{g1, 12}, {g2, 3}}, QStringLiteral("2024-03-10"));
+    const ViewTable pending = DocumentViews::pendingList(ctx, pd, {});
+    QCOMPARE(column(pending, QStringLiteral("djh")), QStringList{n});
+    QCOMPARE(valueAt(pending, 0, "pd_sl"), Decimal(15));
+    QCOMPARE(valueAt(pending, 0, "cysl"), Decimal(0));
+    QCOMPARE(pending.title, QStringLiteral("待审核库存盘点单"));
+    const ViewTable own = DocumentViews::documentLines(ctx, pd, n);
+    QCOMPARE(column(own, QStringLiteral("g_sn")), (QStringList{g2, g1}));
+    QCOMPARE(valueAt(own, 0, "cysl"), Decimal(-2));
+    DocumentPosting(ctx, pd).checkDj(n);
+
+    const ViewTable docs = DocumentViews::view(ctx, pd, DocumentView::Documents, {});
+    QCOMPARE(column(docs, QStringLiteral("djh")), QStringList{n});
+    QCOMPARE(valueAt(docs, 0, "kc_sl"), Decimal(15));
+    const ViewTable lines = DocumentViews::view(ctx, pd, DocumentView::Lines, {});
+    QCOMPARE(column(lines, QStringLiteral("g_sn")), (QStringList{g1, g2}));
+    QCOMPARE(valueAt(lines, 0, "cysl"), Decimal(2));
+    QCOMPARE(valueAt(lines, 1, "cysl"), Decimal(-2));
+    QCOMPARE(valueAt(lines, 1, "pd_sl"), Decimal(3));
+    QCOMPARE(valueAt(lines, 1, "kc_sl"), Decimal(5));
+    const ViewTable detail = DocumentViews::documentDetail(ctx, pd, n);
+    QCOMPARE(detail.sum(QStringLiteral("cysl")), Decimal(0));
+
+    // The lines' key names the goods: code, initials or name.
+    for (const QString &key : {g2, QStringLiteral("商品10000002")}) {
+        ViewFilter f;
+        f.keyword = key;
+        QCOMPARE(column(DocumentViews::view(ctx, pd, DocumentView::Lines, f), QStringLiteral("g_sn")), QStringList{g2});
+    }
+    ViewFilter outside;
+    outside.to = QStringLiteral("2024-03-09");
+    QVERIFY(DocumentViews::view(ctx, pd, DocumentView::Lines, outside).rows.isEmpty());
+
+    // A count has no summary.
+    QCOMPARE(DocumentViews::viewsOf(pd), (QList<DocumentView>{DocumentView::Documents, DocumentView::Lines}));
+    QVERIFY(!refusalOf([&] { DocumentViews::view(ctx, pd, DocumentView::ByGoods, {}); }).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestViews)
