@@ -1,6 +1,8 @@
 // report purchase-docs | purchase-lines | purchase-by-goods and the same for
-// purchase returns and production, and export of the same rows: the query
-// views of the document windows, for any kind that names its views.
+// every other kind (sales, sales-return, production, production-return,
+// requisition, requisition-return; count-docs and count-lines), and export of
+// the same rows: the query views of the document windows, for any kind that
+// names its views.
 
 #include "Cli.h"
 #include "CliSheets.h"
@@ -36,6 +38,8 @@ SheetData viewSheet(CliRun &run, const DocumentViews::NamedView &v)
     f.from = dateOption(run, QStringLiteral("--from"), QDate(today.year(), today.month(), 1));
     f.to = dateOption(run, QStringLiteral("--to"), today);
     f.partner = run.option(QStringLiteral("--partner"));
+    // The window's keyword field: a number, or goods or customer where the view says so.
+    f.keyword = run.option(QStringLiteral("--key"));
     run.finish();
     const ViewTable t = DocumentViews::view(*run.ctx, *v.kind, v.view, f);
     SheetData sheet;
@@ -45,7 +49,7 @@ SheetData viewSheet(CliRun &run, const DocumentViews::NamedView &v)
     return sheet;
 }
 
-const QString kOptions = QStringLiteral("[--from D] [--to D] [--partner TEXT]");
+const QString kOptions = QStringLiteral("[--from D] [--to D] [--partner TEXT] [--key TEXT]");
 
 struct Registrations
 {

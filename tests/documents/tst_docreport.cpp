@@ -18,6 +18,8 @@ private slots:
     void reportRows();
     void exportSameRows();
     void listedAndRefused();
+    void everyKindsViews_data();
+    void everyKindsViews();
 };
 
 namespace {
@@ -35,6 +37,35 @@ void postDocuments(Context &ctx, QString &own, QString &far, QString &made)
     DocumentPosting(ctx, kind("CJ")).checkDj(own);
     DocumentPosting(ctx, kind("CJ")).checkDj(far);
     DocumentPosting(ctx, kind("SC")).checkDj(made);
+}
+
+// The numbers of the posted documents of the other kinds, by kind.
+struct OtherKinds
+{
+    QString sale, saleReturn, requisition, requisitionReturn, count;
+};
+
+// A sale (2 × 50, 80 received, the rest owed) and a return of 1 to "远方商店", a
+// requisition and a department return of 1 each, then a count finding 7 of 9.
+OtherKinds postOtherKinds(Context &ctx)
+{
+    const QString g = QStringLiteral("10000001");
+    addGoods(ctx, g, 10, 12, 12);
+    ctx.db.runSql(QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lwje, kh_default, kh_forbid) "
+                                 "values ('100002', '远方商店', 'YFSD', 0, 0, 0)"));
+    const QString customer = QStringLiteral("100002");
+    OtherKinds o;
+    o.sale = newDocument(ctx, kind("XS"), {{g, 2, 50.0}}, QStringLiteral("2024-03-10"), 80.0, 1, customer);
+    DocumentPosting(ctx, kind("XS")).checkDj(o.sale);
+    o.saleReturn = newDocument(ctx, kind("XT"), {{g, 1, 50.0}}, QStringLiteral("2024-03-11"), 0.0, 1, customer);
+    DocumentPosting(ctx, kind("XT")).checkDj(o.saleReturn);
+    o.requisition = newDocument(ctx, kind("LY"), {{g, 1}}, QStringLiteral("2024-03-12"));
+    DocumentPosting(ctx, kind("LY")).checkDj(o.requisition);
+    o.requisitionReturn = newDocument(ctx, kind("LT"), {{g, 1}}, QStringLiteral("2024-03-13"));
+    DocumentPosting(ctx, kind("LT")).checkDj(o.requisitionReturn);
+    o.count = newDocument(ctx, kind("PD"), {{g, 7}}, QStringLiteral("2024-03-20"));
+    DocumentPosting(ctx, kind("PD")).checkDj(o.count);
+    return o;
 }
 
 // The data lines of a tab-separated table (the header line left out).
@@ -113,12 +144,77 @@ void TestDocReport::listedAndRefused()
     TestHome home;
     const CliResult list = home.cli({QStringLiteral("report"), QStringLiteral("list")});
     QCOMPARE(list.exitCode, 0);
-    for (const char *name : {"purchase-docs", "purchase-return-lines", "production-by-goods", "production-return-docs"})
+    for (const char *name : {"purchase-docs", "purchase-return-lines", "production-by-goods", "production-return-docs",
+                             "sales-docs", "sales-return-by-goods", "requisition-lines", "requisition-return-docs",
+                             "count-docs", "count-lines"})
         QVERIFY2(list.out.contains(QLatin1String(name)), name);
+    QVERIFY(!list.out.contains(QStringLiteral("count-by-goods")));
     QCOMPARE(home.cli({QStringLiteral("report"), QStringLiteral("purchase-docs"), QStringLiteral("--from"),
                        QStringLiteral("2024-13-01")})
                  .exitCode,
              2);
+}
+
+void TestDocReport::everyKindsViews_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("document"); // sale, return, requisition, back, count; empty: a goods row
+    QTest::addColumn<QString>("shown");    // a tab-separated run of values the row shows
+
+    // Receivable 100, received 80, nothing off, 20 owed.
+    QTest::newRow("sales-docs") << QStringList{"sales-docs", "--partner", "YFSD"} << "sale" << "\t100\t80\t0\t20\t";
+    QTest::newRow("sales-lines") << QStringList{"sales-lines"} << "sale" << "\t50\t2\t100\t";
+    QTest::newRow("sales-by-goods") << QStringList{"sales-by-goods"} << "" << "\t2\t100\t";
+    QTest::newRow("sales-return-docs") << QStringList{"sales-return-docs", "--key", "远方"} << "return"
+                                       << "\t50\t0\t50\t";
+    QTest::newRow("sales-return-lines") << QStringList{"sales-return-lines"} << "return" << "\t50\t1\t50\t";
+    QTest::newRow("sales-return-by-goods") << QStringList{"sales-return-by-goods"} << "" << "\t1\t50\t";
+    QTest::newRow("requisition-docs") << QStringList{"requisition-docs"} << "requisition" << "\t12\t";
+    QTest::newRow("requisition-lines") << QStringList{"requisition-lines", "--key", "商品10000001"} << "requisition"
+                                       << "\t12\t1\t12\t";
+    QTest::newRow("requisition-by-goods") << QStringList{"requisition-by-goods"} << "" << "生产部\t10000001\t";
+    QTest::newRow("requisition-return-docs") << QStringList{"requisition-return-docs"} << "back" << "\t1\t-12\t";
+    QTest::newRow("requisition-return-lines") << QStringList{"requisition-return-lines"} << "back"
+                                              << "\t12\t-1\t-12\t";
+    QTest::newRow("requisition-return-by-goods") << QStringList{"requisition-return-by-goods"} << ""
+                                                 << "\t1\t12";
+    // Found 7 of 9: the difference is a loss.
+    QTest::newRow("count-docs") << QStringList{"count-docs"} << "count" << "\t7\t9\t-2\t";
+    QTest::newRow("count-lines") << QStringList{"count-lines", "--key", "10000001"} << "count" << "\t7\t9\t-2\t";
+}
+
+void TestDocReport::everyKindsViews()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, document);
+    QFETCH(QString, shown);
+    TestHome home;
+    const OtherKinds o = postOtherKinds(home.ctx());
+    const QMap<QString, QString> byName{{"sale", o.sale},
+                                        {"return", o.saleReturn},
+                                        {"requisition", o.requisition},
+                                        {"back", o.requisitionReturn},
+                                        {"count", o.count}};
+    const QStringList range{QStringLiteral("--from"), QStringLiteral("2024-03-01"), QStringLiteral("--to"),
+                            QStringLiteral("2024-03-31")};
+
+    const CliResult r = home.cli(QStringList{QStringLiteral("report")} + args + range);
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = dataLines(r.out);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(document.isEmpty() ? QStringLiteral("10000001") : byName.value(document)),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(shown), qPrintable(lines[0]));
+
+    // The export writes the same row.
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("view.csv"));
+    QCOMPARE(home.cli(QStringList{QStringLiteral("export"), args.first(), csv} + args.mid(1) + range).exitCode, 0);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(f.readAll());
+    QVERIFY2(written.contains(document.isEmpty() ? QStringLiteral("10000001") : byName.value(document)),
+             qPrintable(written));
 }
 
 QTEST_GUILESS_MAIN(TestDocReport)
