@@ -1,6 +1,7 @@
 #include "DocPartnerPanel.h"
 
 #include "DocViewGrid.h"
+#include "DocWindowTexts.h"
 #include "core/Context.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentViews.h"
@@ -21,7 +22,12 @@ using namespace Qt::StringLiterals;
 DocPartnerPanel::DocPartnerPanel(Context &ctx, const DocumentKind &kind, Use use, QWidget *parent)
     : QFrame(parent), m_ctx(ctx), m_kind(kind), m_use(use), m_grid(new DocViewGrid(ctx))
 {
-    setObjectName(use == Use::Picker ? u"RzPanelGhs"_s : u"RzPanel_Ghs2"_s);
+    const bool customers = kind.partner == DocPartner::Customer;
+    const DocWindowTexts &texts = docWindowTexts(kind);
+    if (customers)
+        setObjectName(use == Use::Picker ? u"RzPanelKh"_s : u"RzPanel_Kh2"_s);
+    else
+        setObjectName(use == Use::Picker ? u"RzPanelGhs"_s : u"RzPanel_Ghs2"_s);
     setProperty("panel", true);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -34,22 +40,29 @@ DocPartnerPanel::DocPartnerPanel(Context &ctx, const DocumentKind &kind, Use use
         m_search->setObjectName(u"tGhsKey"_s);
         m_search->setToolTip(u"输入编号,名称,拼音简码,联系电话,联系地址进行查询"_s);
         installInputFilter(m_search);
-        top->addWidget(new QLabel(u"查找供货商(F2)："_s));
+        top->addWidget(new QLabel(texts.pickerSearchLabel));
         top->addWidget(m_search, 1);
         QList<QPair<QString, QString>> names;
-        // A return names only suppliers that exist: no add button there.
-        if (kind.code == u"CJ"_s)
-            names << qMakePair(u"添加供货商(F8)"_s, u"btn_AddGhs"_s);
+        // A return names only partners that exist: no add button there.
+        const bool adds = !texts.pickerAddButton.isEmpty();
+        if (adds)
+            names << qMakePair(texts.pickerAddButton, u"btn_AddGhs"_s);
         names << qMakePair(u"修改(F9)"_s, u"btn_ModiGhs"_s) << qMakePair(u"确定(F5)"_s, u"btn_OkGhs"_s)
               << qMakePair(u"退出(Esc)"_s, u"btn_CloseGhs"_s);
         buttons = addButtonRow(top, this, names);
         int i = 0;
-        if (kind.code == u"CJ"_s)
+        if (adds)
             connect(buttons[i++], &QPushButton::clicked, this, &DocPartnerPanel::addPartner);
         connect(buttons[i++], &QPushButton::clicked, this, &DocPartnerPanel::modifyFocused);
         connect(buttons[i++], &QPushButton::clicked, this, &DocPartnerPanel::confirm);
         connect(buttons[i++], &QPushButton::clicked, this, &QWidget::hide);
         connect(m_search, &QLineEdit::textChanged, this, &DocPartnerPanel::filter);
+    } else if (customers) {
+        // The customer filter offers no "all" or "listed" choice.
+        buttons = addButtonRow(top, this, {{u"确定(F5)"_s, u"btn_OkGhs2"_s}, {u"退出(Esc)"_s, u"btn_CloseGhs2"_s}},
+                               false);
+        connect(buttons[0], &QPushButton::clicked, this, &DocPartnerPanel::confirm);
+        connect(buttons[1], &QPushButton::clicked, this, &QWidget::hide);
     } else {
         buttons = addButtonRow(top, this,
                                {{u"查询全部供货商"_s, u"btn_AllGhs"_s},
@@ -83,7 +96,7 @@ void DocPartnerPanel::reload()
             if (c.field == u"code"_s)
                 c.shown = m_use == Use::Filter;
             if (c.field == u"type"_s)
-                c.shown = m_use == Use::Picker;
+                c.shown = m_use == Use::Picker && m_kind.partner == DocPartner::Supplier;
         }
         m_grid->showTable(t);
         QStringList filterColumns;
@@ -97,7 +110,7 @@ void DocPartnerPanel::reload()
 void DocPartnerPanel::filter(const QString &text)
 {
     QString t = text.trimmed();
-    if (t == u"全部供货商"_s || t == u"当前供货商"_s)
+    if (t == u"全部供货商"_s || t == u"当前供货商"_s || t == u"全部客户"_s || t == u"当前客户"_s)
         t.clear();
     m_grid->setFilterText(t);
 }

@@ -6,6 +6,19 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+namespace {
+
+// Prices, discount rates and profit rates are shown but never added up: a
+// sum of unit prices means nothing.
+bool summable(const ViewColumn &c)
+{
+    static const QStringList perUnit{QStringLiteral("dj"), QStringLiteral("sj"), QStringLiteral("dzl"),
+                                     QStringLiteral("lrl")};
+    return c.type != ViewValue::Text && !perUnit.contains(c.field);
+}
+
+} // namespace
+
 DocViewGrid::DocViewGrid(Context &ctx, QWidget *parent)
     : DataGrid(parent), m_ctx(ctx), m_model(new QStandardItemModel(this))
 {
@@ -14,6 +27,9 @@ DocViewGrid::DocViewGrid(Context &ctx, QWidget *parent)
     view()->setSelectionMode(QAbstractItemView::SingleSelection);
     view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view()->horizontalHeader()->setStretchLastSection(true);
+    // Columns are sized to what they hold (a document number must show
+    // whole); the first rows are enough to measure, all of one form.
+    view()->horizontalHeader()->setResizeContentsPrecision(100);
 }
 
 void DocViewGrid::clearRows()
@@ -30,7 +46,7 @@ void DocViewGrid::showTable(const ViewTable &table)
     m_table = table;
     m_model->clear();
     m_model->setColumnCount(int(table.columns.size()));
-    QStringList hidden, money, qty;
+    QStringList hidden, money, qty, summed;
     for (int c = 0; c < table.columns.size(); ++c) {
         const ViewColumn &col = table.columns[c];
         m_model->setHeaderData(c, Qt::Horizontal, col.caption);
@@ -40,6 +56,8 @@ void DocViewGrid::showTable(const ViewTable &table)
             money << col.caption;
         else if (col.type == ViewValue::Quantity)
             qty << col.caption;
+        if (col.shown && summable(col))
+            summed << col.caption;
     }
     for (const QVariantList &row : table.rows) {
         QList<QStandardItem *> items;
@@ -53,7 +71,8 @@ void DocViewGrid::showTable(const ViewTable &table)
     setHiddenColumns(hidden);
     setMoneyColumns(money, m_ctx.settings.moneyDecimals);
     setQtyColumns(qty, m_ctx.settings.quantityDecimals);
-    setSumColumns(m_summed ? money + qty : QStringList());
+    setSumColumns(m_summed ? summed : QStringList());
+    view()->resizeColumnsToContents();
     if (!table.rows.isEmpty())
         setCurrentRow(keep >= 0 && keep < table.rows.size() ? keep : 0);
     refreshFooter();

@@ -33,6 +33,37 @@ struct DocWindowTexts
     bool partnerLockedWithLines = false; // returns hold goods of one partner
     bool partnerNeededToAdd = false;     // "请选择供货商！" before the picker opens
     QString title;           // the big caption above the entry (production)
+
+    // The partner picker over the entry tab.
+    QString pickerSearchLabel;    // "查找供货商(F2)："
+    QString pickerAddButton;      // "添加供货商(F8)"; empty: the picker adds none
+    // The entry tab's further buttons.
+    QString kitButton;            // "材料套料出库(F3)": the kit issue
+    QString importCaption;        // "单据导入"
+    QStringList entryMenu;        // add, modify, delete
+    QString settlementList;       // the settlement texts' list ("cg", "xs")
+    bool editableTotal = false;   // the total is a field the clerk may overwrite
+    // Stock counts: the two totals instead of an amount.
+    QString bookTotalLabel;       // "库存数量："
+    QString countedTotalLabel;    // "盘点数量："
+
+    // The pending tab.
+    QString pendingKeyLabel;      // "请输入单据相关信息进行查询："
+    QString pendingPartnerLabel;  // "供货商名称："; empty: no partner field
+    bool partnerFilterPanel = false; // the partner field opens the filter panel
+
+    // The query tab.
+    QString queryDateLabel;       // "查询时间："
+    QString queryPartnerLabel;    // "供货商名称："; empty: no partner field
+    // One keyword field that matches the number or the partner ("供货商/单据号：").
+    QString queryEitherLabel;
+    QString queryKeyLabel;        // "单据编号信息：" (the document view)
+    QString queryKeyGoodsLabel;   // "商品名称编号：" (the goods views)
+    QString queryDepartmentLabel; // "领用部门："
+    bool goodsView = true;        // the view "汇总表" exists
+    QString postingPartnerLabel;  // the posting dialog's partner label
+    QString postingAmountLabel;   // "应付金额："
+    QString postingPaidLabel;     // "实付金额："
 };
 
 const DocWindowTexts &docWindowTexts(const DocumentKind &kind);

@@ -5,9 +5,11 @@
 #include "DocPartnerPanel.h"
 #include "DocViewGrid.h"
 #include "DocWindowTexts.h"
+#include "KitIssueDialog.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/MoneyCapitals.h"
+#include "documents/HeldLines.h"
 #include "masterdata/Dictionary.h"
 #include "reports/DocumentPrint.h"
 #include "reports/ReportTemplate.h"
@@ -48,6 +50,16 @@ DocumentWindow::ImportOpener &importOpener()
 
 const QString kNewDepartment = u"添加新部门..."_s;
 
+// A discount rate as the grid shows it: two decimals ("0.80", "1.00").
+QString rateText(Decimal rate)
+{
+    QString t = rate.rounded(2).toString();
+    const qsizetype point = t.indexOf(u'.');
+    if (point < 0)
+        return t + u".00"_s;
+    return t.leftJustified(point + 3, u'0');
+}
+
 } // namespace
 
 void DocumentWindow::setImportOpener(ImportOpener opener)
@@ -75,7 +87,7 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
     m_tabs->widget(1)->setObjectName(u"cxTab2"_s);
     m_tabs->widget(2)->setObjectName(u"cxTab3"_s);
 
-    if (kind.partner == DocPartner::Supplier) {
+    if (texts.partnerFilterPanel) {
         m_filterPanel = new DocPartnerPanel(ctx, kind, DocPartnerPanel::Use::Filter, this);
         connect(m_filterPanel, &DocPartnerPanel::filterChosen, this, [this](const QString &text) {
             if (m_tabs->currentIndex() == 1) {
@@ -102,6 +114,10 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
         } else if (index == 2) {
             if (m_queryPartner)
                 m_queryPartner->clear();
+            if (m_queryEither)
+                m_queryEither->clear();
+            if (m_queryKey)
+                m_queryKey->clear();
             setView(DocumentView::Documents);
         }
     });
@@ -140,7 +156,8 @@ QWidget *DocumentWindow::buildEntryTab()
     m_date->setCalendarPopup(true);
     head->addWidget(m_date);
     head->addSpacing(16);
-    head->addWidget(new QLabel(texts.partnerLabel));
+    if (!texts.partnerLabel.isEmpty())
+        head->addWidget(new QLabel(texts.partnerLabel));
     if (m_kind.partner == DocPartner::Department) {
         m_department = new QComboBox;
         m_department->setObjectName(u"comDept"_s);
@@ -161,7 +178,7 @@ QWidget *DocumentWindow::buildEntryTab()
         });
     } else if (m_kind.partner != DocPartner::None) {
         m_partnerEdit = new QLineEdit;
-        m_partnerEdit->setObjectName(u"tghs"_s);
+        m_partnerEdit->setObjectName(m_kind.partner == DocPartner::Customer ? u"tkh"_s : u"tghs"_s);
         m_partnerEdit->setToolTip(u"输入编号,名称,拼音简码,联系电话,联系地址进行查询"_s);
         m_partnerEdit->setMinimumWidth(200);
         installInputFilter(m_partnerEdit);
@@ -184,8 +201,10 @@ QWidget *DocumentWindow::buildEntryTab()
         names << qMakePair(u"新商品添加(F9)"_s, u"btnAddNew"_s);
     names << qMakePair(u"修改"_s, u"btnModi"_s) << qMakePair(u"删除"_s, u"btnDel"_s)
           << qMakePair(u"打印"_s, u"btnPrin"_s);
+    if (!texts.kitButton.isEmpty())
+        names << qMakePair(texts.kitButton, u"btnAddNew"_s);
     if (texts.importButton)
-        names << qMakePair(u"单据导入"_s, u"btnInOut"_s);
+        names << qMakePair(texts.importCaption, u"btnInOut"_s);
     const QList<QPushButton *> row = addButtonRow(buttons, page, names, false);
     int i = 0;
     connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::addOldGoods);
@@ -197,6 +216,8 @@ QWidget *DocumentWindow::buildEntryTab()
     connect(m_btnModi, &QPushButton::clicked, this, &DocumentWindow::modifyEntryLine);
     connect(m_btnDel, &QPushButton::clicked, this, &DocumentWindow::deleteEntryLine);
     connect(m_btnPrin, &QPushButton::clicked, this, &DocumentWindow::printEntry);
+    if (!texts.kitButton.isEmpty())
+        connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::issueKit);
     if (texts.importButton) {
         row[i]->setToolTip(u"模板中标题为红色的列,要求必须输入！"_s);
         connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::importDocument);
@@ -204,13 +225,37 @@ QWidget *DocumentWindow::buildEntryTab()
     layout->addLayout(buttons);
 
     auto *bottom = new QGridLayout;
-    bottom->addWidget(new QLabel(texts.amountLabel), 0, 0);
     auto *amountRow = new QHBoxLayout;
     m_yuan = new QLabel(u"￥"_s);
     m_amount = new QLabel(u"0"_s);
     m_amount->setObjectName(u"yfje"_s);
     amountRow->addWidget(m_yuan);
     amountRow->addWidget(m_amount);
+    if (m_kind.countTotals) {
+        // A count has no money: the book and the counted quantity instead.
+        m_yuan->hide();
+        m_amount->hide();
+        m_bookTotal = new QLabel(u"0"_s);
+        m_bookTotal->setObjectName(u"lkcsl"_s);
+        m_countedTotal = new QLabel(u"0"_s);
+        m_countedTotal->setObjectName(u"lpdsl"_s);
+        amountRow->addWidget(new QLabel(texts.bookTotalLabel));
+        amountRow->addWidget(m_bookTotal);
+        amountRow->addSpacing(24);
+        amountRow->addWidget(new QLabel(texts.countedTotalLabel));
+        amountRow->addWidget(m_countedTotal);
+    } else {
+        bottom->addWidget(new QLabel(texts.amountLabel), 0, 0);
+    }
+    if (texts.editableTotal) {
+        m_yuan->hide();
+        m_amount->hide();
+        m_total = new MoneyEdit;
+        m_total->setObjectName(u"tsfje"_s);
+        m_total->setLabel(texts.amountLabel.chopped(1));
+        m_total->setMaximumWidth(160);
+        amountRow->addWidget(m_total);
+    }
     amountRow->addStretch(1);
     bottom->addLayout(amountRow, 0, 1);
     if (!texts.paidLabel.isEmpty()) {
@@ -218,11 +263,15 @@ QWidget *DocumentWindow::buildEntryTab()
         m_paid = new MoneyEdit;
         m_paid->setObjectName(u"tsfje"_s);
         m_paid->setLabel(texts.paidLabel.chopped(1));
+        m_paid->setMinimumWidth(140);
         bottom->addWidget(m_paid, 0, 3);
     }
     if (texts.settlementBox) {
         m_settlement = new QComboBox;
         m_settlement->setObjectName(u"comJsfs"_s);
+        // Wide enough for "余款记入应付帐" whatever the skin's font.
+        m_settlement->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_settlement->setMinimumContentsLength(8);
         bottom->addWidget(m_settlement, 0, 4);
     } else if (!texts.fixedSettlement.isEmpty()) {
         auto *fixed = new QLabel(texts.fixedSettlement);
@@ -244,12 +293,9 @@ QWidget *DocumentWindow::buildEntryTab()
     layout->addLayout(end);
 
     m_entryMenu = new QMenu(this);
-    const bool receipt = m_kind.code == u"CJ"_s;
-    m_entryMenu->addAction(receipt ? u"新增商品(&U)"_s : u"增加商品(&V)"_s, this, &DocumentWindow::addOldGoods);
-    QAction *modi = m_entryMenu->addAction(receipt ? u"修改商品(&V)"_s : u"修改商品(&W)"_s, this,
-                                           &DocumentWindow::modifyEntryLine);
-    QAction *del = m_entryMenu->addAction(receipt ? u"删除商品(&W)"_s : u"删除商品(&X)"_s, this,
-                                          &DocumentWindow::deleteEntryLine);
+    m_entryMenu->addAction(texts.entryMenu.value(0), this, &DocumentWindow::addOldGoods);
+    QAction *modi = m_entryMenu->addAction(texts.entryMenu.value(1), this, &DocumentWindow::modifyEntryLine);
+    QAction *del = m_entryMenu->addAction(texts.entryMenu.value(2), this, &DocumentWindow::deleteEntryLine);
     connect(m_entryMenu, &QMenu::aboutToShow, this, [this, modi, del] {
         modi->setEnabled(m_entryGrid->hasRows());
         del->setEnabled(m_entryGrid->hasRows());
@@ -265,11 +311,14 @@ QWidget *DocumentWindow::buildEntryTab()
             m_picker->filter(QString());
             m_picker->popUp();
         });
-        connect(m_partnerEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
-            m_picker->filter(text);
-            m_picker->popUp();
-            m_partnerEdit->setFocus();
-        });
+        // A supplier field opens the picker as the clerk types; a customer
+        // field is only text until a customer is confirmed in the picker.
+        if (m_kind.partner == DocPartner::Supplier)
+            connect(m_partnerEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
+                m_picker->filter(text);
+                m_picker->popUp();
+                m_partnerEdit->setFocus();
+            });
     }
     connect(m_date, &QDateEdit::dateChanged, this, &DocumentWindow::setEntryDate);
     return page;
@@ -284,17 +333,25 @@ void DocumentWindow::bindKeys()
             addNewGoods();
     });
     bindKey(this, Qt::Key_F8, [this] {
-        if (m_picker && m_picker->isVisible() && m_kind.code == u"CJ"_s)
+        if (m_picker && m_picker->isVisible() && !docWindowTexts(m_kind).pickerAddButton.isEmpty())
             m_picker->addPartner();
     });
+    // Requisitions save from any tab; the other windows from the entry tab.
     bindKey(this, Qt::Key_F5, [this] {
         if (m_picker && m_picker->isVisible())
             m_picker->confirm();
         else if (m_filterPanel && m_filterPanel->isVisible())
             m_filterPanel->confirm();
-        else if (m_tabs->currentIndex() == 0)
+        else if (m_tabs->currentIndex() == 0 || m_kind.partner == DocPartner::Department)
             saveEntry();
     });
+    // The kit issue: the sales window from any tab, the requisition window
+    // from its entry tab only.
+    if (!docWindowTexts(m_kind).kitButton.isEmpty())
+        bindKey(this, Qt::Key_F3, [this] {
+            if (m_kind.partner == DocPartner::Customer || m_tabs->currentIndex() == 0)
+                issueKit();
+        });
     bindKey(this, Qt::Key_F2, [this] {
         if (m_picker && m_picker->isVisible())
             m_picker->searchEdit()->setFocus();
@@ -343,7 +400,7 @@ void DocumentWindow::fillDepartments(QComboBox *box, bool allItem)
 void DocumentWindow::openEntryState()
 {
     const QDate today = QDate::currentDate();
-    if (m_kind.code == u"CT"_s)
+    if (m_kind.code == u"CT"_s || m_kind.code == u"XT"_s)
         m_range->setRange(QDate(today.year(), today.month(), 1).addMonths(-1), today);
     else
         m_range->setCurrentMonth();
@@ -356,6 +413,10 @@ void DocumentWindow::openEntryState()
     if (m_paid) {
         applyMoneyFormat(m_paid, m_ctx.settings.moneyDecimals);
         m_paid->setDecimalValue(Decimal());
+    }
+    if (m_total) {
+        applyMoneyFormat(m_total, m_ctx.settings.moneyDecimals);
+        m_total->setDecimalValue(Decimal());
     }
     m_note->clear();
     m_amount->setText(u"0"_s);
@@ -372,7 +433,7 @@ void DocumentWindow::openEntryState()
         fillDepartments(m_queryDepartment, true);
     if (m_settlement) {
         m_settlement->clear();
-        for (const SettlementItem &item : settlementText(u"cg"_s))
+        for (const SettlementItem &item : settlementText(docWindowTexts(m_kind).settlementList))
             m_settlement->addItem(item.text);
         m_settlement->setCurrentIndex(0);
     }
@@ -394,37 +455,75 @@ void DocumentWindow::openEntryState()
 void DocumentWindow::reloadEntryLines()
 {
     ViewTable t;
-    const bool cost = m_kind.partner == DocPartner::Department;
-    t.columns = {{u"id"_s, u"id"_s, ViewValue::Text, false},
-                 {u"g_sn"_s, u"g_sn"_s, ViewValue::Text, false},
-                 {u"g_name"_s, u"商品名称"_s},
-                 {u"dw_name"_s, u"单位"_s},
-                 {u"gg_name"_s, u"规格型号"_s},
-                 {u"color_name"_s, u"颜色"_s},
-                 {u"dj"_s, u"单价"_s, ViewValue::Money},
-                 {u"sl"_s, u"数量"_s, ViewValue::Quantity},
-                 {u"zje"_s, cost ? u"总成本"_s : u"总金额"_s, ViewValue::Money}};
-    runGuarded(this, [&] {
-        for (const EntryLine &l : m_entry.entryLines(m_number))
+    using C = ViewColumn;
+    const C id{u"id"_s, u"id"_s, ViewValue::Text, false};
+    const C name{u"g_name"_s, u"商品名称"_s}, unit{u"dw_name"_s, u"单位"_s}, spec{u"gg_name"_s, u"规格型号"_s},
+        color{u"color_name"_s, u"颜色"_s};
+    const QList<EntryLine> lines = [&] {
+        QList<EntryLine> l;
+        runGuarded(this, [&] { l = m_entry.entryLines(m_number); });
+        return l;
+    }();
+    if (m_kind.countTotals) {
+        // A count line holds the book quantity where other lines hold a price.
+        t.columns = {id, {u"g_sn"_s, u"商品编号"_s}, name, unit, spec, color,
+                     {u"sl"_s, u"盘点数量"_s, ViewValue::Quantity}, {u"dj"_s, u"库存数量"_s, ViewValue::Quantity}};
+        for (const EntryLine &l : lines)
+            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.quantity.toVariant(),
+                                   l.price.toVariant()};
+    } else if (m_kind.code.startsWith(u'L')) {
+        t.columns = {id, {u"g_sn"_s, u"商品编号"_s}, name, unit, spec,
+                     {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"sl"_s, u"领用数量"_s, ViewValue::Quantity},
+                     {u"zje"_s, u"总成本"_s, ViewValue::Money}};
+        for (const EntryLine &l : lines)
+            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.price.toVariant(), l.quantity.toVariant(),
+                                   l.amount.toVariant()};
+    } else if (m_kind.rateEntered) {
+        // The discounted price is not stored: price × rate, as every grid shows it.
+        t.columns = {id, {u"g_sn"_s, u"g_sn"_s, ViewValue::Text, false}, name, unit, spec, color,
+                     {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"dzl"_s, u"折扣"_s},
+                     {u"sj"_s, u"折后价"_s, ViewValue::Money}, {u"sl"_s, u"数量"_s, ViewValue::Quantity},
+                     {u"zje"_s, u"总金额"_s, ViewValue::Money}};
+        runGuarded(this, [&] {
+            for (const EntryLine &l : lines)
+                t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.toVariant(),
+                                       rateText(l.rate), (l.price * l.rate).toVariant(), l.quantity.toVariant(),
+                                       l.amount.toVariant()};
+        });
+    } else {
+        const bool cost = m_kind.partner == DocPartner::Department;
+        t.columns = {id, {u"g_sn"_s, u"g_sn"_s, ViewValue::Text, false}, name, unit, spec, color,
+                     {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"sl"_s, u"数量"_s, ViewValue::Quantity},
+                     {u"zje"_s, cost ? u"总成本"_s : u"总金额"_s, ViewValue::Money}};
+        for (const EntryLine &l : lines)
             t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.toVariant(),
                                    l.quantity.toVariant(), l.amount.toVariant()};
-    });
+    }
+    m_entryGrid->setSummed(!m_kind.countTotals);
     m_entryGrid->showTable(t);
-    const bool lines = m_entryGrid->hasRows();
-    m_btnModi->setVisible(lines);
-    m_btnDel->setVisible(lines);
-    m_btnPrin->setVisible(lines);
+    const bool any = m_entryGrid->hasRows();
+    m_btnModi->setVisible(any);
+    m_btnDel->setVisible(any);
+    m_btnPrin->setVisible(any);
 }
 
 // After every change of the entry lines: the amount, the paid field that
-// follows it, and a return's lock on its supplier.
+// follows it, and a return's lock on its partner.
 void DocumentWindow::entryAmountsChanged()
 {
     EntryAmounts a;
     runGuarded(this, [&] { a = m_entry.entryAmounts(m_number); });
     const bool lines = a.lineCount > 0;
+    if (m_kind.countTotals) {
+        m_bookTotal->setText(a.book.toString());
+        m_countedTotal->setText(a.counted.toString());
+        return;
+    }
     m_amount->setText(lines ? a.amount.toString() : u"0"_s);
-    m_yuan->setVisible(lines);
+    if (m_total)
+        m_total->setDecimalValue(a.amount);
+    else
+        m_yuan->setVisible(lines);
     if (m_paid)
         m_paid->setDecimalValue(a.amount);
     if (docWindowTexts(m_kind).partnerLockedWithLines && m_partnerEdit) {
@@ -560,6 +659,18 @@ void DocumentWindow::importDocument()
     }
 }
 
+void DocumentWindow::issueKit()
+{
+    if (docWindowTexts(m_kind).kitButton.isEmpty())
+        return;
+    QString note;
+    if (!::issueKit(m_ctx, m_kind, m_number, &note, this))
+        return;
+    m_note->setText(note);
+    reloadEntryLines();
+    entryAmountsChanged();
+}
+
 bool DocumentWindow::saveEntry()
 {
     const DocWindowTexts &texts = docWindowTexts(m_kind);
@@ -582,6 +693,8 @@ bool DocumentWindow::saveEntry()
     in.date = m_date->date().toString(u"yyyy-MM-dd"_s);
     if (m_paid)
         in.paid = m_paid->decimalValue();
+    if (m_total)
+        in.amount = m_total->decimalValue();
     in.mode = m_settlement ? m_settlement->currentIndex() : 0;
     in.note = m_note->text();
     if (!runGuarded(this, [&] { m_headers.save(in); }))
@@ -613,6 +726,9 @@ void DocumentWindow::reject()
             return;
         }
     }
+    // The sales window takes the held sales lines with it when it closes.
+    if (m_kind.code == u"XS"_s)
+        runGuarded(this, [&] { clearHeldLines(m_ctx); });
     QDialog::reject();
 }
 
@@ -655,5 +771,6 @@ PrintJob DocumentWindow::listJob(const ViewTable &table, const QStringList &head
 
 bool DocumentWindow::isPartnerText(const QString &text) const
 {
-    return !text.trimmed().isEmpty() && text.trimmed() != u"全部供货商"_s && text.trimmed() != u"当前供货商"_s;
+    const QString t = text.trimmed();
+    return !t.isEmpty() && t != u"全部供货商"_s && t != u"当前供货商"_s && t != u"全部客户"_s && t != u"当前客户"_s;
 }

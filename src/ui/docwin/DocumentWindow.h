@@ -24,7 +24,8 @@ class QToolButton;
 class DocViewGrid;
 struct Context;
 
-// The document window of every kind (TF_Cgjh, TF_Cgth, TF_Scrk, TF_Sctk …):
+// The document window of every kind (TF_Cgjh, TF_Cgth, TF_Spxs, TF_Xsth,
+// TF_Scrk, TF_Sctk, TF_Bmly, TF_Bmth, TF_Kcpd):
 // the entry tab that builds one document, the pending tab that corrects and
 // posts saved ones, and the query tab's three views of posted ones. What a
 // kind does differently comes from its DocumentKind and its DocWindowTexts.
@@ -61,10 +62,15 @@ public:
     void deleteEntryLine();
     void printEntry();
     void importDocument();   // "单据导入"
+    // "材料套料出库(F3)" / "材料套料领用(F3)": the kit dialog replaces the
+    // entry lines by the kit's components and fills the note.
+    void issueKit();
     // "保存(F5)": its refusals and question; true when the document was saved.
     bool saveEntry();
     DocViewGrid *entryGrid() const { return m_entryGrid; }
     MoneyEdit *paidEdit() const { return m_paid; }
+    // The total the clerk may overwrite (requisitions); nullptr elsewhere.
+    MoneyEdit *totalEdit() const { return m_total; }
     QComboBox *settlementBox() const { return m_settlement; }
     QLineEdit *noteEdit() const { return m_note; }
     DocPartnerPanel *partnerPicker() const { return m_picker; }
@@ -96,6 +102,9 @@ public:
     DocViewGrid *queryGrid(DocumentView view) const;
     DocViewGrid *documentDetailGrid() const { return m_docDetail; }
     DocViewGrid *goodsDetailGrid() const { return m_goodsDetail; }
+    // The ledger view's profit columns, which it keeps hidden until asked.
+    void showProfit(bool shown);
+    bool profitShown() const { return m_profitShown; }
 
     void reject() override;
 
@@ -116,6 +125,9 @@ private:
     void showDocumentDetail();
     void showGoodsDetail();
     ViewFilter queryFilter() const;
+    ViewTable queryView(DocumentView view, const ViewFilter &filter) const;
+    void updateQueryKeyLabel();
+    QString failureText(const QString &number, const QString &message) const;
     QString activeQueryNumber() const;
     void preview(const PrintJob &job);
     void previewStored(const QString &number);
@@ -147,6 +159,9 @@ private:
     QLabel *m_amount = nullptr;
     QLabel *m_yuan = nullptr;
     MoneyEdit *m_paid = nullptr;
+    MoneyEdit *m_total = nullptr;
+    QLabel *m_bookTotal = nullptr;
+    QLabel *m_countedTotal = nullptr;
     QComboBox *m_settlement = nullptr;
     QLineEdit *m_note = nullptr;
     DocPartnerPanel *m_picker = nullptr;
@@ -169,6 +184,10 @@ private:
     QLineEdit *m_queryPartner = nullptr;
     QComboBox *m_queryDepartment = nullptr;
     QLineEdit *m_queryKey = nullptr;
+    QLabel *m_queryKeyLabel = nullptr;
+    QLineEdit *m_queryEither = nullptr;
+    QAction *m_profitAction = nullptr;
+    bool m_profitShown = false;
     QRadioButton *m_viewButtons[3] = {};
     QStackedWidget *m_views = nullptr;
     DocViewGrid *m_docGrid = nullptr;

@@ -40,18 +40,18 @@ QWidget *DocumentWindow::buildPendingTab()
         layout->addWidget(l);
     }
     auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(u"请输入单据相关信息进行查询："_s));
+    search->addWidget(new QLabel(texts.pendingKeyLabel));
     m_pendingKey = new QLineEdit;
     m_pendingKey->setObjectName(u"tchkKey"_s);
     installInputFilter(m_pendingKey);
     search->addWidget(m_pendingKey, 1);
-    if (m_kind.partner == DocPartner::Supplier || m_kind.partner == DocPartner::Customer) {
-        search->addWidget(new QLabel(m_kind.code == u"CJ"_s ? u"供货商名称："_s : u"供货商信息："_s));
+    if (!texts.pendingPartnerLabel.isEmpty()) {
+        search->addWidget(new QLabel(texts.pendingPartnerLabel));
         m_pendingPartner = new QLineEdit;
         m_pendingPartner->setObjectName(u"tGhsName"_s);
         installInputFilter(m_pendingPartner);
         search->addWidget(m_pendingPartner, 1);
-        if (m_kind.code == u"CJ"_s) {
+        if (texts.partnerFilterPanel) {
             auto *more = new QToolButton;
             more->setObjectName(u"btn_Ghs2"_s);
             more->setText(u"…"_s);
@@ -131,9 +131,14 @@ QWidget *DocumentWindow::buildPendingTab()
         listMenu->addAction(u"查看单据(&X)"_s, this, &DocumentWindow::viewPending);
         listMenu->addAction(u"导出Excel表(&E)"_s, this, [this] { m_pendingGrid->exportRows(this); });
         listMenu->addAction(u"打印(&Z)"_s, this, &DocumentWindow::printPendingList);
+    } else if (m_kind.countTotals) {
+        listMenu->addAction(u"查看单据(&X)"_s, this, &DocumentWindow::viewPending);
+        listMenu->addAction(u"删除单据(&Y)"_s, this, &DocumentWindow::deletePending);
+        listMenu->addAction(u"审核单据(&Z)"_s, this, &DocumentWindow::postFocusedPending);
     } else {
         listMenu->addAction(u"查看单据(&Y)"_s, this, &DocumentWindow::viewPending);
-        listMenu->addAction(u"审核单据(&Z)"_s, this, &DocumentWindow::postFocusedPending);
+        listMenu->addAction(m_kind.code.startsWith(u'L') ? u"单据审核(&Z)"_s : u"审核单据(&Z)"_s, this,
+                            &DocumentWindow::postFocusedPending);
     }
     m_pendingGrid->setContextMenu(listMenu);
     auto *linesMenu = new QMenu(this);
@@ -247,9 +252,9 @@ void DocumentWindow::postAllPending()
         try {
             m_posting.checkDj(numbers[i]);
         } catch (const Refusal &r) {
-            failures << numbers[i] + u"："_s + r.text();
+            failures << failureText(numbers[i], r.text());
         } catch (const DbError &e) {
-            failures << numbers[i] + u"："_s + e.message();
+            failures << failureText(numbers[i], e.message());
         }
         m_progress->setValue(i + 1);
         QApplication::processEvents();
@@ -257,9 +262,21 @@ void DocumentWindow::postAllPending()
     m_progress->hide();
     m_stop->hide();
     m_posting_ = false;
+    // The refusals of the documents left pending, together at the end.
     if (!failures.isEmpty())
-        Prompter::instance().info(this, failures.join(u'\n'));
+        Prompter::instance().info(this, failures.join(QString()).trimmed());
     searchPending();
+}
+
+// One document's refusal in a batch's closing message. A text that names
+// its document (a count's) stands alone; others get the number in front.
+// Each ends in a blank line, as the count's texts do.
+QString DocumentWindow::failureText(const QString &number, const QString &message) const
+{
+    QString text = message.contains(number) ? message : number + u"："_s + message;
+    if (!text.endsWith(u"\r\n\r\n"_s))
+        text += u"\r\n\r\n"_s;
+    return text;
 }
 
 void DocumentWindow::stopPosting()

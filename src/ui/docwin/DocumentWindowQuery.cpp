@@ -7,12 +7,14 @@
 #include "DocViewGrid.h"
 #include "DocWindowTexts.h"
 #include "core/Context.h"
+#include "documents/DocumentKind.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/common/InputFilter.h"
 #include "ui/common/Prompter.h"
 #include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTime>
@@ -26,6 +28,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -53,29 +57,47 @@ QWidget *withDetail(QWidget *top, QLabel *label, const QString &caption, DocView
 
 QWidget *DocumentWindow::buildQueryTab()
 {
+    const DocWindowTexts &texts = docWindowTexts(m_kind);
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *filters = new QHBoxLayout;
     m_range = new DateRangeBar;
     m_range->setObjectName(u"range_Query"_s);
+    m_range->setLabel(texts.queryDateLabel);
     filters->addWidget(m_range);
-    if (m_kind.partner == DocPartner::Department) {
-        filters->addWidget(new QLabel(u"部门："_s));
+    if (!texts.queryDepartmentLabel.isEmpty()) {
+        filters->addWidget(new QLabel(texts.queryDepartmentLabel));
         m_queryDepartment = new QComboBox;
         m_queryDepartment->setObjectName(u"comDept3"_s);
         filters->addWidget(m_queryDepartment);
-        filters->addWidget(new QLabel(u"单据编号信息："_s));
+    }
+    if (!texts.queryKeyLabel.isEmpty()) {
+        m_queryKeyLabel = new QLabel(texts.queryKeyLabel);
+        m_queryKeyLabel->setObjectName(u"lDisp"_s);
+        filters->addWidget(m_queryKeyLabel);
         m_queryKey = new QLineEdit;
         m_queryKey->setObjectName(u"tKey3"_s);
         installInputFilter(m_queryKey);
         filters->addWidget(m_queryKey);
-    } else if (m_kind.partner != DocPartner::None) {
-        filters->addWidget(new QLabel(DocumentViews::partnerCaption(m_kind) + u"名称："_s));
+        connect(m_queryKey, &QLineEdit::returnPressed, this, &DocumentWindow::searchQuery);
+    }
+    if (!texts.queryEitherLabel.isEmpty()) {
+        // One field for the partner or the number ("回车键开始查询").
+        filters->addWidget(new QLabel(texts.queryEitherLabel));
+        m_queryEither = new QLineEdit;
+        m_queryEither->setObjectName(u"tchkKey3"_s);
+        m_queryEither->setToolTip(u"回车键开始查询"_s);
+        installInputFilter(m_queryEither);
+        filters->addWidget(m_queryEither);
+        connect(m_queryEither, &QLineEdit::returnPressed, this, &DocumentWindow::searchQuery);
+    }
+    if (!texts.queryPartnerLabel.isEmpty()) {
+        filters->addWidget(new QLabel(texts.queryPartnerLabel));
         m_queryPartner = new QLineEdit;
         m_queryPartner->setObjectName(u"tGhsname3"_s);
         installInputFilter(m_queryPartner);
         filters->addWidget(m_queryPartner);
-        if (m_kind.partner == DocPartner::Supplier) {
+        if (texts.partnerFilterPanel) {
             auto *more = new QToolButton;
             more->setObjectName(u"btn_Ghs3"_s);
             more->setText(u"…"_s);
@@ -109,6 +131,7 @@ QWidget *DocumentWindow::buildQueryTab()
         choice->addWidget(b);
         m_viewButtons[int(views[i].second)] = b;
         const DocumentView v = views[i].second;
+        b->setVisible(texts.goodsView || v != DocumentView::ByGoods);
         connect(b, &QRadioButton::clicked, this, [this, v] { setView(v); });
     }
     choice->addStretch(1);
@@ -153,8 +176,19 @@ QWidget *DocumentWindow::buildQueryTab()
     auto *menu = new QMenu(this);
     menu->addAction(u"查看单据(&Y)"_s, this, &DocumentWindow::viewQueryDocument);
     m_unpostActions << menu->addAction(u"取消审核(&Z)"_s, this, &DocumentWindow::unpostFocused);
-    for (DocViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid})
+    for (DocViewGrid *g : {m_docGrid, m_goodsDetail})
         g->setContextMenu(menu);
+    auto *ledgerMenu = new QMenu(this);
+    ledgerMenu->addActions(menu->actions());
+    if (m_kind.profit == ProfitRule::Sale) {
+        // The ledger view keeps the profit of each line hidden; the clerk
+        // may show it here.
+        ledgerMenu->addSeparator();
+        m_profitAction = ledgerMenu->addAction(u"显示利润(&P)"_s);
+        m_profitAction->setCheckable(true);
+        connect(m_profitAction, &QAction::toggled, this, &DocumentWindow::showProfit);
+    }
+    m_ledgerGrid->setContextMenu(ledgerMenu);
     for (DocViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid, m_docDetail})
         connect(g, &DataGrid::rowActivated, this, &DocumentWindow::viewQueryDocument);
     connect(m_docGrid, &DataGrid::currentRowChanged, this, &DocumentWindow::showDocumentDetail);
@@ -177,7 +211,110 @@ void DocumentWindow::setView(DocumentView view)
     m_view = view;
     m_viewButtons[int(view)]->setChecked(true);
     m_views->setCurrentIndex(int(view));
+    updateQueryKeyLabel();
     searchQuery();
+}
+
+// The keyword field says what it is matched against in the view shown.
+void DocumentWindow::updateQueryKeyLabel()
+{
+    if (!m_queryKeyLabel)
+        return;
+    const DocWindowTexts &texts = docWindowTexts(m_kind);
+    QString caption = DocumentViews::keywordCaption(m_kind, m_view);
+    if (caption.isEmpty())
+        caption = m_view == DocumentView::Documents || texts.queryKeyGoodsLabel.isEmpty() ? texts.queryKeyLabel
+                                                                                           : texts.queryKeyGoodsLabel;
+    m_queryKeyLabel->setText(caption);
+}
+
+void DocumentWindow::showProfit(bool shown)
+{
+    m_profitShown = shown;
+    if (m_profitAction && m_profitAction->isChecked() != shown) {
+        const QSignalBlocker block(m_profitAction);
+        m_profitAction->setChecked(shown);
+    }
+    if (m_view == DocumentView::Lines)
+        searchQuery();
+}
+
+namespace {
+
+// A view's rows sorted as the view orders them where a merge mixed two reads.
+void sortMerged(ViewTable &t, DocumentView view)
+{
+    const int rq = t.column(u"rq"_s), djh = t.column(u"djh"_s), goods = t.column(u"g_sn"_s);
+    std::stable_sort(t.rows.begin(), t.rows.end(), [&](const QVariantList &a, const QVariantList &b) {
+        switch (view) {
+        case DocumentView::Documents: // newest first
+            return std::pair(a.value(rq).toString(), a.value(djh).toString())
+                   > std::pair(b.value(rq).toString(), b.value(djh).toString());
+        case DocumentView::Lines:
+            return std::pair(a.value(rq).toString(), a.value(djh).toString())
+                   < std::pair(b.value(rq).toString(), b.value(djh).toString());
+        case DocumentView::ByGoods: return a.value(goods).toString() < b.value(goods).toString();
+        }
+        return false;
+    });
+}
+
+} // namespace
+
+// The rows of a view. A return window's one field names the partner or the
+// number; where the kind's views match those apart, the rows of either are
+// put together here, each once.
+ViewTable DocumentWindow::queryView(DocumentView view, const ViewFilter &filter) const
+{
+    const QString either = m_queryEither ? m_queryEither->text().trimmed() : QString();
+    if (!m_queryEither || either.isEmpty() || !DocumentViews::keywordCaption(m_kind, view).isEmpty()) {
+        ViewFilter f = filter;
+        if (m_queryEither)
+            f.keyword = either;
+        return DocumentViews::view(m_ctx, m_kind, view, f);
+    }
+    ViewFilter byNumber = filter, byPartner = filter;
+    byNumber.keyword = either;
+    byPartner.partner = either;
+    ViewTable t = DocumentViews::view(m_ctx, m_kind, view, byNumber);
+    const ViewTable partners = DocumentViews::view(m_ctx, m_kind, view, byPartner);
+    if (view != DocumentView::ByGoods) {
+        // Rows whose number holds the key are in the first read already.
+        const int djh = partners.column(u"djh"_s);
+        for (const QVariantList &r : partners.rows)
+            if (!r.value(djh).toString().contains(either))
+                t.rows << r;
+    } else {
+        // Per goods: the number's sums and the partner's, less what both count.
+        ViewFilter both = byNumber;
+        both.partner = either;
+        const ViewTable common = DocumentViews::view(m_ctx, m_kind, view, both);
+        const int goods = t.column(u"g_sn"_s);
+        const QStringList summed{u"sl"_s, u"zje"_s};
+        auto add = [&](const ViewTable &from, int sign) {
+            for (const QVariantList &r : from.rows) {
+                int at = -1;
+                for (int i = 0; i < t.rows.size(); ++i)
+                    if (t.rows[i].value(goods) == r.value(goods))
+                        at = i;
+                if (at < 0) {
+                    t.rows << r;
+                    continue;
+                }
+                for (const QString &field : summed) {
+                    const int c = t.column(field);
+                    if (c < 0)
+                        continue;
+                    const Decimal v = Decimal::fromVariant(r.value(c));
+                    t.rows[at][c] = (Decimal::fromVariant(t.rows[at].value(c)) + (sign < 0 ? -v : v)).toVariant();
+                }
+            }
+        };
+        add(partners, 1);
+        add(common, -1);
+    }
+    sortMerged(t, view);
+    return t;
 }
 
 ViewFilter DocumentWindow::queryFilter() const
@@ -201,7 +338,13 @@ void DocumentWindow::searchQuery()
     m_docLabel->clear();
     DocViewGrid *grid = queryGrid(m_view);
     grid->setFilterText(QString());
-    if (!runGuarded(this, [&] { grid->showTable(DocumentViews::view(m_ctx, m_kind, m_view, queryFilter())); }))
+    if (!runGuarded(this, [&] {
+            ViewTable t = queryView(m_view, queryFilter());
+            for (ViewColumn &c : t.columns)
+                if (m_profitShown && (c.field == u"lr"_s || c.field == u"lrl"_s))
+                    c.shown = true;
+            grid->showTable(t);
+        }))
         grid->clearRows();
     if (m_view == DocumentView::Documents)
         showDocumentDetail();
@@ -228,10 +371,13 @@ void DocumentWindow::showGoodsDetail()
         m_goodsDetail->clearRows();
         return;
     }
-    m_goodsLabel->setText(m_goodsGrid->currentText(u"g_name"_s));
-    const QString goods = m_goodsGrid->currentText(u"g_sn"_s);
+    // Where the summary is split by department, the detail is that
+    // department's lines of the goods; its title is the label.
     runGuarded(this, [&] {
-        m_goodsDetail->showTable(DocumentViews::goodsDetail(m_ctx, m_kind, goods, queryFilter()));
+        const ViewTable t =
+            DocumentViews::summaryDetail(m_ctx, m_kind, m_goodsGrid->table(), m_goodsGrid->currentRow(), queryFilter());
+        m_goodsLabel->setText(t.title);
+        m_goodsDetail->showTable(t);
     });
 }
 
@@ -269,6 +415,11 @@ void DocumentWindow::printQuery()
             kept << shown.rows.value(grid->filterModel()->mapToSource(grid->filterModel()->index(r, 0)).row());
         shown.rows = kept;
     }
+    // The sales list is titled by its customer ("所有客户" without one).
+    if (m_kind.code == u"XS"_s && m_view == DocumentView::Documents)
+        shown.title = (m_queryPartner && isPartnerText(m_queryPartner->text()) ? m_queryPartner->text().trimmed()
+                                                                                : u"所有客户"_s)
+                      + shown.title;
     const QStringList header = m_view == DocumentView::Documents
                                    ? QStringList{u"统计日期："_s + range, u"打印时间："_s + now}
                                    : QStringList{u"查询日期："_s + range, u"打印日期："_s + now};
@@ -300,10 +451,10 @@ void DocumentWindow::unpostAll()
     runGuarded(this, [&] {
         for (const PostResult &r : m_posting.unCheck(numbers))
             if (!r.done)
-                failures << r.number + u"："_s + r.message;
+                failures << failureText(r.number, r.message);
     });
     if (!failures.isEmpty())
-        Prompter::instance().info(this, failures.join(u'\n'));
+        Prompter::instance().info(this, failures.join(QString()).trimmed());
     searchQuery();
 }
 

@@ -9,7 +9,7 @@
 void registerDocumentWindows(WindowRegistry &registry)
 {
     // One window class; each kind's window is registered under its own name.
-    for (const char *code : {"CJ", "CT", "SC", "ST"}) {
+    for (const char *code : {"CJ", "CT", "XS", "XT", "SC", "ST", "LY", "LT", "PD"}) {
         const DocumentKind *kind = findDocumentKind(QLatin1String(code));
         if (!kind)
             continue;

@@ -24,7 +24,8 @@ PostingDialog::PostingDialog(Context &ctx, const DocumentKind &kind, const QStri
     : QDialog(parent), m_ctx(ctx), m_kind(kind), m_number(number), m_paid(new MoneyEdit), m_mode(new QComboBox),
       m_note(new QPlainTextEdit)
 {
-    setObjectName(docWindowTexts(kind).windowName + u"_Check"_s);
+    const DocWindowTexts &texts = docWindowTexts(kind);
+    setObjectName(texts.windowName + u"_Check"_s);
     setWindowTitle(u"单据审核确认"_s);
     DocumentHeaders headers(ctx, kind);
     DocHeader h;
@@ -39,20 +40,20 @@ PostingDialog::PostingDialog(Context &ctx, const DocumentKind &kind, const QStri
     };
     label(u"单据编号："_s, number, u"lbl_Djh"_s);
     label(u"开单日期："_s, h.date, u"lbl_Date"_s);
-    label(u"应付金额："_s, formatMoney(h.payable.toDouble(), ctx.settings.moneyDecimals), u"lbl_Yfje"_s);
-    label(u"供  货  商："_s, headers.partnerName(h.partner), u"lbl_Partner"_s);
+    label(texts.postingAmountLabel, formatMoney(h.payable.toDouble(), ctx.settings.moneyDecimals), u"lbl_Yfje"_s);
+    label(texts.postingPartnerLabel, headers.partnerName(h.partner), u"lbl_Partner"_s);
     label(u"操  作  员："_s, h.operatorName, u"lbl_Operator"_s);
 
     m_paid->setObjectName(u"tsfje"_s);
-    m_paid->setLabel(u"实付金额"_s);
+    m_paid->setLabel(texts.postingPaidLabel.chopped(1));
     applyMoneyFormat(m_paid, ctx.settings.moneyDecimals);
     m_paid->setDecimalValue(h.paid);
     auto *paidRow = new QHBoxLayout;
     paidRow->addWidget(m_paid);
     paidRow->addWidget(new QLabel(u"元"_s));
-    form->addRow(u"实付金额："_s, paidRow);
+    form->addRow(texts.postingPaidLabel, paidRow);
     m_mode->setObjectName(u"comJsfs"_s);
-    for (const SettlementItem &item : settlementText(u"cg"_s))
+    for (const SettlementItem &item : settlementText(texts.settlementList))
         m_mode->addItem(item.text);
     m_mode->setCurrentIndex(h.mode);
     form->addRow(u"结算方式："_s, m_mode);
