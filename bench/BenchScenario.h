@@ -49,3 +49,23 @@ void benchFigure(const QString &name, double value, const QString &unit);
 void benchRatio(const QString &name, double value);
 // Median of timed repeats, in the same way as the built-in scenarios.
 double benchMedian(std::vector<double> values);
+
+// The time a piece of work took on the clock and the processor time this
+// program spent on it. Up to six developers share two cores, so the clock
+// runs three to four times the processor time and says more about the others
+// than about the work; the processor time is what the work itself costs.
+struct BenchTime
+{
+    double wall = 0;
+    double cpu = 0;
+};
+// In seconds.
+BenchTime benchTime(const std::function<void()> &work);
+// Each clock's median on its own.
+BenchTime benchMedian(const std::vector<BenchTime> &times);
+// "name" in clock time and "name_cpu" in processor time, printed as given.
+void benchFigure(const QString &name, const BenchTime &time, const QString &unit);
+// "name" (clock) and "name_cpu" (processor): work against its baseline. The
+// one that counts towards ratio-max is the processor ratio when the machine
+// was loaded at the start of the run (the run's first lines say which).
+void benchRatio(const QString &name, const BenchTime &work, const BenchTime &baseline);

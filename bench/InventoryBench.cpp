@@ -6,7 +6,6 @@
 #include "stock/InventoryReports.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
@@ -14,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 using Totals = std::array<Decimal, 4>; // in quantity, in amount, out quantity, out amount
 
@@ -59,21 +52,17 @@ InventoryBenchResult inventorySummaryBench(Database &db, const QString &lastDate
     result.to = lastDate;
     const InventoryFilter filter{result.from, result.to, QString(), QString()};
 
-    std::vector<double> summary, baseline;
+    std::vector<BenchTime> summary, baseline;
     QList<InventorySummaryRow> rows;
     QHash<QString, Totals> hand;
+    const auto ms = [](const BenchTime &t) { return BenchTime{t.wall * 1000, t.cpu * 1000}; };
     for (int r = 0; r < repeats; ++r) {
-        QElapsedTimer t;
-        t.start();
-        rows = inventorySummary(ctx, filter);
-        summary.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        hand = handWrittenTotals(db, result.from, result.to);
-        baseline.push_back(t.nsecsElapsed() / 1e6);
+        summary.push_back(ms(benchTime([&] { rows = inventorySummary(ctx, filter); })));
+        baseline.push_back(ms(benchTime([&] { hand = handWrittenTotals(db, result.from, result.to); })));
     }
     result.goods = int(rows.size());
-    result.summaryMs = medianOf(summary);
-    result.baselineMs = medianOf(baseline);
+    result.summaryMs = benchMedian(summary);
+    result.baselineMs = benchMedian(baseline);
     // The floating sums of the hand-written query, rounded back to four
     // decimals, must agree with the exact ones.
     for (const InventorySummaryRow &r : rows) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchScenario.h"
+
 #include <QString>
 
 class Database;
@@ -10,8 +12,8 @@ struct InventoryBenchResult
 {
     QString from, to;
     int goods = 0;          // lines of the summary
-    double summaryMs = 0;   // median
-    double baselineMs = 0;  // median
+    BenchTime summaryMs;    // medians, clock and processor
+    BenchTime baselineMs;
     int mismatches = 0;     // goods whose totals differ between the two
 };
 

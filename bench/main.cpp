@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <thread>
 #include <functional>
 #include <random>
 #include <vector>
@@ -48,7 +50,10 @@
 namespace {
 
 QTextStream out(stdout);
-double g_ratioMax = 0;
+double g_ratioMax = 0;       // of the ratios judged
+double g_ratioMaxClock = 0;
+double g_ratioMaxCpu = 0;
+bool g_judgeCpu = false;     // the machine was loaded when the run started
 
 void figure(const QString &name, double value, const QString &unit)
 {
@@ -60,6 +65,13 @@ void ratio(const QString &name, double value)
 {
     figure(name, value, QStringLiteral("x"));
     g_ratioMax = std::max(g_ratioMax, value);
+    g_ratioMaxClock = std::max(g_ratioMaxClock, value);
+}
+
+void figure(const QString &name, const BenchTime &time, const QString &unit)
+{
+    figure(name, time.wall, unit);
+    figure(name + QStringLiteral("_cpu"), time.cpu, unit);
 }
 
 void progress(const QString &text)
@@ -95,12 +107,38 @@ void settle(Database &db)
     db.runSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
-double seconds(const std::function<void()> &work)
+double cpuSeconds()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+BenchTime timed(const std::function<void()> &work)
+{
+    const double c0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
     work();
-    return t.nsecsElapsed() / 1e9;
+    return {t.nsecsElapsed() / 1e9, cpuSeconds() - c0};
+}
+
+double seconds(const std::function<void()> &work)
+{
+    return timed(work).wall;
+}
+
+// The load average of the last minute and the processors to share it.
+QString loadText()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const QString text = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+    return text;
+}
+
+double loadOneMinute()
+{
+    return loadText().section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
 double median(std::vector<double> v)
@@ -146,22 +184,22 @@ void updateRows(Database &db, const QString &sql, const std::vector<RowValues> &
 // transaction. The rows are first set to other values (untimed): the engine
 // skips writing a row whose bytes do not change, which would make the
 // baseline a no-op.
-double baselineStock(Database &db, const std::vector<RowValues> &rows)
+BenchTime baselineStock(Database &db, const std::vector<RowValues> &rows)
 {
     updateRows(db, QStringLiteral("update jxc_goodslist set gl_kc = -1, gl_pjjj = -1, gl_kczje = -1 where id = ?"),
                rows, 0);
     settle(db);
-    return seconds([&] {
+    return timed([&] {
         updateRows(db, QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"),
                    rows, 3);
     });
 }
 
-double baselineAccount(Database &db, const std::vector<RowValues> &rows)
+BenchTime baselineAccount(Database &db, const std::vector<RowValues> &rows)
 {
     updateRows(db, QStringLiteral("update jxc_ysyfk set k_ljje = -1 where id = ?"), rows, 0);
     settle(db);
-    return seconds([&] { updateRows(db, QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"), rows, 1); });
+    return timed([&] { updateRows(db, QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"), rows, 1); });
 }
 
 QString option(const QStringList &args, const QString &name)
@@ -233,7 +271,7 @@ void backDatedScenario(Database &db, const GeneratedLedger &set, int repeats)
     const QString doc = QStringLiteral("CJ") + QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("yyMMdd"))
                         + QStringLiteral("900001");
     const double n = double(goods.size());
-    std::vector<double> replay, base, unpost;
+    std::vector<BenchTime> replay, base, unpost;
     qint64 touched = 0, total = 0;
     for (int r = 0; r < repeats; ++r) {
         {
@@ -248,7 +286,7 @@ void backDatedScenario(Database &db, const GeneratedLedger &set, int repeats)
             tx.commit();
         }
         settle(db);
-        replay.push_back(seconds([&] {
+        replay.push_back(timed([&] {
             Transaction tx(db);
             for (const QString &g : goods)
                 replayStockLedger(db, doc, g, false);
@@ -265,7 +303,7 @@ void backDatedScenario(Database &db, const GeneratedLedger &set, int repeats)
         touched += qint64(rows.size());
         base.push_back(baselineStock(db, rows));
         settle(db);
-        unpost.push_back(seconds([&] {
+        unpost.push_back(timed([&] {
             Transaction tx(db);
             for (const QString &g : goods)
                 replayStockLedger(db, doc, g, true);
@@ -275,11 +313,15 @@ void backDatedScenario(Database &db, const GeneratedLedger &set, int repeats)
     }
     figure(QStringLiteral("a.rows_per_goods"), double(touched) / repeats / n, QStringLiteral("rows"));
     figure(QStringLiteral("a.share_after_date"), 100.0 * double(touched) / double(total), QStringLiteral("%"));
-    figure(QStringLiteral("a.replay_per_goods"), median(replay) / n * 1000, QStringLiteral("ms"));
-    figure(QStringLiteral("a.baseline_per_goods"), median(base) / n * 1000, QStringLiteral("ms"));
-    figure(QStringLiteral("a.unpost_per_goods"), median(unpost) / n * 1000, QStringLiteral("ms"));
-    ratio(QStringLiteral("a.ratio"), median(replay) / median(base));
-    ratio(QStringLiteral("a.unpost_ratio"), median(unpost) / median(base));
+    const auto perGoodsMs = [&](const std::vector<BenchTime> &t) {
+        const BenchTime m = benchMedian(t);
+        return BenchTime{m.wall / n * 1000, m.cpu / n * 1000};
+    };
+    figure(QStringLiteral("a.replay_per_goods"), perGoodsMs(replay), QStringLiteral("ms"));
+    figure(QStringLiteral("a.baseline_per_goods"), perGoodsMs(base), QStringLiteral("ms"));
+    figure(QStringLiteral("a.unpost_per_goods"), perGoodsMs(unpost), QStringLiteral("ms"));
+    benchRatio(QStringLiteral("a.ratio"), benchMedian(replay), benchMedian(base));
+    benchRatio(QStringLiteral("a.unpost_ratio"), benchMedian(unpost), benchMedian(base));
 }
 
 // (b) Every running value lost: the check --repair path rebuilds all of them.
@@ -288,7 +330,7 @@ void rebuildScenario(Database &db)
     // First a check of the set as generated: it also proves the generator right.
     LedgerCheckSummary generated;
     int shown = 0;
-    const double check = seconds([&] {
+    const BenchTime check = timed([&] {
         generated = checkLedgers(db, false, [&](const LedgerDifference &d) {
             if (shown++ < 5)
                 QTextStream(stderr) << "  difference: " << d.ledger << ' ' << d.code << ' ' << d.rowId << ' '
@@ -306,12 +348,12 @@ void rebuildScenario(Database &db)
     const double rssBefore = statusMegabytes("VmRSS:");
     settle(db);
     LedgerCheckSummary summary;
-    const double rebuild = seconds([&] { summary = checkLedgers(db, true); });
+    const BenchTime rebuild = timed([&] { summary = checkLedgers(db, true); });
     const double peak = statusMegabytes("VmHWM:");
 
     std::vector<RowValues> rows = readStockValues(
         db, QStringLiteral("select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where gl_kdrq <> '' order by id"), {});
-    const double base = baselineStock(db, rows);
+    const BenchTime base = baselineStock(db, rows);
     rows = {};
     rows.shrink_to_fit();
 
@@ -326,7 +368,7 @@ void rebuildScenario(Database &db)
     figure(QStringLiteral("b.differences_after"), double(clean.differences), QStringLiteral("values"));
     figure(QStringLiteral("b.rss_before"), rssBefore, QStringLiteral("MB"));
     figure(QStringLiteral("b.peak_memory"), peak, QStringLiteral("MB"));
-    ratio(QStringLiteral("b.ratio"), rebuild / base);
+    benchRatio(QStringLiteral("b.ratio"), rebuild, base);
 }
 
 // (c) A receipt dated at the start of a partner's 10,000-row history.
@@ -335,12 +377,12 @@ void accountScenario(Database &db, const GeneratedLedger &set, int repeats)
     const QString code = set.bigPartner, type = QStringLiteral("kh");
     const QString date = db.queryValue(
         QStringLiteral("select min(k_rq) from jxc_ysyfk where k_ghskh = ? and k_type = ?"), {code, type});
-    std::vector<double> replay, base;
+    std::vector<BenchTime> replay, base;
     qint64 rowsTouched = 0;
     for (int r = 0; r < repeats; ++r) {
         qint64 id = 0;
         settle(db);
-        replay.push_back(seconds([&] {
+        replay.push_back(timed([&] {
             Transaction tx(db);
             const double before = lastAccountBalance(db, code, type, date).toDouble();
             QSqlQuery ins = db.prepare(QStringLiteral(
@@ -369,9 +411,10 @@ void accountScenario(Database &db, const GeneratedLedger &set, int repeats)
         tx.commit();
     }
     figure(QStringLiteral("c.rows"), double(rowsTouched), QStringLiteral("rows"));
-    figure(QStringLiteral("c.replay"), median(replay) * 1000, QStringLiteral("ms"));
-    figure(QStringLiteral("c.baseline"), median(base) * 1000, QStringLiteral("ms"));
-    ratio(QStringLiteral("c.ratio"), median(replay) / median(base));
+    const auto ms = [](const BenchTime &t) { return BenchTime{t.wall * 1000, t.cpu * 1000}; };
+    figure(QStringLiteral("c.replay"), ms(benchMedian(replay)), QStringLiteral("ms"));
+    figure(QStringLiteral("c.baseline"), ms(benchMedian(base)), QStringLiteral("ms"));
+    benchRatio(QStringLiteral("c.ratio"), benchMedian(replay), benchMedian(base));
 }
 
 // Posting and unposting one receipt of n lines, over n goods or all of
@@ -489,6 +532,37 @@ double benchMedian(std::vector<double> values)
     return median(std::move(values));
 }
 
+BenchTime benchTime(const std::function<void()> &work)
+{
+    return timed(work);
+}
+
+BenchTime benchMedian(const std::vector<BenchTime> &times)
+{
+    std::vector<double> wall, cpu;
+    for (const BenchTime &t : times) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    return {median(wall), median(cpu)};
+}
+
+void benchFigure(const QString &name, const BenchTime &time, const QString &unit)
+{
+    figure(name, time, unit);
+}
+
+void benchRatio(const QString &name, const BenchTime &work, const BenchTime &baseline)
+{
+    const double clock = work.wall / baseline.wall;
+    const double cpu = work.cpu / baseline.cpu;
+    figure(name, clock, QStringLiteral("x"));
+    figure(name + QStringLiteral("_cpu"), cpu, QStringLiteral("x"));
+    g_ratioMaxClock = std::max(g_ratioMaxClock, clock);
+    g_ratioMaxCpu = std::max(g_ratioMaxCpu, cpu);
+    g_ratioMax = std::max(g_ratioMax, g_judgeCpu ? cpu : clock);
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -516,6 +590,15 @@ int main(int argc, char *argv[])
         size.customers *= scale;
         size.stockRows *= scale;
     }
+
+    // Judged on processor time when more work waits than there are cores:
+    // then the clock mostly measures the other programs.
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const double loadAtStart = loadOneMinute();
+    g_judgeCpu = loadAtStart > cores;
+    figure(QStringLiteral("load.start"), loadAtStart, QStringLiteral("load"));
+    figure(QStringLiteral("cores"), cores, QStringLiteral("cores"));
+    out << "judged-on " << (g_judgeCpu ? "cpu" : "clock") << " ratios" << Qt::endl;
 
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -564,9 +647,9 @@ int main(int argc, char *argv[])
             const InventoryBenchResult inv = inventorySummaryBench(db, set.lastDate, repeats);
             figure(QStringLiteral("d.summary_goods"), inv.goods, QStringLiteral("goods"));
             figure(QStringLiteral("d.summary"), inv.summaryMs, QStringLiteral("ms"));
-            figure(QStringLiteral("d.summary_baseline"), inv.baselineMs, QStringLiteral("ms"));
+            figure(QStringLiteral("d.baseline"), inv.baselineMs, QStringLiteral("ms"));
             figure(QStringLiteral("d.summary_mismatches"), inv.mismatches, QStringLiteral("goods"));
-            ratio(QStringLiteral("d.summary_ratio"), inv.summaryMs / inv.baselineMs);
+            benchRatio(QStringLiteral("d.summary_ratio"), inv.summaryMs, inv.baselineMs);
         }
 
         run.db = &db;
@@ -580,6 +663,10 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "pelora-bench: " << e.what() << '\n';
         return 3;
     }
-    out << "ratio-max " << QString::number(g_ratioMax, 'f', 2) << Qt::endl;
+    figure(QStringLiteral("load.end"), loadOneMinute(), QStringLiteral("load"));
+    out << "ratio-max-clock " << QString::number(g_ratioMaxClock, 'f', 2) << Qt::endl;
+    out << "ratio-max-cpu " << QString::number(g_ratioMaxCpu, 'f', 2) << Qt::endl;
+    out << "ratio-max " << QString::number(g_ratioMax, 'f', 2) << " (" << (g_judgeCpu ? "cpu" : "clock") << ")"
+        << Qt::endl;
     return 0;
 }
