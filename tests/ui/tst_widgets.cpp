@@ -183,7 +183,7 @@ void TestWidgets::gridFooterCountAndSums()
     grid.setQtyColumns({u"数量"_s}, 3);
     grid.setSumColumns({u"数量"_s, u"总金额"_s});
     QCOMPARE(grid.footerText(u"商品编号"_s), u"记录数：3"_s);
-    QCOMPARE(grid.sum(u"总金额"_s), 1255.75);
+    QCOMPARE(grid.sum(u"总金额"_s), Decimal::parse(u"1255.75"_s));
     QCOMPARE(grid.footerText(u"总金额"_s), u"1255.75"_s);
     QCOMPARE(grid.footerText(u"数量"_s), u"8.500"_s);
 
@@ -297,7 +297,7 @@ void TestWidgets::gridLeavesPagedModelToScrollAndShowsOwnersTotals()
     QCOMPARE(grid.footerText(u"总金额"_s), u"55"_s);
 
     // The owner's totals stand for every row, whatever page is loaded.
-    grid.setFooterTotals(25, {{u"总金额"_s, 325.0}});
+    grid.setFooterTotals(25, {{u"总金额"_s, Decimal(325)}});
     QCOMPARE(grid.footerText(u"单据号"_s), u"记录数：25"_s);
     QCOMPARE(grid.footerText(u"总金额"_s), u"325"_s);
     model->fetchMore({});

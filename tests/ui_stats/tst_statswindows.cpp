@@ -101,14 +101,14 @@ void TestStatsWindows::chartFollowsQueryAndFilter()
     openOn(w);
 
     QCOMPARE(w.grid()->rowCount(), 6);
-    QCOMPARE(w.grid()->sum(u"总金额"_s), 26.0);
+    QCOMPARE(w.grid()->sum(u"总金额"_s), Decimal(26));
     QCOMPARE(groupTexts(w.chart()), (QStringList{u"2024-01|32|0"_s, u"2024-02|-6|0"_s}));
     QCOMPARE(barValues(w.chart()), (QList<double>{32, -6}));
 
     // "顾客退货单(&X)": the grid and the chart keep only the return.
     w.applyFilterEntry(2);
     QCOMPARE(w.grid()->rowCount(), 1);
-    QCOMPARE(w.grid()->sum(u"总金额"_s), -10.0);
+    QCOMPARE(w.grid()->sum(u"总金额"_s), Decimal(-10));
     QCOMPARE(groupTexts(w.chart()), QStringList{u"2024-02|-10|0"_s});
     w.chart()->setGrouping(StatisticsGrouping::Partner);
     QCOMPARE(groupTexts(w.chart()), QStringList{u"甲客户|-10|0"_s});
@@ -186,7 +186,7 @@ void TestStatsWindows::gridReadsPagesAsItScrolls()
     w.grid()->clearFooterTotals();
     QCOMPARE(w.grid()->footerText(amountColumn), amountFooter);
     QCOMPARE(w.grid()->footerText(u"数量"_s), qtyFooter);
-    QCOMPARE(w.grid()->sum(amountColumn), full.amount.toDouble());
+    QCOMPARE(w.grid()->sum(amountColumn), full.amount);
 
     // A fresh query starts from one page again; the export still holds every row.
     w.runQuery();
@@ -213,8 +213,8 @@ void TestStatsWindows::marginChartDrawsProfitLine()
     build(ctx);
     StatisticsWindow w(ctx, StatisticsView::SalesMargin);
     openOn(w);
-    QCOMPARE(w.grid()->sum(u"毛利"_s), 1.0);
-    QCOMPARE(w.grid()->sum(u"成本额"_s), 15.0);
+    QCOMPARE(w.grid()->sum(u"毛利"_s), Decimal(1));
+    QCOMPARE(w.grid()->sum(u"成本额"_s), Decimal(15));
 
     QList<QPointF> points;
     for (QAbstractSeries *s : w.chart()->chart()->series())
@@ -247,7 +247,7 @@ void TestStatsWindows::pickerChoosesAndClears()
     QCOMPARE(w.chosenPartner(), u"d"_s + f.d1);
     QCOMPARE(w.partnerEdit()->text(), u"一车间"_s);
     QCOMPARE(w.grid()->rowCount(), 2);
-    QCOMPARE(w.grid()->sum(u"总金额"_s), 6.0);
+    QCOMPARE(w.grid()->sum(u"总金额"_s), Decimal(6));
 
     // The button shows every partner.
     w.showPicker(false);

@@ -155,7 +155,7 @@ void TestStockWindows::queryFiltersByClassAndMarksRowsBelowMinimum()
     const QVariant red = w.grid()->model()->index(codes.indexOf(A), 0).data(Qt::ForegroundRole);
     if (codes.contains(A))
         QCOMPARE(red.value<QBrush>().color(), attentionBrush(w.grid()->view()).color());
-    QCOMPARE(w.grid()->sum(u"当前库存"_s), stockQueryTotal(w.rows()).toDouble());
+    QCOMPARE(w.grid()->sum(u"当前库存"_s), stockQueryTotal(w.rows()));
 }
 
 void TestStockWindows::queryKeyNarrowsLoadedRows()
@@ -205,7 +205,7 @@ void TestStockWindows::movementsFollowTheDocumentFilter()
     }
     QVERIFY(!flags.contains(u"pd"_s) && !flags.contains(u"qc"_s));
     QCOMPARE(column(mx->grid(), u"数量"_s), QStringList{u"-5"_s});
-    QCOMPARE(mx->grid()->sum(u"数量"_s), -5.0);
+    QCOMPARE(mx->grid()->sum(u"数量"_s), Decimal(-5));
     mx->filterMenu()->actions().last()->trigger();  // "所有单据(&Z)"
     QCOMPARE(mx->grid()->rowCount(), 4);
     mx->filterFlag(u"ct"_s);
@@ -296,7 +296,7 @@ void TestStockWindows::summaryShowsTheLogicRows()
                               column(w.grid(), headings[4]).first(), column(w.grid(), headings[6]).first()}),
                  (QStringList{u"10"_s, u"16"_s, u"6"_s, u"8"_s}));
     const InventorySummaryTotals t = inventorySummaryTotals(rows);
-    QCOMPARE(w.grid()->sum(headings[7]), t.closingAmount.toDouble());
+    QCOMPARE(w.grid()->sum(headings[7]), t.closingAmount);
     QCOMPARE(w.header()->bandOf(w.grid()->columnOf(headings[2])), u"本期入库"_s);
 }
 
@@ -318,7 +318,7 @@ void TestStockWindows::detailShowsReturnsOnTheOutboundSide()
     for (const InventoryDetailRow &r : inventoryDetail(ctx, w.filter()))
         logic << r.number;
     QCOMPARE(column(w.grid(), u"单据号"_s), logic);
-    QCOMPARE(w.grid()->sum(u"出库数量"_s), 6.0);
+    QCOMPARE(w.grid()->sum(u"出库数量"_s), Decimal(6));
     QCOMPARE(w.grid()->footerText(u"商品类别"_s), u"记录数：4"_s);
 
     // The header shows "数量" under the "出库" band.

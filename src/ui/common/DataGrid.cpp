@@ -212,7 +212,17 @@ DataGrid::DataGrid(QWidget *parent)
     };
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The view, the proxy and often the model are children that die after
+    // this grid's members; the signals of their dying (a source model gone,
+    // rows removed) must not reach a grid whose lists are already freed.
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    disconnect(m_proxy, nullptr, this, nullptr);
+    if (QItemSelectionModel *selection = m_view->selectionModel())
+        disconnect(selection, nullptr, this, nullptr);
+}
 
 void DataGrid::setModel(QAbstractItemModel *model)
 {
@@ -349,16 +359,17 @@ int DataGrid::rowCount() const
     return m_proxy->rowCount();
 }
 
-double DataGrid::sum(const QString &name) const
+Decimal DataGrid::sum(const QString &name) const
 {
     const int column = columnOf(name);
     if (column < 0)
-        return 0;
-    double total = 0;
+        return {};
+    // Added exactly: a long column of cents summed as doubles drifts.
+    Decimal total;
     const int rows = m_proxy->rowCount();
     for (int r = 0; r < rows; ++r)
-        total += m_proxy->index(r, column).data(Qt::EditRole).toDouble();
-    return round4(total);
+        total = total + Decimal::fromVariant(m_proxy->index(r, column).data(Qt::EditRole));
+    return total;
 }
 
 int DataGrid::countColumn() const
@@ -375,8 +386,9 @@ int DataGrid::countColumn() const
     return -1;
 }
 
-QString DataGrid::sumText(int column, double value) const
+QString DataGrid::sumText(int column, Decimal sum) const
 {
+    const double value = sum.toDouble(); // only to be formatted
     for (int c : columnsOf(m_moneyNames))
         if (c == column)
             return decimalsSettingApplies(m_moneySetting) ? formatNumber(value, moneySummaryFormat(m_moneySetting))
@@ -384,11 +396,11 @@ QString DataGrid::sumText(int column, double value) const
     for (int c : columnsOf(m_qtyNames))
         if (c == column)
             return decimalsSettingApplies(m_qtySetting) ? formatNumber(value, qtySummaryFormat(m_qtySetting))
-                                                        : decimalText(value);
-    return decimalText(value);
+                                                        : sum.toString();
+    return sum.toString();
 }
 
-void DataGrid::setFooterTotals(qint64 count, const QHash<QString, double> &sums)
+void DataGrid::setFooterTotals(qint64 count, const QHash<QString, Decimal> &sums)
 {
     m_footerTotals = true;
     m_footerCount = count;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Decimal.h"
+
 #include "spreadsheet/SheetData.h"
 
 #include <QHash>
@@ -76,7 +78,7 @@ public:
 
     // Rows shown (after the filter).
     int rowCount() const;
-    double sum(const QString &name) const;
+    Decimal sum(const QString &name) const;
     // The footer text under a column ("" when none).
     QString footerText(const QString &name) const;
 
@@ -111,7 +113,7 @@ public:
     // (the loaded rows of a paged model are only some of them). Sums are by
     // column name; a summed column missing from `sums` shows nothing. Stays
     // until clearFooterTotals().
-    void setFooterTotals(qint64 count, const QHash<QString, double> &sums);
+    void setFooterTotals(qint64 count, const QHash<QString, Decimal> &sums);
     void clearFooterTotals();
     bool hasFooterTotals() const { return m_footerTotals; }
 
@@ -125,7 +127,7 @@ private:
     void fetchEveryRow();
     QList<int> columnsOf(const QStringList &names) const;
     int countColumn() const;
-    QString sumText(int column, double value) const;
+    QString sumText(int column, Decimal value) const;
 
     QTableView *m_view = nullptr;
     GridFooter *m_footer = nullptr;
@@ -143,5 +145,5 @@ private:
     bool m_fetchAll = true;
     bool m_footerTotals = false;
     qint64 m_footerCount = 0;
-    QHash<QString, double> m_footerSums;
+    QHash<QString, Decimal> m_footerSums;
 };

@@ -224,13 +224,13 @@ void StatisticsWindow::fillGrid()
     m_model->restart(m_filter, m_filterFlag, totals);
     // The first screen at once; the view asks for the rest as it scrolls.
     m_model->fetchMore({});
-    QHash<QString, double> sums{{u"数量"_s, totals.quantity.toDouble()}};
+    QHash<QString, Decimal> sums{{u"数量"_s, totals.quantity}};
     if (m_info.margins) {
-        sums.insert(u"销售额"_s, totals.amount.toDouble());
-        sums.insert(u"成本额"_s, totals.costAmount.toDouble());
-        sums.insert(u"毛利"_s, totals.profit.toDouble());
+        sums.insert(u"销售额"_s, totals.amount);
+        sums.insert(u"成本额"_s, totals.costAmount);
+        sums.insert(u"毛利"_s, totals.profit);
     } else {
-        sums.insert(u"总金额"_s, totals.amount.toDouble());
+        sums.insert(u"总金额"_s, totals.amount);
     }
     m_grid->setFooterTotals(totals.count, sums);
     const StatisticsFilter filter = m_filter;
