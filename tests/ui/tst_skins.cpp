@@ -221,6 +221,49 @@ private slots:
         QVERIFY2(c >= 4.5, qPrintable(u"help page %1"_s.arg(c)));
     }
 
+    // The quiet explanations under a field stay readable, and the button a
+    // tooltip calls "the red button" is red, whatever the skin.
+    void hintsReadAndAccentIsRed_data() { mainWindowTextContrast_data(); }
+    void hintsReadAndAccentIsRed()
+    {
+        QFETCH(QString, skin);
+        TestHome home;
+        if (!skin.isEmpty())
+            applySkin(home.path(), skin);
+        QWidget w;
+        auto *layout = new QVBoxLayout(&w);
+        auto *group = new QGroupBox(u"商品类别"_s);
+        auto *inner = new QVBoxLayout(group);
+        auto *hint = new QLabel(u"单击右键,在弹出菜单中选择不同"_s);
+        hint->setObjectName(u"hint"_s);
+        hint->setProperty("hint", true);
+        inner->addWidget(hint);
+        auto *accent = new QToolButton;
+        accent->setObjectName(u"accent"_s);
+        accent->setText(u"选择"_s);
+        accent->setProperty("accent", true);
+        inner->addWidget(accent);
+        layout->addWidget(group);
+        w.resize(320, 160);
+        w.show();
+        const QStringList low = lowContrast(&w, 4.5);
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(u"; "_s)));
+        if (skin.isEmpty())
+            return; // without a skin the platform's style draws the button
+        const QImage shot = accent->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QHash<QRgb, int> counts;
+        for (int y = 3; y < shot.height() - 3; ++y)
+            for (int x = 3; x < shot.width() - 3; ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb fill = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most)
+                most = it.value(), fill = it.key();
+        QVERIFY2(qRed(fill) > 150 && qGreen(fill) < 100 && qBlue(fill) < 100,
+                 qPrintable(QColor(fill).name()));
+    }
+
     void missingSkinFileIsAnError()
     {
         TestHome home;
