@@ -18,12 +18,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The quantity field takes no minus sign.
+// The quantity field of purchases and production takes no minus sign.
 class NoMinus : public QObject
 {
 public:
@@ -38,6 +39,55 @@ protected:
     }
 };
 
+// Runs `action` when the watched widget receives the focus.
+class OnFocusIn : public QObject
+{
+public:
+    OnFocusIn(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// Sales, returns, requisitions and counts take a minus sign in the quantity
+// (a return of a negative quantity is a sale; a count refuses it with its
+// own text); purchases and production ignore the key.
+bool quantityTakesMinus(const DocumentKind &kind)
+{
+    return kind.partner != DocPartner::Supplier && kind.priceRule != PriceRule::AverageCost;
+}
+
+// The value an edit shows while it is being typed into: the typed text when
+// it is a number, else the edit's value.
+Decimal typedValue(const NumberEdit *edit)
+{
+    QString refusal;
+    if (const auto v = NumberEdit::parseTyped(edit->text(), edit->label(), &refusal); v && edit->hasFocus())
+        return *v;
+    return edit->decimalValue();
+}
+
+ViewTable saleHistoryTable(const QList<SaleHistoryRow> &rows)
+{
+    ViewTable t;
+    t.columns = {{u"ls_xsrq"_s, u"销售日期"_s},
+                 {u"gl_djh"_s, u"单据号"_s},
+                 {u"ls_dj"_s, u"销售单价"_s, ViewValue::Money},
+                 {u"ls_sl"_s, u"数量"_s, ViewValue::Quantity},
+                 {u"ls_zje"_s, u"总金额"_s, ViewValue::Money}};
+    for (const SaleHistoryRow &r : rows)
+        t.rows << QVariantList{r.date, r.number, r.price.toVariant(), r.quantity.toVariant(), r.amount.toVariant()};
+    return t;
+}
+
 } // namespace
 
 DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Target &target, QWidget *parent)
@@ -46,9 +96,39 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
     const DocWindowTexts &texts = docWindowTexts(kind);
     setObjectName(texts.windowName + u"_Sele"_s);
     setWindowTitle(texts.lineDialogCaption);
+    const bool count = kind.priceRule == PriceRule::BookStock;
+    const bool saleHistory = kind.priceRule == PriceRule::SalePrice;
+
+    // A changed row shows its own values; those the caller did not hand over
+    // are read from the row.
+    runGuarded(this, [&] {
+        if (m_target.price && m_target.quantity && (m_target.rate || !kind.rateEntered))
+            return;
+        std::optional<Decimal> price, quantity, rate;
+        if (m_target.mode == Mode::EntryLine || m_target.mode == Mode::PendingLine) {
+            if (const auto line = EntryLines(ctx, kind).readLine(m_target.id)) {
+                price = line->price;
+                quantity = line->quantity;
+                rate = line->rate;
+            }
+        } else if (m_target.mode == Mode::PickerRow) {
+            for (const ScratchRow &r : GoodsPicker(ctx, kind).scratchRows())
+                if (r.id == m_target.id) {
+                    price = r.price;
+                    quantity = r.quantity;
+                    rate = r.rate;
+                }
+        }
+        if (!m_target.price)
+            m_target.price = price;
+        if (!m_target.quantity)
+            m_target.quantity = quantity;
+        if (!m_target.rate && kind.rateEntered)
+            m_target.rate = rate;
+    });
 
     const DocumentViews::GoodsInfo info = DocumentViews::goodsInfo(ctx, target.goods);
-    auto *group = new QGroupBox;
+    auto *group = new QGroupBox(u"商品信息"_s);
     auto *form = new QFormLayout(group);
     auto label = [&](const QString &caption, const QString &value, const QString &name) {
         auto *l = new QLabel(value);
@@ -68,44 +148,119 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
 
     m_quantity->setObjectName(u"tsl"_s);
     m_quantity->setLabel(u"数量"_s);
-    m_quantity->installEventFilter(new NoMinus(m_quantity));
+    if (!quantityTakesMinus(kind))
+        m_quantity->installEventFilter(new NoMinus(m_quantity));
     applyQtyFormat(m_quantity, ctx.settings.quantityDecimals);
-    m_price->setObjectName(u"tgpjjj"_s);
+    m_price->setObjectName(kind.rateEntered || saleHistory ? u"tgsj"_s : u"tgpjjj"_s);
     m_price->setLabel(u"单价"_s);
     applyMoneyFormat(m_price, ctx.settings.moneyDecimals);
-    form->addRow(u"数量："_s, m_quantity);
-    form->addRow(texts.priceLabel, m_price);
+
+    auto withYuan = [](QWidget *field) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(field, 1);
+        row->addWidget(new QLabel(u"元"_s));
+        return row;
+    };
+    auto *input = new QGroupBox;
+    auto *inputForm = new QFormLayout(input);
+    if (count) {
+        // A count line's price is the book quantity: only the counted quantity is typed.
+        m_price->hide();
+        inputForm->addRow(u"盘点数量："_s, m_quantity);
+    } else if (kind.rateEntered) {
+        m_rate = new NumberEdit;
+        m_rate->setObjectName(u"tdzl"_s);
+        m_rate->setLabel(u"打折率"_s);
+        m_rate->setFormat({2, 0, u"0.00;0.00"_s});
+        m_rateHint = new QLabel(u"1为不打折,0.8为打8折"_s);
+        m_rateHint->setObjectName(u"lbl_RateHint"_s);
+        m_rateHint->hide();
+        m_rate->installEventFilter(new OnFocusIn(m_rate, [this] { m_rateHint->show(); }));
+        m_discounted = new QLabel;
+        m_discounted->setObjectName(u"lzhj"_s);
+        m_total = new QLabel;
+        m_total->setObjectName(u"lzje"_s);
+        auto *rateRow = new QHBoxLayout;
+        rateRow->addWidget(m_rate, 1);
+        rateRow->addWidget(m_rateHint);
+        inputForm->addRow(texts.priceLabel, m_price);
+        inputForm->addRow(u"打折率："_s, rateRow);
+        inputForm->addRow(u"数量："_s, m_quantity);
+        inputForm->addRow(u"折后单价："_s, withYuan(m_discounted));
+        inputForm->addRow(u"总计："_s, withYuan(m_total));
+    } else {
+        inputForm->addRow(u"数量："_s, m_quantity);
+        if (saleHistory)
+            inputForm->addRow(texts.priceLabel, withYuan(m_price));
+        else
+            inputForm->addRow(texts.priceLabel, m_price);
+    }
 
     DocumentPart part(ctx, kind);
     m_price->setReadOnly(!part.priceEditable());
     runGuarded(this, [&] {
         const GoodsRow goods = part.readGoods(target.goods);
-        m_price->setDecimalValue(target.price.value_or(part.defaultLinePrice(goods)));
+        // Requisition lines are priced anew at the reference price whenever they change.
+        const bool repriced = kind.priceRule == PriceRule::ReferencePrice;
+        m_price->setDecimalValue(m_target.price && !repriced ? *m_target.price : part.defaultLinePrice(goods));
+        if (m_target.quantity)
+            m_quantity->setDecimalValue(*m_target.quantity);
+        else if (count)
+            m_quantity->setDecimalValue(goods.kc); // the count starts at the book quantity
+        else if (kind.partner == DocPartner::Department || kind.partner == DocPartner::Customer)
+            m_quantity->setDecimalValue(Decimal(1)); // one piece until the clerk says otherwise
     });
-    if (target.quantity)
-        m_quantity->setDecimalValue(*target.quantity);
-    else if (kind.partner == DocPartner::Department)
-        m_quantity->setDecimalValue(Decimal(1)); // production lines start at one piece
+    if (m_rate)
+        m_rate->setDecimalValue(m_target.rate.value_or(Decimal(1)));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    if (texts.purchaseHistory) {
-        auto *history = new DocViewGrid(ctx);
-        history->setObjectName(u"grid_JhLs"_s);
-        history->setSummed(false);
-        runGuarded(this, [&] { history->showTable(DocumentViews::purchaseHistory(ctx, target.goods)); });
-        history->setMinimumHeight(160);
-        layout->addWidget(history, 1);
+    layout->addWidget(input);
+    if (texts.purchaseHistory || saleHistory) {
+        m_history = new DocViewGrid(ctx);
+        m_history->setObjectName(texts.purchaseHistory ? u"grid_JhLs"_s : u"grid_XsLs"_s);
+        m_history->setSummed(false);
+        runGuarded(this, [&] {
+            m_history->showTable(texts.purchaseHistory
+                                     ? DocumentViews::purchaseHistory(ctx, target.goods)
+                                     : saleHistoryTable(EntryLines(ctx, kind).saleHistory(target.goods)));
+        });
+        m_history->setMinimumHeight(160);
+        layout->addWidget(m_history, 1);
     }
     auto *row = new QHBoxLayout;
     const auto buttons = addButtonRow(row, this, {{u"确定(F5)"_s, u"btn_Ok"_s}, {u"退出(Esc)"_s, u"btn_Cancel"_s}});
     layout->addLayout(row);
     connect(buttons[0], &QPushButton::clicked, this, &DocLineDialog::confirm);
     connect(buttons[1], &QPushButton::clicked, this, &QDialog::reject);
+    if (m_rate) {
+        for (NumberEdit *edit : {m_price, m_rate, m_quantity}) {
+            connect(edit, &QLineEdit::textChanged, this, &DocLineDialog::recompute);
+            connect(edit, &NumberEdit::valueChanged, this, &DocLineDialog::recompute);
+        }
+        recompute();
+    }
     bindKey(this, Qt::Key_F5, [this] { confirm(); });
     installEnterNavigation(this);
     m_quantity->setFocus();
-    resize(440, texts.purchaseHistory ? 560 : 380);
+    resize(460, m_history ? 600 : 420);
+}
+
+void DocLineDialog::recompute()
+{
+    // Half-typed text ("", "-") leaves the figures as they were.
+    for (const NumberEdit *edit : {m_price, m_rate, m_quantity})
+        if (edit->text().trimmed().isEmpty())
+            return;
+    const Decimal price = typedValue(m_price);
+    const Decimal rate = typedValue(m_rate);
+    const Decimal quantity = typedValue(m_quantity);
+    runGuarded(this, [&] {
+        // The same figure the line will store.
+        EntryLines lines(m_ctx, m_kind);
+        m_discounted->setText(lines.lineAmount(price, rate, Decimal(1)).toString());
+        m_total->setText(lines.lineAmount(price, rate, quantity).toString());
+    });
 }
 
 void DocLineDialog::confirm()
@@ -114,13 +269,16 @@ void DocLineDialog::confirm()
     in.goods = m_target.goods;
     in.quantity = m_quantity->decimalValue();
     in.price = m_price->decimalValue();
+    if (m_rate)
+        in.rate = m_rate->decimalValue();
     bool confirmed = false;
     const auto write = [&]() -> QStringList {
         switch (m_target.mode) {
         case Mode::EntryNew: return EntryLines(m_ctx, m_kind).addLine(m_target.number, in, confirmed);
         case Mode::EntryLine:
         case Mode::PendingLine: return EntryLines(m_ctx, m_kind).modifyLine(m_target.id, in, confirmed);
-        case Mode::PickerAdd: return GoodsPicker(m_ctx, m_kind).addScratchLine(in, confirmed, m_target.partner);
+        case Mode::PickerAdd:
+            return GoodsPicker(m_ctx, m_kind).addScratchLine(in, confirmed, m_target.partner, !m_target.newGoods);
         case Mode::PickerRow: return GoodsPicker(m_ctx, m_kind).modifyScratchLine(m_target.id, in, confirmed);
         }
         return {};
@@ -139,7 +297,11 @@ void DocLineDialog::confirm()
             }
             done = true;
         },
-        [this](const QString &text) -> QWidget * { return text.contains(u"数量"_s) ? m_quantity : nullptr; });
+        [this](const QString &text) -> QWidget * {
+            if (m_rate && text.contains(u"打折率"_s))
+                return m_rate;
+            return text.contains(u"数量"_s) ? m_quantity : nullptr;
+        });
     if (done)
         accept();
 }

@@ -12,8 +12,9 @@ struct Context;
 struct DocumentKind;
 
 // The line dialog (TF_Cgjh_Sele and its kinds): one goods with its data and
-// purchase history, its quantity and price. Where "确定(F5)" writes depends
-// on the mode it was opened in.
+// purchase or sales history, its quantity and price, and for sales the
+// discount rate with the discounted price and the total worked out as the
+// clerk types. Where "确定(F5)" writes depends on the mode it was opened in.
 class DocLineDialog : public QDialog
 {
     Q_OBJECT
@@ -33,21 +34,43 @@ public:
         QString number;      // EntryNew: the reserved number
         qint64 id = 0;       // the line or chosen row being changed
         QString partner;     // PickerAdd: the window's partner
-        std::optional<Decimal> price;    // the row's own values when changing one
+        // The row's own values when changing one; left out, the dialog reads
+        // them from the row itself.
+        std::optional<Decimal> price;
         std::optional<Decimal> quantity;
+        std::optional<Decimal> rate;
+        // PickerAdd of a goods just created in the picker: the picker's own
+        // stock test does not apply to it.
+        bool newGoods = false;
     };
 
     DocLineDialog(Context &ctx, const DocumentKind &kind, const Target &target, QWidget *parent = nullptr);
 
     NumberEdit *quantityEdit() const { return m_quantity; }
     NumberEdit *priceEdit() const { return m_price; }
+    // Sales only ("打折率："); nullptr for the other kinds.
+    NumberEdit *rateEdit() const { return m_rate; }
+    // "1为不打折,0.8为打8折", shown once the rate field has had the focus.
+    QLabel *rateHint() const { return m_rateHint; }
+    // "折后单价：" and "总计：" as shown; nullptr for kinds without a rate.
+    QLabel *discountedLabel() const { return m_discounted; }
+    QLabel *totalLabel() const { return m_total; }
+    // The purchase or sales history; nullptr for kinds without one.
+    DocViewGrid *historyGrid() const { return m_history; }
     // "确定(F5)": writes and closes, or says why not and stays open.
     void confirm();
 
 private:
+    void recompute();
+
     Context &m_ctx;
     const DocumentKind &m_kind;
     Target m_target;
     NumberEdit *m_quantity;
     NumberEdit *m_price;
+    NumberEdit *m_rate = nullptr;
+    QLabel *m_rateHint = nullptr;
+    QLabel *m_discounted = nullptr;
+    QLabel *m_total = nullptr;
+    DocViewGrid *m_history = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "DocWindowTexts.h"
 #include "core/Comm.h"
 #include "core/Context.h"
+#include "core/DisplayFormats.h"
 #include "documents/DocumentEngine.h"
 #include "masterdata/GoodsClassTree.h"
 #include "ui/common/InputFilter.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -33,19 +35,84 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ViewTable goodsTable(const QList<PickerGoodsRow> &rows, bool showPrice)
+bool isCount(const DocumentKind &kind)
+{
+    return kind.priceRule == PriceRule::BookStock;
+}
+
+bool isRequisition(const DocumentKind &kind)
+{
+    return kind.priceRule == PriceRule::ReferencePrice;
+}
+
+// The goods list: sales show the preset sale price, requisitions the cost
+// they are valued at, purchases and production the reference purchase price
+// (which `showPrice`, the operator's right, may hide); a count lists the
+// goods alone.
+ViewTable goodsTable(const DocumentKind &kind, const QList<PickerGoodsRow> &rows, bool showPrice)
 {
     ViewTable t;
     t.columns = {{u"g_sn"_s, u"商品编号"_s},
                  {u"g_name"_s, u"商品名称"_s},
                  {u"dw_name"_s, u"单位"_s},
                  {u"gg_name"_s, u"规格型号"_s},
-                 {u"color_name"_s, u"颜色"_s},
-                 {u"g_jj"_s, u"参考进价"_s, ViewValue::Money, showPrice},
-                 {u"kc_sl"_s, u"库存数"_s, ViewValue::Quantity}};
-    for (const PickerGoodsRow &r : rows)
-        t.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.color, r.referencePrice.toVariant(),
-                               r.stock.toVariant()};
+                 {u"color_name"_s, u"颜色"_s}};
+    const bool sale = kind.partner == DocPartner::Customer;
+    if (!isCount(kind)) {
+        if (sale)
+            t.columns << ViewColumn{u"g_sj"_s, u"预设售价"_s, ViewValue::Money};
+        else
+            t.columns << ViewColumn{u"g_jj"_s, isRequisition(kind) ? u"成本价"_s : u"参考进价"_s, ViewValue::Money,
+                                    showPrice};
+        t.columns << ViewColumn{u"kc_sl"_s, u"库存数"_s, ViewValue::Quantity};
+    }
+    for (const PickerGoodsRow &r : rows) {
+        QVariantList row{r.code, r.name, r.unit, r.spec, r.color};
+        if (!isCount(kind))
+            row << (sale ? r.salePrice : r.referencePrice).toVariant() << r.stock.toVariant();
+        t.rows << row;
+    }
+    return t;
+}
+
+// The chosen rows as each kind shows them: sales with their discount, a
+// count with its book and counted quantities.
+ViewTable chosenTable(const DocumentKind &kind, const QList<ScratchRow> &rows)
+{
+    ViewTable t;
+    if (isCount(kind)) {
+        t.columns = {{u"id"_s, u"id"_s, ViewValue::Text, false},
+                     {u"g_sn"_s, u"商品编号"_s},
+                     {u"g_name"_s, u"商品名称"_s},
+                     {u"dw_name"_s, u"单位"_s},
+                     {u"ts_dj"_s, u"库存数量"_s, ViewValue::Quantity},
+                     {u"ts_sl"_s, u"盘点数量"_s, ViewValue::Quantity}};
+        for (const ScratchRow &r : rows)
+            t.rows << QVariantList{r.id, r.code, r.name, r.unit, r.price.toVariant(), r.quantity.toVariant()};
+        return t;
+    }
+    QString priceCaption = u"单价"_s;
+    if (kind.partner == DocPartner::Supplier)
+        priceCaption = u"进价"_s;
+    else if (kind.partner == DocPartner::Customer && !kind.rateEntered)
+        priceCaption = u"价格"_s;
+    else if (isRequisition(kind))
+        priceCaption = u"成本价"_s;
+    t.columns = {{u"id"_s, u"id"_s, ViewValue::Text, false},
+                 {u"g_name"_s, u"商品名称"_s},
+                 {u"dw_name"_s, u"单位"_s},
+                 {u"ts_dj"_s, priceCaption, ViewValue::Money}};
+    if (kind.rateEntered)
+        t.columns << ViewColumn{u"ts_dzl"_s, u"打折率"_s} << ViewColumn{u"sj"_s, u"折后价"_s, ViewValue::Money};
+    t.columns << ViewColumn{u"ts_sl"_s, u"数量"_s, ViewValue::Quantity}
+              << ViewColumn{u"ts_zje"_s, u"总金额"_s, ViewValue::Money};
+    for (const ScratchRow &r : rows) {
+        QVariantList row{r.id, r.name, r.unit, r.price.toVariant()};
+        if (kind.rateEntered)
+            row << formatNumber(r.rate.toDouble(), u"0.0;-0.0"_s) << (r.price * r.rate).toVariant();
+        row << r.quantity.toVariant() << r.amount.toVariant();
+        t.rows << row;
+    }
     return t;
 }
 
@@ -61,6 +128,13 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     setObjectName(texts.windowName + u"_Add"_s);
     setWindowTitle(texts.pickerCaption);
     const bool purchase = kind.code == u"CJ"_s;
+    const bool sale = kind.rateEntered;
+    const bool salesReturn = kind.partner == DocPartner::Customer && !sale;
+    const bool count = isCount(kind);
+    // The pickers of sales, returns, requisitions and counts lead the clerk
+    // with a line of text; a sale may also create the goods it sells.
+    const bool guided = kind.partner == DocPartner::Customer || isRequisition(kind) || count;
+    const bool newGoods = purchase || sale;
 
     auto *left = new QGroupBox(u"查询商品列表"_s);
     auto *leftLayout = new QVBoxLayout(left);
@@ -68,7 +142,35 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     m_search->setToolTip(u"可以输入商品编号、商品名称、名称简码进行查询"_s);
     m_search->setPlaceholderText(m_search->toolTip());
     installInputFilter(m_search);
-    leftLayout->addWidget(m_search);
+    if (guided) {
+        auto *hint = new QLabel(u"请输入商品编号或名称查询商品,查询到商品后添加到右边所选商品"_s);
+        hint->setWordWrap(true);
+        if (sale) {
+            auto *step = new QHBoxLayout;
+            step->addWidget(new QLabel(u"步骤一："_s));
+            step->addWidget(hint, 1);
+            leftLayout->addLayout(step);
+        } else {
+            leftLayout->addWidget(hint);
+        }
+        auto *searchRow = new QHBoxLayout;
+        searchRow->addWidget(new QLabel(salesReturn ? u"请输入商品编号或名称查询商品："_s : u"输入商品编号或名称查询："_s));
+        searchRow->addWidget(m_search, 1);
+        leftLayout->addLayout(searchRow);
+    } else {
+        leftLayout->addWidget(m_search);
+    }
+    if (sale) {
+        auto *addNewRow = new QHBoxLayout;
+        addNewRow->addWidget(new QLabel(u"步骤二："_s));
+        addNewRow->addWidget(new QLabel(u"如果是新的商品项目,即商品名称不在列表中,请点"_s), 1);
+        auto *addNew = new QPushButton(u"添加新商品"_s);
+        addNew->setObjectName(u"btn_AddNew"_s);
+        addNew->setAutoDefault(false);
+        addNewRow->addWidget(addNew);
+        leftLayout->addLayout(addNewRow);
+        connect(addNew, &QPushButton::clicked, this, &GoodsPickerDialog::addNewGoods);
+    }
     if (purchase) {
         auto *checks = new QHBoxLayout;
         m_storeOnly = new QCheckBox(u"只显示所选仓库的商品信息"_s);
@@ -88,8 +190,15 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     }
     m_all->setObjectName(u"grid_Goods"_s);
     m_ofClass->setObjectName(u"grid_ClassGoods"_s);
-    m_all->setCountCaption(u"合计："_s);
-    m_ofClass->setCountCaption(u"合计数量"_s);
+    if (kind.partner == DocPartner::Customer) {
+        m_all->setCountCaption(u"商品数："_s);
+        m_ofClass->setCountCaption(u"商品数："_s);
+    } else if (count) {
+        m_all->setCountCaption(u"记录数："_s);
+    } else {
+        m_all->setCountCaption(u"合计："_s);
+        m_ofClass->setCountCaption(u"合计数量"_s);
+    }
     auto *classPage = new QSplitter;
     m_classes->setObjectName(u"tree_Class"_s);
     m_classes->setHeaderLabel(u"分类列表"_s);
@@ -98,11 +207,14 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     classPage->setStretchFactor(1, 1);
     m_tabs->addTab(m_all, u"商品清单"_s);
     m_tabs->addTab(classPage, u"商品列表"_s);
+    m_tabs->setTabVisible(1, !count); // a count lists every goods on one tab
     leftLayout->addWidget(m_tabs, 1);
     auto *addRow = new QHBoxLayout;
     const auto addButtons = addButtonRow(addRow, this, {{u"加入所选商品"_s, u"btn_Add"_s}});
-    if (kind.code == u"CT"_s)
+    if (kind.code == u"CT"_s || salesReturn)
         addButtons[0]->setToolTip(u"把左侧选中的的商品添加到当前的退货单据上!\r快捷键 F8"_s);
+    else if (sale || isRequisition(kind))
+        addButtons[0]->setToolTip(u"把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"_s);
     leftLayout->addLayout(addRow);
 
     auto *right = new QGroupBox(u"所选商品"_s);
@@ -128,8 +240,9 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     // Context menus.
     auto *goodsMenu = new QMenu(this);
     goodsMenu->addAction(u"选中此商品(&V)"_s, this, &GoodsPickerDialog::addFocused);
-    if (purchase) {
+    if (newGoods)
         goodsMenu->addAction(u"添加新商品(&W)"_s, this, &GoodsPickerDialog::addNewGoods);
+    if (purchase) {
         QAction *sort = goodsMenu->addAction(u"按进货频率排序(&X)"_s);
         sort->setCheckable(true);
         sort->setChecked(true);
@@ -222,24 +335,14 @@ void GoodsPickerDialog::reloadGoods()
             std::stable_sort(rows.begin(), rows.end(),
                              [](const PickerGoodsRow &a, const PickerGoodsRow &b) { return a.code < b.code; });
         const bool showPrice = getRoleRights(m_ctx, u"qtcz"_s, 13);
-        goodsGrid()->showTable(goodsTable(rows, showPrice));
+        goodsGrid()->showTable(goodsTable(m_kind, rows, showPrice));
     });
 }
 
 void GoodsPickerDialog::reloadChosen()
 {
     runGuarded(this, [&] {
-        ViewTable t;
-        t.columns = {{u"id"_s, u"id"_s, ViewValue::Text, false},
-                     {u"g_name"_s, u"商品名称"_s},
-                     {u"dw_name"_s, u"单位"_s},
-                     {u"ts_dj"_s, m_kind.partner == DocPartner::Supplier ? u"进价"_s : u"单价"_s, ViewValue::Money},
-                     {u"ts_sl"_s, u"数量"_s, ViewValue::Quantity},
-                     {u"ts_zje"_s, u"总金额"_s, ViewValue::Money}};
-        for (const ScratchRow &r : GoodsPicker(m_ctx, m_kind).scratchRows())
-            t.rows << QVariantList{r.id, r.name, r.unit, r.price.toVariant(), r.quantity.toVariant(),
-                                   r.amount.toVariant()};
-        m_chosen->showTable(t);
+        m_chosen->showTable(chosenTable(m_kind, GoodsPicker(m_ctx, m_kind).scratchRows()));
     });
 }
 
@@ -276,6 +379,7 @@ void GoodsPickerDialog::addNewGoods()
         target.mode = DocLineDialog::Mode::PickerAdd;
         target.goods = code;
         target.partner = m_partner;
+        target.newGoods = true;
         DocLineDialog dialog(m_ctx, m_kind, target, this);
         if (dialog.exec() == QDialog::Accepted)
             reloadChosen();
@@ -300,6 +404,7 @@ void GoodsPickerDialog::modifyChosen()
             target.goods = r.code;
             target.price = r.price;
             target.quantity = r.quantity;
+            target.rate = r.rate;
         }
     if (target.goods.isEmpty())
         return;
@@ -331,7 +436,8 @@ void GoodsPickerDialog::deleteAllChosen()
 
 void GoodsPickerDialog::confirm()
 {
-    if (m_kind.partner == DocPartner::Department && !m_chosen->hasRows())
+    // Requisitions and counts confirm only chosen rows.
+    if ((m_kind.partner == DocPartner::Department || isCount(m_kind)) && !m_chosen->hasRows())
         return;
     if (runGuarded(this, [&] { m_copied = GoodsPicker(m_ctx, m_kind).copyScratchToDocument(m_number); }))
         QDialog::accept();
@@ -340,7 +446,9 @@ void GoodsPickerDialog::confirm()
 void GoodsPickerDialog::reject()
 {
     if (m_chosen->hasRows()) {
-        switch (Prompter::instance().askYesNoCancel(this, u"当前单据还未保存，是否保存？"_s)) {
+        const QString question =
+            m_kind.rateEntered ? u"所选商品还未保存，是否保存？"_s : u"当前单据还未保存，是否保存？"_s;
+        switch (Prompter::instance().askYesNoCancel(this, question)) {
         case Prompter::Yes:
             confirm();
             return;
