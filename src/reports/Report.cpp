@@ -32,6 +32,17 @@ ReportItem ReportItem::rectangle(double x, double y, double w, double h, double 
     return item;
 }
 
+ReportItem ReportItem::picture(double x, double y, double w, double h, const QString &file,
+                               const QByteArray &png)
+{
+    ReportItem item;
+    item.kind = ItemKind::Picture;
+    item.rect = QRectF(x, y, w, h);
+    item.pictureFile = file;
+    item.pictureData = png;
+    return item;
+}
+
 const ReportBand *Report::band(BandKind kind) const
 {
     for (const ReportBand &b : bands) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMarginsF>
 #include <QRectF>
@@ -12,6 +13,8 @@
 // A report is one page description plus bands:
 //   ReportTitle    once, at the top of the first page
 //   PageHeader     at the top of every page (below the title on page 1)
+//   ColumnHeader   the captions of the rows: before the first row of every
+//                  page that prints rows (once when there are no rows)
 //   MasterData     once per row of the print data set; rows flow over pages
 //   ReportSummary  once, after the last row (on a new page when it does not fit)
 //   PageFooter     at the bottom of every page
@@ -28,12 +31,16 @@
 //   [LINE#]                         running number of the row (1, 2, …)
 //   [COUNT#]                        number of rows in the data set
 // Any expression may end in ":N" to print a number with N fixed decimals,
-// e.g. [SUM(frxDBDataset1."jh_zje"):2] or [frxDBDataset1."jh_dj":2].
+// e.g. [SUM(frxDBDataset1."jh_zje"):2] or [frxDBDataset1."jh_dj":2], or in
+// ':"format"' to print a date (or date and time) in that form, e.g.
+// [jhDate:"yyyy年MM月dd日"]; a value that is no date prints as it stands.
 // A bracketed text that is none of these is printed as it stands.
 
-enum class BandKind { ReportTitle, PageHeader, MasterData, ReportSummary, PageFooter };
+enum class BandKind { ReportTitle, PageHeader, ColumnHeader, MasterData, ReportSummary, PageFooter };
 
-enum class ItemKind { Text, Line, Rect };
+// Picture: an image scaled into its box, keeping its proportions; either a
+// file of the program folder (a relative path) or PNG bytes kept in the template.
+enum class ItemKind { Text, Line, Rect, Picture };
 
 // Frame sides of a text item (combine with |).
 enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8,
@@ -53,12 +60,16 @@ struct ReportItem
     bool wordWrap = false;
     int frame = FrameNone;         // FrameSide bits (text items)
     double lineWidth = 0.2;        // mm, for frames, lines and rectangles
+    QString pictureFile;           // Picture: relative to the program folder
+    QByteArray pictureData;        // Picture: embedded PNG (wins over the file)
 
     static ReportItem textItem(double x, double y, double w, double h, const QString &text,
                                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
                                int frame = FrameNone, double fontSize = 10, bool bold = false);
     static ReportItem line(double x1, double y1, double x2, double y2, double width = 0.2);
     static ReportItem rectangle(double x, double y, double w, double h, double width = 0.2);
+    static ReportItem picture(double x, double y, double w, double h, const QString &file,
+                              const QByteArray &png = {});
 
     bool operator==(const ReportItem &) const = default;
 };
@@ -103,6 +114,9 @@ struct Report
     // Set by the template loader when the file could not be used and the
     // built-in layout stands in; never saved.
     QString fallbackNote;
+    // The program folder that picture files are read from; set by the
+    // template loader, never saved. Empty: picture files are not read.
+    QString pictureFolder;
 
     const ReportBand *band(BandKind kind) const;
     // Appends a band; the reference is valid until the next band is added.

@@ -3,7 +3,12 @@
 #include "core/Decimal.h"
 #include "core/ValueText.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,6 +32,27 @@ QString fixedDecimals(const QVariant &value, int decimals)
     if (!ok)
         return valueText(value);
     return QString::number(roundTo(number, decimals), 'f', decimals);
+}
+
+// A date, or a date with its time, as the books store them ("yyyy-MM-dd",
+// the log's "yyyy-MM-dd HH:mm:ss"), in the given form; anything else as it stands.
+QString formattedDate(const QVariant &value, const QString &format)
+{
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (value.typeId() == QMetaType::QDate)
+        return chinese.toString(value.toDate(), format);
+    if (value.typeId() == QMetaType::QDateTime)
+        return chinese.toString(value.toDateTime(), format);
+    const QString text = valueText(value).trimmed();
+    const QDate date = QDate::fromString(text, u"yyyy-MM-dd");
+    if (date.isValid())
+        return chinese.toString(date, format);
+    for (const QString &form : {u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-dd HH:mm"_s, u"yyyy-MM-ddTHH:mm:ss"_s}) {
+        const QDateTime stamp = QDateTime::fromString(text, form);
+        if (stamp.isValid())
+            return chinese.toString(stamp, format);
+    }
+    return valueText(value);
 }
 
 double columnSum(const ExpressionScope &scope, const QString &column)
@@ -94,6 +120,8 @@ QString expandExpressions(const QString &text, const ExpressionScope &scope)
 {
     static const QRegularExpression formatRe(QStringLiteral(R"re(^(.*\S)\s*:\s*(\d{1,2})$)re"),
                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression dateFormatRe(QStringLiteral(R"re(^(.*\S)\s*:\s*"([^"]*)"$)re"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
     QString out;
     out.reserve(text.size());
     qsizetype pos = 0;
@@ -105,16 +133,21 @@ QString expandExpressions(const QString &text, const ExpressionScope &scope)
             break;
         }
         out += text.mid(pos, open - pos);
-        QString inner = text.mid(open + 1, close - open - 1);
+        QString inner = text.mid(open + 1, close - open - 1).trimmed();
         int decimals = -1;
-        const QRegularExpressionMatch fm = formatRe.match(inner);
-        if (fm.hasMatch()) {
+        QString dateFormat;
+        if (const QRegularExpressionMatch fm = formatRe.match(inner); fm.hasMatch()) {
             inner = fm.captured(1);
             decimals = fm.captured(2).toInt();
+        } else if (const QRegularExpressionMatch dm = dateFormatRe.match(inner); dm.hasMatch()) {
+            inner = dm.captured(1);
+            dateFormat = dm.captured(2);
         }
         const QVariant value = evaluate(inner, scope);
         if (!value.isValid())
             out += text.mid(open, close - open + 1);
+        else if (!dateFormat.isEmpty())
+            out += formattedDate(value, dateFormat);
         else if (decimals >= 0)
             out += fixedDecimals(value, decimals);
         else

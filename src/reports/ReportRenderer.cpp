@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "reports/PdfTextFix.h"
+#include "reports/ReportPicture.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -112,6 +113,7 @@ int ReportRenderer::layout(QPaintDevice *device)
     const double left = page.margins.left();
     const ReportBand *title = m_report.band(BandKind::ReportTitle);
     const ReportBand *header = m_report.band(BandKind::PageHeader);
+    const ReportBand *columnHeader = m_report.band(BandKind::ColumnHeader);
     const ReportBand *master = m_report.band(BandKind::MasterData);
     const ReportBand *summary = m_report.band(BandKind::ReportSummary);
     const ReportBand *footer = m_report.band(BandKind::PageFooter);
@@ -137,6 +139,13 @@ int ReportRenderer::layout(QPaintDevice *device)
     };
     newPage();
 
+    // The captions of the rows open the detail run on every page it reaches.
+    auto placeColumnHeader = [&] {
+        const double height = stretchedHeight(*columnHeader, -1);
+        place(columnHeader, left, height, -1);
+        y += height;
+    };
+
     if (master && m_data.rowCount() > 0) {
         const int columns = std::max(1, master->columns);
         const double columnWidth = master->columnWidth > 0 ? master->columnWidth
@@ -147,8 +156,13 @@ int ReportRenderer::layout(QPaintDevice *device)
             for (int row = first; row <= last; ++row)
                 heights << stretchedHeight(*master, row);
             const double lineHeight = *std::max_element(heights.begin(), heights.end());
-            if (y + lineHeight > bottom + 1e-6 && !fresh)
+            if (y + lineHeight > bottom + 1e-6 && !fresh) {
                 newPage();
+                if (columnHeader)
+                    placeColumnHeader();
+            } else if (fresh && columnHeader) {
+                placeColumnHeader();
+            }
             for (int row = first; row <= last; ++row)
                 place(master, left + (row - first) * columnWidth, lineHeight, row);
             Page &current = m_pages.last();
@@ -158,6 +172,8 @@ int ReportRenderer::layout(QPaintDevice *device)
             y += lineHeight;
             fresh = false;
         }
+    } else if (columnHeader) {
+        placeColumnHeader();   // an empty form still shows what its rows would hold
     }
 
     if (summary) {
@@ -217,6 +233,24 @@ void ReportRenderer::paintBand(QPainter &painter, const Placed &placed, int page
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(box);
             break;
+        case ItemKind::Picture: {
+            const QImage image = pictureFor(item);
+            if (image.isNull()) {
+                // Missing or unreadable: the place stays visible, the print goes on.
+                painter.setPen(penFor(item.lineWidth));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(box);
+                break;
+            }
+            const QSizeF fitted = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+            QRectF target(QPointF(), fitted);
+            target.moveCenter(box.center());
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, image);
+            painter.restore();
+            break;
+        }
         case ItemKind::Text: {
             const QString text = expandExpressions(item.text, scope);
             if (!text.isEmpty()) {
@@ -245,6 +279,15 @@ void ReportRenderer::paintBand(QPainter &painter, const Placed &placed, int page
         }
         }
     }
+}
+
+QImage ReportRenderer::pictureFor(const ReportItem &item)
+{
+    // A picture in the detail band would otherwise be read once per row.
+    auto it = m_pictures.constFind(&item);
+    if (it == m_pictures.constEnd())
+        it = m_pictures.insert(&item, loadReportPicture(item, m_report.pictureFolder));
+    return it.value();
 }
 
 QPageLayout reportPageLayout(const Report &report)

@@ -5,6 +5,8 @@
 #include "reports/ReportExpression.h"
 
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPageLayout>
 #include <QPointF>
@@ -56,6 +58,7 @@ private:
     ExpressionScope scopeFor(const Placed &placed, int pageIndex) const;
     QFont fontFor(const ReportItem &item) const;
     void paintBand(QPainter &painter, const Placed &placed, int pageIndex);
+    QImage pictureFor(const ReportItem &item);
 
     const Report &m_report;
     const ReportData &m_data;
@@ -63,6 +66,7 @@ private:
     QPaintDevice *m_device = nullptr;
     QList<Page> m_pages;
     QSet<char32_t> m_painted;
+    QHash<const ReportItem *, QImage> m_pictures;
 };
 
 // The page layout a printer or PDF writer needs for the report's paper:

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "reports/DocumentForms.h"
+#include "reports/ReportPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,8 @@ struct BandName
 };
 constexpr BandName kBandNames[] = {
     {BandKind::ReportTitle, "reportTitle"},   {BandKind::PageHeader, "pageHeader"},
-    {BandKind::MasterData, "masterData"},     {BandKind::ReportSummary, "reportSummary"},
+    {BandKind::ColumnHeader, "columnHeader"}, {BandKind::MasterData, "masterData"},
+    {BandKind::ReportSummary, "reportSummary"},
     {BandKind::PageFooter, "pageFooter"},
 };
 
@@ -70,7 +72,9 @@ QString alignName(Qt::Alignment a, const AlignTable &table, int fallback)
     return QLatin1String(table[fallback].name);
 }
 
-QJsonObject itemToJson(const ReportItem &item)
+} // namespace
+
+QJsonObject reportItemToJson(const ReportItem &item)
 {
     const ReportItem defaults;
     QJsonObject o;
@@ -84,7 +88,10 @@ QJsonObject itemToJson(const ReportItem &item)
         break;
     case ItemKind::Rect:
     case ItemKind::Text:
-        o[QStringLiteral("type")] = item.kind == ItemKind::Rect ? QStringLiteral("rect") : QStringLiteral("text");
+    case ItemKind::Picture:
+        o[QStringLiteral("type")] = item.kind == ItemKind::Rect      ? QStringLiteral("rect")
+                                    : item.kind == ItemKind::Picture ? QStringLiteral("picture")
+                                                                     : QStringLiteral("text");
         o[QStringLiteral("x")] = item.rect.x();
         o[QStringLiteral("y")] = item.rect.y();
         o[QStringLiteral("w")] = item.rect.width();
@@ -110,10 +117,18 @@ QJsonObject itemToJson(const ReportItem &item)
         if (item.frame != FrameNone)
             o[QStringLiteral("frame")] = frameText(item.frame);
     }
+    if (item.kind == ItemKind::Picture) {
+        if (!item.pictureData.isEmpty())
+            o[QStringLiteral("png")] = QString::fromLatin1(item.pictureData.toBase64());
+        else
+            o[QStringLiteral("file")] = item.pictureFile;
+    }
     if (item.lineWidth != defaults.lineWidth)
         o[QStringLiteral("lineWidth")] = item.lineWidth;
     return o;
 }
+
+namespace {
 
 // No paper, band or item of a real form comes near 10 m; no text needs more than 500 pt.
 constexpr double kLargest = 10000;
@@ -186,8 +201,11 @@ public:
             item.kind = ItemKind::Line;
             item.rect = QRectF(QPointF(number(o, "x1", 0, where), number(o, "y1", 0, where)),
                                QPointF(number(o, "x2", 0, where), number(o, "y2", 0, where)));
-        } else if (type == QLatin1String("text") || type == QLatin1String("rect")) {
-            item.kind = type == QLatin1String("text") ? ItemKind::Text : ItemKind::Rect;
+        } else if (type == QLatin1String("text") || type == QLatin1String("rect")
+                   || type == QLatin1String("picture")) {
+            item.kind = type == QLatin1String("text")      ? ItemKind::Text
+                        : type == QLatin1String("picture") ? ItemKind::Picture
+                                                           : ItemKind::Rect;
             item.rect = QRectF(number(o, "x", 0, where), number(o, "y", 0, where),
                                number(o, "w", 0, where, 0), number(o, "h", 0, where, 0));
         } else {
@@ -195,6 +213,8 @@ public:
             return item;
         }
         item.lineWidth = number(o, "lineWidth", item.lineWidth, where, 0, 10);
+        if (item.kind == ItemKind::Picture)
+            picture(o, item, where);
         if (item.kind != ItemKind::Text)
             return item;
 
@@ -218,6 +238,29 @@ public:
             }
         }
         return item;
+    }
+
+    // The path is refused here, before anything could try to open it.
+    void picture(const QJsonObject &o, ReportItem &item, const QString &where)
+    {
+        const QString png = text(o, "png", QString(), where);
+        item.pictureFile = text(o, "file", QString(), where);
+        if (!png.isEmpty()) {
+            if (png.size() > kMostPictureBytes / 3 * 4 + 4) {
+                fail(where + QStringLiteral(".png: picture too large"));
+                return;
+            }
+            const auto decoded = QByteArray::fromBase64Encoding(png.toLatin1(),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded || !isPng(*decoded))
+                fail(where + QStringLiteral(".png: not a PNG picture"));
+            else
+                item.pictureData = *decoded;
+            item.pictureFile.clear();
+        } else if (!isSafePicturePath(item.pictureFile)) {
+            fail(where + QStringLiteral(".file: not a path inside the program folder \"") + item.pictureFile
+                 + QLatin1Char('"'));
+        }
     }
 
     ReportBand band(const QJsonObject &o, const QString &where)
@@ -298,7 +341,7 @@ QByteArray reportToJson(const Report &report)
             b[QStringLiteral("columnWidth")] = band.columnWidth;
         QJsonArray items;
         for (const ReportItem &item : band.items)
-            items.append(itemToJson(item));
+            items.append(reportItemToJson(item));
         b[QStringLiteral("items")] = items;
         bands.append(b);
     }
@@ -368,6 +411,32 @@ std::optional<Report> reportFromJson(const QByteArray &json, QString *error)
     return report;
 }
 
+QString bandKindName(BandKind kind)
+{
+    return bandName(kind);
+}
+
+std::optional<BandKind> bandKindFromName(const QString &name)
+{
+    for (const BandName &b : kBandNames) {
+        if (name == QLatin1String(b.name))
+            return b.kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<ReportItem> reportItemFromJson(const QJsonObject &object, QString *error)
+{
+    Reader r;
+    const ReportItem item = r.item(object, QStringLiteral("item"));
+    if (!r.error.isEmpty()) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    return item;
+}
+
 bool saveReport(const Report &report, const QString &path, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -412,6 +481,7 @@ Report loadDocumentTemplate(const QString &homeDir, const QString &baseName, QSt
     } else if (std::optional<Report> loaded = loadReport(path, &why)) {
         if (problem)
             problem->clear();
+        loaded->pictureFolder = homeDir;
         return *loaded;
     } else {
         builtIn.fallbackNote = unreadableTemplateNote();
@@ -419,6 +489,7 @@ Report loadDocumentTemplate(const QString &homeDir, const QString &baseName, QSt
     }
     if (problem)
         *problem = why;
+    builtIn.pictureFolder = homeDir;
     return builtIn;
 }
 

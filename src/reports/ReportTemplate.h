@@ -3,6 +3,7 @@
 #include "reports/Report.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
@@ -17,7 +18,8 @@
 //   "page": { "width": 210, "height": 297, "landscape": false,        paper in mm
 //             "margins": { "left": 10, "top": 10, "right": 10, "bottom": 10 } },
 //   "bands": [                           at most one band of each kind
-//     { "band": "reportTitle" | "pageHeader" | "masterData" | "reportSummary" | "pageFooter",
+//     { "band": "reportTitle" | "pageHeader" | "columnHeader" | "masterData" | "reportSummary"
+//               | "pageFooter",
 //       "height": 45, "stretch": false, "columns": 1, "columnWidth": 0,
 //       "items": [
 //         { "type": "text", "x": 0, "y": 0, "w": 190, "h": 10, "text": "[comName]",
@@ -25,11 +27,16 @@
 //           "align": "left" | "center" | "right", "valign": "top" | "middle" | "bottom",
 //           "wrap": false, "frame": "ltrb" (any of the letters l t r b), "lineWidth": 0.2 },
 //         { "type": "line", "x1": 0, "y1": 10, "x2": 190, "y2": 10, "lineWidth": 0.3 },
-//         { "type": "rect", "x": 0, "y": 0, "w": 95, "h": 24, "lineWidth": 0.2 } ] } ] }
+//         { "type": "rect", "x": 0, "y": 0, "w": 95, "h": 24, "lineWidth": 0.2 },
+//         { "type": "picture", "x": 0, "y": 0, "w": 30, "h": 20,
+//           "file": "picture/logo.png" (relative to the program folder)
+//           or "png": "<base64 of a PNG>" } ] } ] }
 //
 // Every position and size is in millimetres from the band's top-left corner;
 // font sizes are points. Keys left out take the values shown (the writer
 // leaves defaults out). The expressions allowed in texts are listed in Report.h.
+// A picture's file that is absolute or climbs out with ".." makes the whole
+// template unreadable, like any other impossible value.
 
 QString templateFileName(const QString &baseName);                      // "cgjh.report.json"
 QString templatePath(const QString &homeDir, const QString &baseName);  // <home>/report/…
@@ -38,6 +45,13 @@ QByteArray reportToJson(const Report &report);
 // The report in a template text; nullopt and a reason in *error when the
 // text is not a valid template.
 std::optional<Report> reportFromJson(const QByteArray &json, QString *error = nullptr);
+
+// One object or band name alone (the designer's clipboard uses them); the
+// item is checked as strictly as in a template file.
+QJsonObject reportItemToJson(const ReportItem &item);
+std::optional<ReportItem> reportItemFromJson(const QJsonObject &object, QString *error = nullptr);
+QString bandKindName(BandKind kind);
+std::optional<BandKind> bandKindFromName(const QString &name);
 
 bool saveReport(const Report &report, const QString &path, QString *error = nullptr);
 std::optional<Report> loadReport(const QString &path, QString *error = nullptr);

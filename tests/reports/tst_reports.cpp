@@ -3,11 +3,17 @@
 #include "reports/ListReport.h"
 #include "reports/Report.h"
 #include "reports/ReportExpression.h"
+#include "reports/ReportPicture.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
 #include "ui/reports/ReportPreview.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
@@ -95,7 +101,40 @@ ReportVariables documentVariables()
             {QStringLiteral("Note"), QStringLiteral("货到付款")},
             {QStringLiteral("deName"), QStringLiteral("一车间")},
             {QStringLiteral("yf"), QStringLiteral("壹佰伍拾元整")},
-            {QStringLiteral("sf"), QStringLiteral("壹佰元整")}};
+            {QStringLiteral("sf"), QStringLiteral("壹佰元整")},
+            {QStringLiteral("printedAt"), QStringLiteral("2024-05-01 08:30:00")}};
+}
+
+// A plain image of the given size and colour, as PNG bytes or written to `path`.
+QByteArray pngOf(QSize size, QColor colour, const QString &path = {})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    if (!path.isEmpty()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    return bytes;
+}
+
+// "WxH" of every image in a PDF, in page order.
+QStringList pdfImageSizes(const QString &path)
+{
+    QStringList sizes;
+    const QStringList lines = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(2)) {   // two heading lines
+        const QStringList cells = line.simplified().split(QLatin1Char(' '));
+        if (cells.size() > 4 && cells[2] == QLatin1String("image"))
+            sizes << cells[3] + QLatin1Char('x') + cells[4];
+    }
+    return sizes;
 }
 
 } // namespace
@@ -136,6 +175,17 @@ private slots:
         QTest::newRow("pages") << "[PAGE#]/[TOTALPAGES#]" << 0 << "2/5";
         QTest::newRow("not an expression") << "[a b] [ok" << 0 << "[a b] [ok";
         QTest::newRow("unknown column") << "<[frxDBDataset1.\"none\"]>" << 0 << "<>";
+        QTest::newRow("date in words") << "[jhDate:\"yyyy年MM月dd日\"]" << 0 << "2024年05月01日";
+        QTest::newRow("date without zeros") << "[jhDate:\"yyyy/M/d\"]" << 0 << "2024/5/1";
+        QTest::newRow("date with weekday") << "[jhDate:\"M月d日 ddd\"]" << 0 << "5月1日 周三";
+        QTest::newRow("date and time") << "[printedAt:\"yy-MM-dd HH:mm\"]" << 0 << "24-05-01 08:30";
+        QTest::newRow("time dropped") << "[printedAt:\"yyyy-MM-dd\"]" << 0 << "2024-05-01";
+        QTest::newRow("spaces around the format") << "[ jhDate : \"dd.MM.yyyy\" ]" << 0 << "01.05.2024";
+        QTest::newRow("no date prints as it stands") << "[ghsName:\"yyyy-MM-dd\"]" << 0 << "东方五金厂";
+        QTest::newRow("number column is no date") << "[frxDBDataset1.\"jh_zje\":\"yyyy\"]" << 1 << "3";
+        QTest::newRow("missing date prints nothing") << "a[nothing:\"yyyy\"]b" << 0 << "ab";
+        QTest::newRow("two formats in one text")
+            << "[jhDate:\"yyyy年M月\"] [frxDBDataset1.\"jh_zje\":2]" << 2 << "2024年5月 4.50";
     }
     void expressions()
     {
@@ -247,6 +297,117 @@ private slots:
         QVERIFY(has(text, QStringLiteral("页码 1/1")));
     }
 
+    // The captions of a column header open the rows on every page that has
+    // rows: after the page header, before the page's first row, and not on a
+    // page that holds only the summary.
+    void columnHeaderOpensTheRowsOfEveryPage_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("three pages of rows") << 100 << 3;
+        QTest::newRow("summary alone on the last page") << 39 << 2;
+        QTest::newRow("no rows") << 0 << 1;
+    }
+    void columnHeaderOpensTheRowsOfEveryPage()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        Report r = fullReport();
+        r.addBand(BandKind::ColumnHeader, 7).items
+            << ReportItem::textItem(0, 0, 190, 7, QStringLiteral("栏目：品名与数量"), Qt::AlignCenter, FrameAll);
+        const QString path = dir.filePath(QStringLiteral("columns%1.pdf").arg(rows));
+        renderToPdf(r, goodsLines(rows), documentVariables(), path);
+        const QStringList text = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(text.size(), pages);
+        static const QRegularExpression row(QStringLiteral("商品\\d+号"));
+        for (int p = 0; p < text.size(); ++p) {
+            const QString page = text[p];
+            const qsizetype caption = page.indexOf(QStringLiteral("栏目：品名与数量"));
+            const qsizetype firstRow = page.indexOf(row);
+            const bool rowsHere = firstRow >= 0 || (rows == 0 && p == 0);
+            QVERIFY2(rowsHere == (caption >= 0), qPrintable(QStringLiteral("page %1:\n%2").arg(p + 1).arg(page)));
+            if (caption < 0)
+                continue;
+            QCOMPARE(page.count(QStringLiteral("栏目：品名与数量")), 1);
+            QVERIFY(caption > page.indexOf(QStringLiteral("序号")));    // below the page header
+            QVERIFY(firstRow < 0 || caption < firstRow);
+        }
+        if (rows == 39)
+            QVERIFY(!text.last().contains(row) && has(text.last(), QStringLiteral("合计金额")));
+    }
+
+    // Pictures of the program folder and kept in the template print; one
+    // that cannot be had leaves an empty frame and the print goes on.
+    void picturesPrintAndMissingOnesDoNotStopThePrint()
+    {
+        QTemporaryDir home, elsewhere;
+        pngOf(QSize(40, 20), Qt::red, home.filePath(QStringLiteral("picture/logo.png")));
+        pngOf(QSize(30, 30), Qt::green, elsewhere.filePath(QStringLiteral("secret.png")));
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("secret.png")),
+                            home.filePath(QStringLiteral("picture/link.png"))));
+        Report r;
+        r.pictureFolder = home.path();
+        r.addBand(BandKind::ReportTitle, 40).items
+            << ReportItem::picture(0, 0, 40, 20, QStringLiteral("picture/logo.png"))
+            << ReportItem::picture(50, 0, 30, 20, QString(), pngOf(QSize(16, 12), Qt::blue))
+            << ReportItem::picture(90, 0, 30, 20, QStringLiteral("picture/none.png"))
+            << ReportItem::picture(130, 0, 30, 20, QStringLiteral("picture/link.png"))   // leads out
+            << ReportItem::textItem(0, 25, 190, 8, QStringLiteral("图片之后 [comName]"));
+        const QString path = dir.filePath(QStringLiteral("pictures.pdf"));
+        renderToPdf(r, {}, documentVariables(), path);
+        QVERIFY(has(pdfText(path), QStringLiteral("图片之后 金源贸易公司")));
+        QCOMPARE(pdfImageSizes(path), QStringList({QStringLiteral("40x20"), QStringLiteral("16x12")}));
+
+        r.pictureFolder.clear();   // no folder given: no file is read
+        renderToPdf(r, {}, documentVariables(), path);
+        QCOMPARE(pdfImageSizes(path), QStringList({QStringLiteral("16x12")}));
+    }
+
+    void picturePathsStayInsideTheProgramFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("in a folder") << "picture/logo.png" << true;
+        QTest::newRow("beside the data") << "logo.png" << true;
+        QTest::newRow("backslashes") << "picture\\logo.png" << true;
+        QTest::newRow("dots in a name") << "picture/..logo/a.png" << true;
+        QTest::newRow("climbs out") << "../logo.png" << false;
+        QTest::newRow("climbs out later") << "picture/../../etc/passwd" << false;
+        QTest::newRow("climbs out with backslashes") << "picture\\..\\..\\x.png" << false;
+        QTest::newRow("spaced dots") << "picture/ .. /x.png" << false;
+        QTest::newRow("absolute") << "/etc/hostname" << false;
+        QTest::newRow("root of a drive") << "\\x.png" << false;
+        QTest::newRow("drive letter") << "C:\\x.png" << false;
+        QTest::newRow("resource") << ":/icons/x.png" << false;
+        QTest::newRow("scheme") << "file:logo.png" << false;
+        QTest::newRow("control character") << "logo\n.png" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void picturePathsStayInsideTheProgramFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, safe);
+        QCOMPARE(isSafePicturePath(path), safe);
+        // A template naming it: refused on load, the built-in layout stands in.
+        QJsonObject picture{{QStringLiteral("type"), QStringLiteral("picture")}, {QStringLiteral("w"), 10},
+                            {QStringLiteral("h"), 10}, {QStringLiteral("file"), path}};
+        QJsonObject band{{QStringLiteral("band"), QStringLiteral("reportTitle")}, {QStringLiteral("height"), 20},
+                         {QStringLiteral("items"), QJsonArray{picture}}};
+        QJsonObject root{{QStringLiteral("format"), QStringLiteral("pelora-report")}, {QStringLiteral("version"), 1},
+                         {QStringLiteral("bands"), QJsonArray{band}}};
+        QTemporaryDir home;
+        QDir(home.path()).mkpath(QStringLiteral("report"));
+        QFile f(templatePath(home.path(), QStringLiteral("cgjh")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(root).toJson());
+        f.close();
+        QString problem;
+        const Report r = loadDocumentTemplate(home.path(), QStringLiteral("cgjh"), &problem);
+        QCOMPARE(r.fallbackNote.isEmpty(), safe);
+        if (!safe)
+            QVERIFY2(problem.contains(QStringLiteral(".file")), qPrintable(problem));
+    }
+
     void unwritablePdfPathThrows()
     {
         QVERIFY_THROWS_EXCEPTION(DbError, renderToPdf(fullReport(), goodsLines(1), {},
@@ -268,7 +429,11 @@ private slots:
         special.wordWrap = true;
         special.fontFamily = QStringLiteral("DejaVu Sans");
         special.lineWidth = 0.5;
-        r.bands[0].items << special << ReportItem::textItem(0, 0, 10, 5, QStringLiteral("x"), Qt::AlignHCenter | Qt::AlignTop);
+        r.bands[0].items << special << ReportItem::textItem(0, 0, 10, 5, QStringLiteral("x"), Qt::AlignHCenter | Qt::AlignTop)
+                         << ReportItem::picture(150, 0, 40, 15, QStringLiteral("picture/logo.png"))
+                         << ReportItem::picture(150, 15, 10, 5, QString(), pngOf(QSize(3, 2), Qt::red));
+        r.addBand(BandKind::ColumnHeader, 7).items
+            << ReportItem::textItem(0, 0, 190, 7, QStringLiteral("[jhDate:\"yyyy年MM月dd日\"]"));
         const QString path = dir.filePath(QStringLiteral("report/round.report.json"));
         QString error;
         QVERIFY2(saveReport(r, path, &error), qPrintable(error));
@@ -305,6 +470,18 @@ private slots:
             << QByteArray(R"({"format":"pelora-report","version":1,"bands":[{"band":"masterData","height":1e300}]})")
             << unreadableTemplateNote();
         QTest::newRow("empty file") << QByteArray(" ") << unreadableTemplateNote();
+        QTest::newRow("picture outside the folder")
+            << QByteArray(R"({"format":"pelora-report","version":1,"bands":[{"band":"reportTitle","height":20,"items":[{"type":"picture","w":9,"h":9,"file":"../../etc/hostname"}]}]})")
+            << unreadableTemplateNote();
+        QTest::newRow("embedded picture that is no PNG")
+            << QByteArray(R"({"format":"pelora-report","version":1,"bands":[{"band":"reportTitle","height":20,"items":[{"type":"picture","w":9,"h":9,"png":"aGVsbG8="}]}]})")
+            << unreadableTemplateNote();
+        QTest::newRow("embedded picture not base64")
+            << QByteArray(R"({"format":"pelora-report","version":1,"bands":[{"band":"reportTitle","height":20,"items":[{"type":"picture","w":9,"h":9,"png":"@@@"}]}]})")
+            << unreadableTemplateNote();
+        QTest::newRow("two column headers")
+            << QByteArray(R"({"format":"pelora-report","version":1,"bands":[{"band":"columnHeader","height":5},{"band":"columnHeader","height":5}]})")
+            << unreadableTemplateNote();
     }
     void fallbackWhenTemplateIsMissingOrBroken()
     {
