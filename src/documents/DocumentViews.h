@@ -1,15 +1,25 @@
 #pragma once
 
 // The lists a document window shows, for every kind from its DocumentKind:
-// the pending list and a pending document's lines, and the query tab's three
-// views of posted documents ("单据表" one row per document, "明细表" one row
-// per stock-ledger line, "汇总表" one row per goods) with their detail grids.
-// The windows' grids, their printed lists, their exports and the command
-// line's `report` all read these same rows.
+// the pending list and a pending document's lines, and the query tab's views
+// of posted documents ("单据表" one row per document, "明细表" one row per
+// stock-ledger line or, for counts, per counted line, "汇总表" one row per
+// goods, or per department and goods for the department kinds; counts have
+// no summary) with their detail grids. The windows' grids, their printed
+// lists, their exports and the command line's `report` all read these rows.
 //
-// Amounts and quantities are shown as the clerk entered them: a return's
-// header amounts, stored negative, and its ledger quantities, taken out of
-// stock, come back positive. Sums are exact (added as Decimal, not in SQL).
+// Amounts and quantities of purchase and sales returns are shown as the clerk
+// entered them: header amounts stored negative and ledger quantities taken out
+// of stock come back positive. The department windows' lists are signed where
+// the clerk reads a direction from them: a department return's document cost
+// and ledger rows keep their minus sign, and a rework return counts against
+// its department in the production summary. Sums are exact (added as Decimal,
+// not in SQL).
+//
+// Fields every window may rely on: "djh" (the document number) in every view
+// and detail whose rows belong to a document, "partner_name" in "单据表" and,
+// per department, in the department summaries (with the code "partner_sn"),
+// "g_sn" and "g_name" in every summary.
 
 #include "core/Decimal.h"
 

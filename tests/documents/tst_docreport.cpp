@@ -42,11 +42,12 @@ void postDocuments(Context &ctx, QString &own, QString &far, QString &made)
 // The numbers of the posted documents of the other kinds, by kind.
 struct OtherKinds
 {
-    QString sale, saleReturn, requisition, requisitionReturn, count;
+    QString sale, saleReturn, requisition, requisitionReturn, made, count;
 };
 
 // A sale (2 × 50, 80 received, the rest owed) and a return of 1 to "远方商店", a
-// requisition and a department return of 1 each, then a count finding 7 of 9.
+// requisition and a department return of 1 each, 1 made by "设备部", then a
+// count finding 7 of 10.
 OtherKinds postOtherKinds(Context &ctx)
 {
     const QString g = QStringLiteral("10000001");
@@ -63,6 +64,9 @@ OtherKinds postOtherKinds(Context &ctx)
     DocumentPosting(ctx, kind("LY")).checkDj(o.requisition);
     o.requisitionReturn = newDocument(ctx, kind("LT"), {{g, 1}}, QStringLiteral("2024-03-13"));
     DocumentPosting(ctx, kind("LT")).checkDj(o.requisitionReturn);
+    o.made = newDocument(ctx, kind("SC"), {{g, 1}}, QStringLiteral("2024-03-14"), std::nullopt, 0,
+                         QStringLiteral("100002"));
+    DocumentPosting(ctx, kind("SC")).checkDj(o.made);
     o.count = newDocument(ctx, kind("PD"), {{g, 7}}, QStringLiteral("2024-03-20"));
     DocumentPosting(ctx, kind("PD")).checkDj(o.count);
     return o;
@@ -158,7 +162,7 @@ void TestDocReport::listedAndRefused()
 void TestDocReport::everyKindsViews_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("document"); // sale, return, requisition, back, count; empty: a goods row
+    QTest::addColumn<QString>("document"); // sale, return, requisition, back, made, count; empty: a goods row
     QTest::addColumn<QString>("shown");    // a tab-separated run of values the row shows
 
     // Receivable 100, received 80, nothing off, 20 owed.
@@ -178,9 +182,12 @@ void TestDocReport::everyKindsViews_data()
                                               << "\t12\t-1\t-12\t";
     QTest::newRow("requisition-return-by-goods") << QStringList{"requisition-return-by-goods"} << ""
                                                  << "\t1\t12";
-    // Found 7 of 9: the difference is a loss.
-    QTest::newRow("count-docs") << QStringList{"count-docs"} << "count" << "\t7\t9\t-2\t";
-    QTest::newRow("count-lines") << QStringList{"count-lines", "--key", "10000001"} << "count" << "\t7\t9\t-2\t";
+    // The production summary names the department of each row.
+    QTest::newRow("production-by-goods") << QStringList{"production-by-goods"} << "" << "设备部\t10000001\t";
+    // Found 7 of 10: the difference is a loss.
+    QTest::newRow("count-docs") << QStringList{"count-docs"} << "count" << "\t7\t10\t-3\t";
+    QTest::newRow("count-lines") << QStringList{"count-lines", "--key", "10000001"} << "count"
+                                 << "\t7\t10\t-3\t";
 }
 
 void TestDocReport::everyKindsViews()
@@ -194,6 +201,7 @@ void TestDocReport::everyKindsViews()
                                         {"return", o.saleReturn},
                                         {"requisition", o.requisition},
                                         {"back", o.requisitionReturn},
+                                        {"made", o.made},
                                         {"count", o.count}};
     const QStringList range{QStringLiteral("--from"), QStringLiteral("2024-03-01"), QStringLiteral("--to"),
                             QStringLiteral("2024-03-31")};
