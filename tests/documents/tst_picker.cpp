@@ -21,6 +21,8 @@ private slots:
     void modifyScratchRow();
     void scratchRowsAreTheOperatorsOwn();
     void scratchNeedsTheEntryRight();
+    void kitDialogLists();
+    void newGoodsSkipsTheStockTest();
 };
 
 static bool listed(const QList<PickerGoodsRow> &rows, const QString &code)
@@ -279,3 +281,54 @@ void TestPicker::scratchNeedsTheEntryRight()
 
 QTEST_GUILESS_MAIN(TestPicker)
 #include "tst_picker.moc"
+
+void TestPicker::kitDialogLists()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    const QString a = QStringLiteral("10000001"), b = QStringLiteral("10000002");
+    addGoods(ctx, a, 8, 1, 0, 4);
+    addGoods(ctx, b, 2, 1, 0, 10);
+    addGoods(ctx, QStringLiteral("10000007"), 1, 0, 0, 30, true); // sold less
+    addGoods(ctx, QStringLiteral("10000008"), 1, 0, 0, 30, true); // disabled
+    addGoods(ctx, QStringLiteral("10000009"), 5, 0, 0, 99, true);
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_jy = 1 where g_sn = '10000008'"));
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_xspl = 5 where g_sn = '10000009'"));
+    // Entered B first, then a component whose goods is gone, then A.
+    ctx.db.runSql(QStringLiteral("insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values ('10000009','10000002',0.5), "
+                                 "('10000009','19999999',1), ('10000009','10000001',3)"));
+    GoodsPicker picker(ctx, kind("XS"));
+
+    QStringList kits;
+    for (const PickerGoodsRow &r : picker.kitGoods())
+        kits << r.code;
+    QCOMPARE(kits, (QStringList{QStringLiteral("10000009"), QStringLiteral("10000007")}));
+    const QList<PickerGoodsRow> found = picker.kitGoods(QStringLiteral(" 0009 "));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].salePrice, Decimal(99));
+    QCOMPARE(found[0].stock, Decimal(5));
+    QVERIFY(picker.kitGoods(QStringLiteral("10000001")).isEmpty()); // a component is no kit
+
+    const QList<KitPartRow> parts = picker.kitParts(QStringLiteral("10000009"));
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts[0].code, b);
+    QCOMPARE(parts[0].perKit, Decimal::of("0.5"));
+    QCOMPARE(parts[0].stock, Decimal(2));
+    QCOMPARE(parts[1].code, a);
+    QCOMPARE(parts[1].perKit, Decimal(3));
+}
+
+void TestPicker::newGoodsSkipsTheStockTest()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    const QString g = QStringLiteral("10000001");
+    addGoods(ctx, g, 0, 0, 0, 50);
+    ctx.settings.params.insert(QStringLiteral("cs_kc"), QStringLiteral("False"));
+    GoodsPicker picker(ctx, kind("XS"));
+    QCOMPARE(refusalOf([&] { picker.addScratchLine(in(g, 1), true); }), QStringLiteral("库存为零不能销售！"));
+    QVERIFY(picker.scratchRows().isEmpty());
+    // A goods just created through the picker has no stock yet and is entered on purpose.
+    picker.addScratchLine(in(g, 1), true, QString(), false);
+    QCOMPARE(picker.scratchRows().size(), 1);
+}
