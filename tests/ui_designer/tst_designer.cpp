@@ -12,6 +12,15 @@
 #include "ui/designer/TF_Bbsj.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -70,6 +79,28 @@ ReportVariables salesVariables()
 {
     return {{u"comName"_s, u"华南五金贸易有限公司"_s}, {u"jhDate"_s, u"2024-05-01"_s},
             {u"khName"_s, u"东方建材"_s}, {u"Note"_s, u"请当面点清"_s}};
+}
+
+// The scene point of a band's corner (mm), found from one of its objects.
+QPointF bandCorner(const ReportDesigner &d, int band)
+{
+    return d.sceneBox({band, 0}).topLeft() - d.report().bands[band].items[0].rect.normalized().topLeft();
+}
+
+int bandOf(const Report &r, BandKind kind)
+{
+    for (int b = 0; b < r.bands.size(); ++b)
+        if (r.bands[b].kind == kind)
+            return b;
+    return -1;
+}
+
+void writePng(const QString &path, QSize size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QVERIFY(image.save(path, "PNG"));
 }
 
 ReportData salesRows()
@@ -314,6 +345,242 @@ private slots:
         d.restoreDefault();
         QVERIFY(d.report() == builtinDocumentReport(u"bmlyd"_s));
         QVERIFY(loadDocumentTemplate(home.path(), u"bmlyd"_s) == builtinDocumentReport(u"bmlyd"_s));
+    }
+
+    void draggedIntoAnotherBandTheObjectChangesBand()
+    {
+        TestHome home;
+        ReportDesigner d(home.ctx(), u"spxs"_s);
+        d.resize(1200, 800);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const Report original = d.report();
+        const int title = bandOf(original, BandKind::ReportTitle), detail = bandOf(original, BandKind::MasterData);
+        const ItemRef date = findText(original, u"[jhDate]"_s);
+        QCOMPARE(date.band, title);
+        // From the object's centre to the middle of the detail band.
+        const QPointF from = d.sceneBox(date).center();
+        const QPointF to = bandCorner(d, detail) + QPointF(d.sceneBox(date).center().x() - bandCorner(d, title).x() + 20, 3);
+        DesignerView *view = d.view();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(from));
+        QTest::mouseMove(view->viewport(), view->mapFromScene(to));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(to));
+
+        const Report moved = d.report();
+        QCOMPARE(moved.bands[title].items.size(), original.bands[title].items.size() - 1);
+        QCOMPARE(moved.bands[detail].items.size(), original.bands[detail].items.size() + 1);
+        const ItemRef now = findText(moved, u"[jhDate]"_s);
+        QCOMPARE(now.band, detail);
+        QCOMPARE(d.selection(), QList<ItemRef>{now});
+        // 20 mm to the right; kept inside the 6 mm band it now belongs to.
+        const QRectF box = moved.bands[detail].items[now.item].rect;
+        QCOMPARE(box.topLeft(), original.bands[title].items[date.item].rect.topLeft() + QPointF(20, -11));
+        QVERIFY(box.bottom() <= moved.bands[detail].height);
+        d.undoStack()->undo();
+        QVERIFY(d.report() == original);
+        QCOMPARE(d.selection(), QList<ItemRef>{date});
+    }
+
+    void frameSelectsExactlyTheObjectsInside()
+    {
+        TestHome home;
+        ReportDesigner d(home.ctx(), u"spxs"_s);
+        d.resize(1200, 800);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const int header = bandOf(d.report(), BandKind::PageHeader), detail = bandOf(d.report(), BandKind::MasterData);
+        const QPointF corner = bandCorner(d, header);
+        DesignerView *view = d.view();
+        auto frame = [&](QPointF a, QPointF b, Qt::KeyboardModifiers keys) {
+            QTest::mousePress(view->viewport(), Qt::LeftButton, keys, view->mapFromScene(a));
+            QTest::mouseMove(view->viewport(), view->mapFromScene(b));
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, keys, view->mapFromScene(b));
+        };
+        // From the margin beside the band's caption strip to 68 mm across, below
+        // the band: 序号, 商品名称 and 商品编号 (to 63 mm) lie inside, 单位 (63 to 73) does not.
+        frame(corner + QPointF(-3, -2.5), corner + QPointF(68, 9.5), {});
+        QCOMPARE(d.selection(), (QList<ItemRef>{{header, 0}, {header, 1}, {header, 2}}));
+        // Ctrl adds what the next frame holds: the detail band's first cell.
+        const QPointF rows = bandCorner(d, detail);
+        frame(rows + QPointF(-3, -2.5), rows + QPointF(9.4, 6.5), Qt::ControlModifier);
+        QCOMPARE(d.selection(), (QList<ItemRef>{{header, 0}, {header, 1}, {header, 2}, {detail, 0}}));
+        // A click on empty paper clears it.
+        frame(corner + QPointF(-3, -2.5), corner + QPointF(-3, -2.5), {});
+        QVERIFY(d.selection().isEmpty());
+    }
+
+    void clipboardCarriesObjectsBetweenDesigners()
+    {
+        TestHome home;
+        ReportDesigner from(home.ctx(), u"spxs"_s), to(home.ctx(), u"kcpdd"_s);
+        const int title = bandOf(from.report(), BandKind::ReportTitle), footer = bandOf(from.report(), BandKind::PageFooter);
+        const ReportItem caption = from.report().bands[title].items[0];
+        const ReportItem pageNumber = from.report().bands[footer].items[0];
+        from.select({{title, 0}, {footer, 0}});
+        from.copySelection();
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        QVERIFY(clipboard->mimeData()->hasFormat(u"application/x-pelora-report-items"_s));
+        QCOMPARE(clipboard->text(), caption.text + u'\n' + pageNumber.text);
+
+        const Report before = to.report();
+        to.paste();
+        // Each object lands in the band of its kind, a little offset, otherwise the same.
+        auto expect = [](ReportItem item) { item.rect.translate(2, 2); return item; };
+        const int toTitle = bandOf(before, BandKind::ReportTitle), toFooter = bandOf(before, BandKind::PageFooter);
+        QVERIFY(to.report().bands[toTitle].items.last() == expect(caption));
+        QVERIFY(to.report().bands[toFooter].items.last() == expect(pageNumber));
+        QCOMPARE(to.selection().size(), 2);
+        to.undoStack()->undo();
+        QVERIFY(to.report() == before);
+
+        // From elsewhere: what fails a template's checks stays out; plain text becomes a text.
+        QJsonObject outside{{u"type"_s, u"picture"_s}, {u"w"_s, 9}, {u"h"_s, 9}, {u"file"_s, u"../../etc/passwd"_s}};
+        QJsonObject text{{u"type"_s, u"text"_s}, {u"w"_s, 20}, {u"h"_s, 6}, {u"text"_s, u"[comTele]"_s}};
+        auto *mime = new QMimeData;
+        mime->setData(u"application/x-pelora-report-items"_s,
+                      QJsonDocument(QJsonArray{QJsonObject{{u"band"_s, u"pageFooter"_s}, {u"item"_s, outside}},
+                                               QJsonObject{{u"band"_s, u"pageFooter"_s}, {u"item"_s, text}}})
+                          .toJson());
+        clipboard->setMimeData(mime);
+        to.paste();
+        QCOMPARE(to.report().bands[toFooter].items.size(), before.bands[toFooter].items.size() + 1);
+        QCOMPARE(to.report().bands[toFooter].items.last().text, u"[comTele]"_s);
+        clipboard->setText(u"来自别处的文字"_s);
+        to.paste();
+        QCOMPARE(findText(to.report(), u"来自别处的文字"_s), to.selection().value(0));
+    }
+
+    void spinBoxStepsOfOnePropertyAreOneUndoStep()
+    {
+        TestHome home;
+        ReportDesigner d(home.ctx(), u"cgjh"_s);
+        const Report original = d.report();
+        const ItemRef a = findText(original, u"[jhDate]"_s), b = findText(original, u"单号"_s);
+        const double size = original.bands[a.band].items[a.item].fontSize;
+        d.select({a});
+        const int steps = d.undoStack()->count();
+        for (int i = 0; i < 3; ++i)
+            d.fontSizeEdit()->stepBy(1);
+        QCOMPARE(d.report().bands[a.band].items[a.item].fontSize, size + 3);
+        QCOMPARE(d.undoStack()->count(), steps + 1);
+        auto *bandHeight = d.findChild<QDoubleSpinBox *>(u"ed_BandHeight"_s);
+        for (int i = 0; i < 3; ++i)
+            bandHeight->stepBy(1);
+        QCOMPARE(d.undoStack()->count(), steps + 2);   // another property: a step of its own
+        d.undoStack()->undo();
+        QCOMPARE(d.report().bands[a.band].height, original.bands[a.band].height);
+        d.undoStack()->undo();
+        QVERIFY(d.report() == original);
+        // Other objects: their own step.
+        d.fontSizeEdit()->stepBy(1);
+        d.select({b});
+        d.fontSizeEdit()->stepBy(1);
+        QCOMPARE(d.undoStack()->count(), steps + 2);
+        d.undoStack()->undo();
+        QCOMPARE(d.report().bands[a.band].items[a.item].fontSize, size + 1);
+    }
+
+    void centreButtonsCentreInTheBandOrOnTheFirstObject()
+    {
+        TestHome home;
+        ReportDesigner d(home.ctx(), u"spxs"_s);
+        const ItemRef date = findText(d.report(), u"[jhDate]"_s), number = findText(d.report(), u"单号"_s);
+        const ReportBand &band = d.report().bands[date.band];
+        const QRectF box = band.items[date.item].rect;
+        d.select({date});
+        d.findChild<QPushButton *>(u"btn_AlignHCenter"_s)->click();
+        d.findChild<QPushButton *>(u"btn_AlignVCenter"_s)->click();
+        QCOMPARE(d.report().bands[date.band].items[date.item].rect,
+                 QRectF((190 - box.width()) / 2, (band.height - box.height()) / 2, box.width(), box.height()));
+        d.select({date, number});
+        d.findChild<QPushButton *>(u"btn_AlignHCenter"_s)->click();
+        QCOMPARE(d.report().bands[number.band].items[number.item].rect.center().x(), 95.0);
+    }
+
+    void aMissingBandIsAddedInPrintOrderAndPrints()
+    {
+        TestHome home;
+        ReportDesigner d(home.ctx(), u"spxs"_s);
+        QCOMPARE(d.missingBands(), QList<BandKind>{BandKind::ColumnHeader});
+        const Report original = d.report();
+        const int detail = bandOf(original, BandKind::MasterData);
+        d.select({{detail, 1}});
+        d.addBand(BandKind::ColumnHeader);
+        QCOMPARE(d.report().bands[detail].kind, BandKind::ColumnHeader);
+        QCOMPARE(d.selection(), (QList<ItemRef>{{detail + 1, 1}}));   // still the same object
+        QVERIFY(d.missingBands().isEmpty());
+        d.addText(detail, QPointF(0, 0), u"—— 明细 ——"_s);
+        QVERIFY(d.save());
+        const QString pdf = home.path() + u"/columns.pdf"_s;
+        renderToPdf(loadDocumentTemplate(home.path(), u"spxs"_s), salesRows(), salesVariables(), pdf);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.indexOf(u"商品名称"_s) < text.indexOf(u"—— 明细 ——"_s)
+                     && text.indexOf(u"—— 明细 ——"_s) < text.indexOf(u"螺丝刀"_s),
+                 qPrintable(text));
+        d.undoStack()->undo();
+        d.undoStack()->undo();
+        QVERIFY(d.report() == original);
+    }
+
+    void picturesComeFromTheProgramFolderOrAreKept()
+    {
+        TestHome home;
+        QTemporaryDir elsewhere;
+        writePng(home.path() + u"/picture/stamp.png"_s, QSize(80, 40));
+        writePng(elsewhere.filePath(u"logo.png"_s), QSize(20, 40));
+        QFile notAPicture(elsewhere.filePath(u"notes.png"_s));
+        QVERIFY(notAPicture.open(QIODevice::WriteOnly));
+        notAPicture.write("hello");
+        notAPicture.close();
+
+        ReportDesigner d(home.ctx(), u"cgjh"_s);
+        const int band = d.currentBand();
+        QVERIFY(d.addPicture(band, home.path() + u"/picture/stamp.png"_s));
+        const ReportItem inside = d.report().bands[band].items.last();
+        QCOMPARE(inside.kind, ItemKind::Picture);
+        QCOMPARE(inside.pictureFile, u"picture/stamp.png"_s);
+        QVERIFY(inside.pictureData.isEmpty());
+        QCOMPARE(inside.rect.size(), QSizeF(40, 20));   // in its own proportions
+        QVERIFY(d.addPicture(band, elsewhere.filePath(u"logo.png"_s)));
+        const ReportItem kept = d.report().bands[band].items.last();
+        QVERIFY(kept.pictureFile.isEmpty());
+        QCOMPARE(QImage::fromData(kept.pictureData, "PNG").size(), QSize(20, 40));
+        const int count = int(d.report().bands[band].items.size());
+        QVERIFY(!d.addPicture(band, notAPicture.fileName()));
+        QCOMPARE(d.report().bands[band].items.size(), count);
+        QVERIFY(m_prompter->shown.value(0).contains(u"notes.png"_s));
+        // Both survive a save; the print shows them.
+        QVERIFY(d.save());
+        QString problem;
+        const Report saved = loadDocumentTemplate(home.path(), u"cgjh"_s, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(saved == d.report());
+    }
+
+    void dateFormatIsChosenFromThePanel()
+    {
+        TestHome home;
+        ReportDesigner d(home.ctx(), u"spxs"_s);
+        const ItemRef date = findText(d.report(), u"[jhDate]"_s);
+        d.select({date});
+        QComboBox *format = d.dateFormatEdit();
+        const int chosen = format->findText(u"yyyy年MM月dd日"_s);
+        QVERIFY(chosen > 0);
+        format->setCurrentIndex(chosen);
+        emit format->activated(chosen);
+        QCOMPARE(d.report().bands[date.band].items[date.item].text, u"开单日期：[jhDate:\"yyyy年MM月dd日\"]"_s);
+        QCOMPARE(format->currentText(), u"yyyy年MM月dd日"_s);   // the panel shows what the text holds
+        QVERIFY(d.save());
+        const QString pdf = home.path() + u"/date.pdf"_s;
+        renderToPdf(loadDocumentTemplate(home.path(), u"spxs"_s), salesRows(), salesVariables(), pdf);
+        QVERIFY2(has(pdfText(pdf), u"开单日期：2024年05月01日"_s), qPrintable(pdfText(pdf)));
+        // A typed form, then back to the value as it stands.
+        format->setCurrentText(u"M/d"_s);
+        emit format->lineEdit()->editingFinished();
+        QCOMPARE(d.report().bands[date.band].items[date.item].text, u"开单日期：[jhDate:\"M/d\"]"_s);
+        format->setCurrentIndex(0);
+        emit format->activated(0);
+        QCOMPARE(d.report().bands[date.band].items[date.item].text, u"开单日期：[jhDate]"_s);
     }
 
 private:

@@ -4,9 +4,11 @@
 
 #include <QGraphicsView>
 
-// The drawing surface: click to select (Ctrl adds), drag to move, drag the
-// corner handle to resize, arrows move by one grid step (Shift+arrows
-// resize); fields dropped from the list become texts where they land.
+// The drawing surface: click to select (Ctrl adds), drag a frame over empty
+// paper to select what lies inside it, drag to move (into another band when
+// dropped there), drag the corner handle to resize, arrows move by one grid
+// step (Shift+arrows resize); fields dropped from the list become texts
+// where they land.
 class DesignerView : public QGraphicsView
 {
     Q_OBJECT
@@ -27,9 +29,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    enum class Drag { None, Move, Resize };
+    enum class Drag { None, Move, Resize, Frame };
     ReportDesigner *m_designer;
     Drag m_drag = Drag::None;
     QPointF m_start;
     QPointF m_delta;
+    int m_grabBand = -1;
+    bool m_adding = false;          // Ctrl held: the frame adds to the selection
+    QPoint m_frameStart;            // viewport pixels
+    class QRubberBand *m_frame = nullptr;
 };

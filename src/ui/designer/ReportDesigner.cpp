@@ -8,12 +8,23 @@
 #include "reports/DocumentForms.h"
 #include "reports/DocumentPrint.h"
 #include "reports/ReportData.h"
+#include "reports/ReportPicture.h"
 #include "reports/ReportTemplate.h"
 #include "ui/common/Prompter.h"
 #include "ui/reports/ReportPreview.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QRubberBand>
 #include <QDoubleSpinBox>
 #include <QDate>
 #include <QDrag>
@@ -45,13 +56,16 @@ namespace {
 
 constexpr double kCaption = 5;     // mm: the strip naming a band above its area
 constexpr double kPointMm = 25.4 / 72;
-const QString kFieldMime = u"application/x-pelora-report-field"_s;
+// Objects on the clipboard: a JSON list of {"band": name, "item": object}.
+const QString kItemsMime = u"application/x-pelora-report-items"_s;
+constexpr int kMostPastedItems = 500;
 
 QString bandCaption(BandKind kind)
 {
     switch (kind) {
     case BandKind::ReportTitle: return u"报表标题"_s;
-    case BandKind::PageHeader: return u"页眉（列标题）"_s;
+    case BandKind::PageHeader: return u"页眉"_s;
+    case BandKind::ColumnHeader: return u"列标题"_s;
     case BandKind::MasterData: return u"明细数据"_s;
     case BandKind::ReportSummary: return u"报表合计"_s;
     case BandKind::PageFooter: return u"页脚"_s;
@@ -64,8 +78,9 @@ QString bandCaption(BandKind kind)
 class ObjectItem : public QGraphicsItem
 {
 public:
-    ObjectItem(const ReportItem &item, QPointF origin, const QString &reportFont, bool selected)
-        : m_item(item), m_origin(origin), m_font(reportFont), m_selected(selected)
+    ObjectItem(const ReportItem &item, QPointF origin, const QString &reportFont, bool selected,
+               const QImage &picture = {})
+        : m_item(item), m_origin(origin), m_font(reportFont), m_selected(selected), m_picture(picture)
     {
         setZValue(selected ? 2 : 1);
     }
@@ -99,6 +114,21 @@ public:
         }
         case ItemKind::Rect:
             p->drawRect(r);
+            break;
+        case ItemKind::Picture:
+            if (m_picture.isNull()) {
+                // Nothing to show (missing file): the print leaves an empty frame.
+                p->drawRect(r);
+                p->setPen(QPen(QColor(180, 180, 180), 0));
+                p->drawLine(r.topLeft(), r.bottomRight());
+                p->drawLine(r.topRight(), r.bottomLeft());
+            } else {
+                QRectF target(QPointF(), QSizeF(m_picture.size()).scaled(r.size(), Qt::KeepAspectRatio));
+                target.moveCenter(r.center());
+                p->drawImage(target, m_picture);
+                p->setPen(QPen(QColor(180, 180, 180), 0, Qt::DotLine));
+                p->drawRect(r);
+            }
             break;
         case ItemKind::Text: {
             QFont f(m_item.fontFamily.isEmpty() ? m_font : m_item.fontFamily);
@@ -137,6 +167,7 @@ private:
     QPointF m_origin;
     QString m_font;
     bool m_selected;
+    QImage m_picture;
     QPointF m_grow;
 };
 
@@ -161,18 +192,32 @@ class ReportEdit : public QUndoCommand
 {
 public:
     ReportEdit(ReportDesigner *d, Report before, QList<ItemRef> beforeSel, Report after,
-               QList<ItemRef> afterSel, const QString &text)
+               QList<ItemRef> afterSel, const QString &text, const QString &mergeKey = {})
         : QUndoCommand(text), m_d(d), m_before(std::move(before)), m_after(std::move(after)),
-          m_beforeSel(std::move(beforeSel)), m_afterSel(std::move(afterSel))
+          m_beforeSel(std::move(beforeSel)), m_afterSel(std::move(afterSel)), m_mergeKey(mergeKey)
     {
     }
     void undo() override { m_d->setReport(m_before, m_beforeSel); }
     void redo() override { m_d->setReport(m_after, m_afterSel); }
 
+    // The steps of a spin box: one change of one property of the same objects.
+    int id() const override { return m_mergeKey.isEmpty() ? -1 : 1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const ReportEdit *>(other);
+        if (next->m_mergeKey != m_mergeKey || next->m_beforeSel != m_afterSel)
+            return false;
+        m_after = next->m_after;
+        m_afterSel = next->m_afterSel;
+        setObsolete(m_after == m_before);   // stepped back to where it began
+        return true;
+    }
+
 private:
     ReportDesigner *m_d;
     Report m_before, m_after;
     QList<ItemRef> m_beforeSel, m_afterSel;
+    QString m_mergeKey;
 };
 
 namespace {
@@ -306,11 +351,17 @@ void ReportDesigner::setReport(const Report &report, const QList<ItemRef> &selec
     refreshPanel();
 }
 
-void ReportDesigner::replaceReport(const Report &report, const QString &what)
+void ReportDesigner::push(const Report &after, const QList<ItemRef> &afterSelection, const QString &what,
+                          const QString &mergeKey)
+{
+    m_undo->push(new ReportEdit(this, m_report, m_selection, after, afterSelection, what, mergeKey));
+}
+
+void ReportDesigner::replaceReport(const Report &report, const QString &what, const QString &mergeKey)
 {
     if (report == m_report)
         return;
-    m_undo->push(new ReportEdit(this, m_report, m_selection, report, m_selection, what));
+    push(report, m_selection, what, mergeKey);
 }
 
 void ReportDesigner::select(const QList<ItemRef> &items)
@@ -339,18 +390,42 @@ double ReportDesigner::snap(double v) const
     return m_snap ? std::round(v / m_grid) * m_grid : v;
 }
 
-void ReportDesigner::moveSelection(double dx, double dy)
+void ReportDesigner::moveSelection(double dx, double dy, int toBand)
 {
     if (m_selection.isEmpty())
         return;
     Report r = m_report;
-    for (const ItemRef &ref : m_selection) {
-        QRectF &rect = r.bands[ref.band].items[ref.item].rect;
-        const QPointF moved(snap(std::min(rect.left(), rect.right()) + dx) - std::min(rect.left(), rect.right()),
-                            snap(std::min(rect.top(), rect.bottom()) + dy) - std::min(rect.top(), rect.bottom()));
-        rect.translate(moved);
+    if (toBand < 0 || toBand >= r.bands.size()) {
+        for (const ItemRef &ref : m_selection) {
+            QRectF &rect = r.bands[ref.band].items[ref.item].rect;
+            const QPointF moved(snap(std::min(rect.left(), rect.right()) + dx) - std::min(rect.left(), rect.right()),
+                                snap(std::min(rect.top(), rect.bottom()) + dy) - std::min(rect.top(), rect.bottom()));
+            rect.translate(moved);
+        }
+        replaceReport(r, u"移动"_s);
+        return;
     }
-    replaceReport(r, u"移动"_s);
+    // Into another band: the same place on the page, kept inside the band's height.
+    QList<ItemRef> sorted = m_selection;
+    std::sort(sorted.begin(), sorted.end(), [](const ItemRef &a, const ItemRef &b) {
+        return a.band != b.band ? a.band > b.band : a.item > b.item;
+    });
+    QList<ReportItem> moving;
+    for (const ItemRef &ref : sorted) {
+        ReportItem item = r.bands[ref.band].items.takeAt(ref.item);
+        const QRectF box = item.rect.normalized().translated(QPointF(dx, dy) + bandOrigin(ref.band)
+                                                             - bandOrigin(toBand));
+        const double room = std::max(0.0, r.bands[toBand].height - box.height());
+        const QPointF to(snap(box.left()), std::clamp(snap(box.top()), 0.0, room));
+        item.rect.translate(to - item.rect.normalized().topLeft());
+        moving.prepend(item);
+    }
+    QList<ItemRef> moved;
+    for (const ReportItem &item : moving) {
+        r.bands[toBand].items.append(item);
+        moved.append({toBand, int(r.bands[toBand].items.size()) - 1});
+    }
+    push(r, moved, u"移到%1"_s.arg(bandCaption(r.bands[toBand].kind)));
 }
 
 void ReportDesigner::resizeSelection(double dw, double dh)
@@ -374,9 +449,23 @@ void ReportDesigner::resizeSelection(double dw, double dh)
 
 void ReportDesigner::alignSelection(Qt::Alignment edge)
 {
-    if (m_selection.size() < 2)
+    if (m_selection.isEmpty())
         return;
     Report r = m_report;
+    if (m_selection.size() == 1) {
+        // Alone, an object is centred in its band: a title over the page's width.
+        const ItemRef ref = m_selection.first();
+        QRectF &rect = r.bands[ref.band].items[ref.item].rect;
+        const QRectF n = rect.normalized();
+        QPointF by;
+        if (edge & Qt::AlignHCenter)
+            by.setX((r.page.printableWidth() - n.width()) / 2 - n.left());
+        if (edge & Qt::AlignVCenter)
+            by.setY((r.bands[ref.band].height - n.height()) / 2 - n.top());
+        rect.translate(by);
+        replaceReport(r, u"居中"_s);
+        return;
+    }
     const QRectF lead = r.bands[m_selection.first().band].items[m_selection.first().item].rect.normalized();
     for (const ItemRef &ref : m_selection.mid(1)) {
         QRectF &rect = r.bands[ref.band].items[ref.item].rect;
@@ -404,35 +493,113 @@ void ReportDesigner::deleteSelection()
     });
     for (const ItemRef &ref : sorted)
         r.bands[ref.band].items.removeAt(ref.item);
-    m_undo->push(new ReportEdit(this, m_report, m_selection, r, {}, u"删除"_s));
+    push(r, {}, u"删除"_s);
 }
 
 void ReportDesigner::copySelection()
 {
-    m_clipboard.clear();
-    for (const ItemRef &ref : m_selection)
-        m_clipboard.append({m_report.bands[ref.band].kind, m_report.bands[ref.band].items[ref.item]});
+    if (m_selection.isEmpty())
+        return;
+    QJsonArray list;
+    QStringList texts;
+    for (const ItemRef &ref : m_selection) {
+        const ReportItem &item = m_report.bands[ref.band].items[ref.item];
+        list.append(QJsonObject{{u"band"_s, bandKindName(m_report.bands[ref.band].kind)},
+                                {u"item"_s, reportItemToJson(item)}});
+        if (item.kind == ItemKind::Text)
+            texts << item.text;
+    }
+    auto *mime = new QMimeData;
+    mime->setData(kItemsMime, QJsonDocument(list).toJson(QJsonDocument::Compact));
+    mime->setText(texts.join(u'\n'));
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void ReportDesigner::paste()
 {
-    if (m_clipboard.isEmpty() || m_report.bands.isEmpty())
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || m_report.bands.isEmpty())
+        return;
+    // What another program put there is outside input: every object passes
+    // the template's own checks, and what fails them is left out.
+    QList<QPair<std::optional<BandKind>, ReportItem>> items;
+    if (mime->hasFormat(kItemsMime)) {
+        const QJsonArray list = QJsonDocument::fromJson(mime->data(kItemsMime)).array();
+        for (const QJsonValue &v : list) {
+            if (items.size() >= kMostPastedItems)
+                break;
+            const QJsonObject o = v.toObject();
+            if (const std::optional<ReportItem> item = reportItemFromJson(o.value(u"item"_s).toObject()))
+                items.append({bandKindFromName(o.value(u"band"_s).toString()), *item});
+        }
+    } else if (const QString text = mime->text().trimmed(); !text.isEmpty()) {
+        items.append({std::nullopt, ReportItem::textItem(0, 0, 30, 6, text.left(2000))});
+    }
+    if (items.isEmpty())
         return;
     Report r = m_report;
     QList<ItemRef> pasted;
     const int target = currentBand();
-    for (auto [kind, item] : m_clipboard) {
+    for (auto [kind, item] : items) {
         // Into the band it came from when this form has it, else the current band.
         int band = target;
-        for (int i = 0; i < r.bands.size(); ++i) {
-            if (r.bands[i].kind == kind)
+        for (int i = 0; kind && i < r.bands.size(); ++i) {
+            if (r.bands[i].kind == *kind)
                 band = i;
         }
         item.rect.translate(2 * m_grid, 2 * m_grid);
         r.bands[band].items.append(item);
         pasted.append({band, int(r.bands[band].items.size()) - 1});
     }
-    m_undo->push(new ReportEdit(this, m_report, m_selection, r, pasted, u"粘贴"_s));
+    push(r, pasted, u"粘贴"_s);
+}
+
+QList<BandKind> ReportDesigner::missingBands() const
+{
+    QList<BandKind> missing;
+    for (BandKind k : {BandKind::ReportTitle, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::MasterData,
+                       BandKind::ReportSummary, BandKind::PageFooter}) {
+        if (!m_report.band(k))
+            missing << k;
+    }
+    return missing;
+}
+
+void ReportDesigner::addBand(BandKind kind)
+{
+    if (m_report.band(kind))
+        return;
+    Report r = m_report;
+    // In print order, so the saved file reads top to bottom.
+    int at = 0;
+    while (at < r.bands.size() && int(r.bands[at].kind) < int(kind))
+        ++at;
+    ReportBand band;
+    band.kind = kind;
+    band.height = kind == BandKind::MasterData ? 6 : 8;
+    r.bands.insert(at, band);
+    QList<ItemRef> selection = m_selection;
+    for (ItemRef &ref : selection) {
+        if (ref.band >= at)
+            ++ref.band;
+    }
+    push(r, selection, u"添加%1"_s.arg(bandCaption(kind)));
+}
+
+QList<ItemRef> ReportDesigner::itemsInside(const QRectF &sceneRect) const
+{
+    // QRectF::contains refuses boxes without width or height: compare the edges.
+    const QRectF frame = sceneRect.normalized();
+    QList<ItemRef> inside;
+    for (int b = 0; b < m_report.bands.size(); ++b) {
+        for (int i = 0; i < m_report.bands[b].items.size(); ++i) {
+            const QRectF box = sceneBox({b, i});
+            if (box.left() >= frame.left() && box.right() <= frame.right() && box.top() >= frame.top()
+                && box.bottom() <= frame.bottom())
+                inside.append({b, i});
+        }
+    }
+    return inside;
 }
 
 void ReportDesigner::addItem(int band, const ReportItem &item)
@@ -443,8 +610,7 @@ void ReportDesigner::addItem(int band, const ReportItem &item)
     ReportItem placed = item;
     placed.rect.moveTopLeft(QPointF(snap(item.rect.left()), snap(item.rect.top())));
     r.bands[band].items.append(placed);
-    m_undo->push(new ReportEdit(this, m_report, m_selection, r, {{band, int(r.bands[band].items.size()) - 1}},
-                                u"添加"_s));
+    push(r, {{band, int(r.bands[band].items.size()) - 1}}, u"添加"_s);
 }
 
 void ReportDesigner::addText(int band, QPointF pos, const QString &text)
@@ -452,14 +618,72 @@ void ReportDesigner::addText(int band, QPointF pos, const QString &text)
     addItem(band, ReportItem::textItem(pos.x(), pos.y(), 30, 6, text));
 }
 
-void ReportDesigner::changeSelected(const std::function<void(ReportItem &)> &change, const QString &what)
+bool ReportDesigner::addPicture(int band, const QString &file)
+{
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        Prompter::instance().error(this, u"无法读取图片文件：%1"_s.arg(file));
+        return false;
+    }
+    ReportItem item = ReportItem::picture(0, 0, 40, 40, picturePathInFolder(file, m_ctx.db.homeDir()));
+    if (item.pictureFile.isEmpty()) {
+        // Outside the program folder: the template carries the picture itself.
+        QBuffer buffer(&item.pictureData);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        if (item.pictureData.size() > kMostPictureBytes) {
+            Prompter::instance().error(this, u"图片太大，不能放入报表：%1"_s.arg(file));
+            return false;
+        }
+    }
+    // 40 mm on its longer side, in its own proportions.
+    const QSizeF size = QSizeF(image.size()).scaled(QSizeF(40, 40), Qt::KeepAspectRatio);
+    item.rect.setSize(QSizeF(std::max(1.0, std::round(size.width())), std::max(1.0, std::round(size.height()))));
+    addItem(band, item);
+    return true;
+}
+
+void ReportDesigner::changeSelected(const std::function<void(ReportItem &)> &change, const QString &what,
+                                    const QString &mergeKey)
 {
     if (m_selection.isEmpty())
         return;
     Report r = m_report;
     for (const ItemRef &ref : m_selection)
         change(r.bands[ref.band].items[ref.item]);
-    replaceReport(r, what);
+    replaceReport(r, what, mergeKey);
+}
+
+// Sets one format on every bracketed expression of the selected texts:
+// ":N" (decimals), ':"form"' (a date) or "" (as it stands).
+void ReportDesigner::applyFormat(const QString &suffix, const QString &what)
+{
+    static const QRegularExpression expr(uR"re(\[([^\[\]:]+)(:\d+|:"[^"\]]*")?\])re"_s);
+    changeSelected([&suffix](ReportItem &i) {
+        if (i.kind != ItemKind::Text)
+            return;
+        QString out;
+        qsizetype pos = 0;
+        for (auto it = expr.globalMatch(i.text); it.hasNext();) {
+            const auto m = it.next();
+            out += i.text.mid(pos, m.capturedStart() - pos) + u'[' + m.captured(1) + suffix + u']';
+            pos = m.capturedEnd();
+        }
+        i.text = out + i.text.mid(pos);
+    }, what);
+}
+
+QImage ReportDesigner::pictureOf(const ReportItem &item)
+{
+    const QByteArray key = item.pictureData.isEmpty()
+                               ? item.pictureFile.toUtf8()
+                               : QCryptographicHash::hash(item.pictureData, QCryptographicHash::Sha1);
+    auto it = m_pictures.constFind(key);
+    if (it == m_pictures.constEnd())
+        it = m_pictures.insert(key, loadReportPicture(item, m_ctx.db.homeDir()));
+    return it.value();
 }
 
 // ---------------------------------------------------------------- files
@@ -488,7 +712,9 @@ void ReportDesigner::restoreDefault(bool ask)
         return;
     }
     m_undo->clear();
-    setReport(builtinDocumentReport(m_base), {});
+    Report shipped = builtinDocumentReport(m_base);
+    shipped.pictureFolder = m_ctx.db.homeDir();
+    setReport(shipped, {});
     m_undo->setClean();
 }
 
@@ -587,8 +813,8 @@ void ReportDesigner::rebuildScene()
     QList<double> tops(m_report.bands.size());
     // Drawn in print order, whatever order the file lists them in.
     QList<int> order;
-    for (BandKind k : {BandKind::ReportTitle, BandKind::PageHeader, BandKind::MasterData, BandKind::ReportSummary,
-                       BandKind::PageFooter}) {
+    for (BandKind k : {BandKind::ReportTitle, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::MasterData,
+                       BandKind::ReportSummary, BandKind::PageFooter}) {
         for (int i = 0; i < m_report.bands.size(); ++i) {
             if (m_report.bands[i].kind == k)
                 order << i;
@@ -628,7 +854,8 @@ void ReportDesigner::rebuildScene()
         const QList<ReportItem> &items = m_report.bands[b].items;
         for (int i = 0; i < items.size(); ++i)
             m_scene->addItem(new ObjectItem(items[i], bandOrigin(b), m_report.fontFamily,
-                                            m_selection.contains(ItemRef{b, i})));
+                                            m_selection.contains(ItemRef{b, i}),
+                                            items[i].kind == ItemKind::Picture ? pictureOf(items[i]) : QImage()));
     }
     m_scene->setSceneRect(QRectF(-5, -5, page.width() + 10, height + 10));
 }
@@ -683,6 +910,22 @@ QWidget *ReportDesigner::buildToolBar()
     add(u"文本"_s, u"btn_Text"_s, [this] { addText(currentBand(), QPointF(0, 0), u"文本"_s); });
     add(u"线条"_s, u"btn_Line"_s, [this] { addItem(currentBand(), ReportItem::line(0, 1, 40, 1)); });
     add(u"矩形"_s, u"btn_Rect"_s, [this] { addItem(currentBand(), ReportItem::rectangle(0, 0, 40, 10)); });
+    add(u"图片"_s, u"btn_Picture"_s, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, u"选择图片"_s, m_ctx.db.homeDir() + u"/picture"_s,
+                                                          u"图片 (*.png *.jpg *.jpeg *.bmp *.gif)"_s);
+        if (!file.isEmpty())
+            addPicture(currentBand(), file);
+    });
+    QPushButton *bands = add(u"添加栏"_s, u"btn_AddBand"_s, [] {});
+    auto *bandMenu = new QMenu(bands);
+    bands->setMenu(bandMenu);
+    connect(bandMenu, &QMenu::aboutToShow, this, [this, bandMenu] {
+        bandMenu->clear();
+        for (BandKind kind : missingBands())
+            bandMenu->addAction(bandCaption(kind), this, [this, kind] { addBand(kind); });
+        if (bandMenu->isEmpty())
+            bandMenu->addAction(u"（各栏都已存在）"_s)->setEnabled(false);
+    });
     add(u"删除"_s, u"btn_Delete"_s, [this] { deleteSelection(); });
     add(u"复制"_s, u"btn_Copy"_s, [this] { copySelection(); });
     add(u"粘贴"_s, u"btn_Paste"_s, [this] { paste(); });
@@ -692,6 +935,8 @@ QWidget *ReportDesigner::buildToolBar()
     add(u"右对齐"_s, u"btn_AlignRight"_s, [this] { alignSelection(Qt::AlignRight); });
     add(u"顶对齐"_s, u"btn_AlignTop"_s, [this] { alignSelection(Qt::AlignTop); });
     add(u"底对齐"_s, u"btn_AlignBottom"_s, [this] { alignSelection(Qt::AlignBottom); });
+    add(u"水平居中"_s, u"btn_AlignHCenter"_s, [this] { alignSelection(Qt::AlignHCenter); });
+    add(u"垂直居中"_s, u"btn_AlignVCenter"_s, [this] { alignSelection(Qt::AlignVCenter); });
     auto *snapBox = new QCheckBox(u"对齐网格"_s);
     snapBox->setObjectName(u"cb_Snap"_s);
     snapBox->setChecked(true);
@@ -736,7 +981,7 @@ QWidget *ReportDesigner::buildPanel()
     form->addRow(u"字号"_s, m_size);
     connect(m_size, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (m_refreshing) return;
-        changeSelected([v](ReportItem &i) { i.fontSize = v; }, u"字号"_s);
+        changeSelected([v](ReportItem &i) { i.fontSize = v; }, u"字号"_s, u"size"_s);
     });
     m_bold = new QCheckBox(u"粗体"_s);
     m_wrap = new QCheckBox(u"自动换行"_s);
@@ -791,7 +1036,7 @@ QWidget *ReportDesigner::buildPanel()
     form->addRow(u"线宽(mm)"_s, m_lineWidth);
     connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (m_refreshing) return;
-        changeSelected([v](ReportItem &i) { i.lineWidth = v; }, u"线宽"_s);
+        changeSelected([v](ReportItem &i) { i.lineWidth = v; }, u"线宽"_s, u"lineWidth"_s);
     });
     // Number format: the ":N" ending of each bracketed expression.
     m_decimals = new QComboBox;
@@ -802,11 +1047,25 @@ QWidget *ReportDesigner::buildPanel()
     form->addRow(u"数字格式"_s, m_decimals);
     connect(m_decimals, &QComboBox::activated, this, [this] {
         const int n = m_decimals->currentData().toInt();
-        changeSelected([n](ReportItem &i) {
-            static const QRegularExpression expr(u"\\[([^\\[\\]:]+)(:\\d+)?\\]"_s);
-            i.text.replace(expr, n < 0 ? u"[\\1]"_s : u"[\\1:%1]"_s.arg(n));
-        }, u"数字格式"_s);
+        applyFormat(n < 0 ? QString() : u":%1"_s.arg(n), u"数字格式"_s);
     });
+    // Date format: the ':"form"' ending; the list holds the usual forms, any other may be typed.
+    m_dateFormat = new QComboBox;
+    m_dateFormat->setObjectName(u"cb_DateFormat"_s);
+    m_dateFormat->setEditable(true);
+    m_dateFormat->setInsertPolicy(QComboBox::NoInsert);
+    m_dateFormat->addItem(u"原样"_s);
+    for (const QString &form : {u"yyyy-MM-dd"_s, u"yyyy年MM月dd日"_s, u"yyyy年M月d日"_s, u"yyyy/MM/dd"_s,
+                                u"yy-MM-dd"_s, u"MM-dd"_s, u"yyyy-MM-dd HH:mm"_s})
+        m_dateFormat->addItem(form);
+    form->addRow(u"日期格式"_s, m_dateFormat);
+    auto dateChosen = [this] {
+        if (m_refreshing) return;
+        const QString chosen = m_dateFormat->currentText().trimmed().remove(u'"').remove(u']');
+        applyFormat(chosen.isEmpty() || chosen == u"原样"_s ? QString() : u":\"%1\""_s.arg(chosen), u"日期格式"_s);
+    };
+    connect(m_dateFormat, &QComboBox::activated, this, dateChosen);
+    connect(m_dateFormat->lineEdit(), &QLineEdit::editingFinished, this, dateChosen);
     const QStringList geo = {u"左(mm)"_s, u"上(mm)"_s, u"宽(mm)"_s, u"高(mm)"_s};
     for (int k = 0; k < 4; ++k) {
         auto *box = mmBox();
@@ -820,7 +1079,7 @@ QWidget *ReportDesigner::buildPanel()
                 if (k == 1) i.rect.moveTop(v);
                 if (k == 2) i.rect.setWidth(v);
                 if (k == 3) i.rect.setHeight(v);
-            }, u"位置"_s);
+            }, u"位置"_s, u"geometry%1"_s.arg(k));
         });
     }
     m_bandHeight = mmBox();
@@ -830,7 +1089,7 @@ QWidget *ReportDesigner::buildPanel()
         if (m_refreshing || currentBand() < 0) return;
         Report r = m_report;
         r.bands[currentBand()].height = v;
-        replaceReport(r, u"栏高"_s);
+        replaceReport(r, u"栏高"_s, u"bandHeight%1"_s.arg(currentBand()));
     });
     return panel;
 }
@@ -857,7 +1116,7 @@ QWidget *ReportDesigner::buildPagePanel()
             case 4: p.margins.setRight(v); break;
             case 5: p.margins.setBottom(v); break;
             }
-            replaceReport(r, u"页面"_s);
+            replaceReport(r, u"页面"_s, u"page%1"_s.arg(k));
         });
     }
     m_landscape = new QCheckBox(u"横向"_s);
@@ -877,11 +1136,15 @@ void ReportDesigner::refreshPanel()
     const bool one = !m_selection.isEmpty();
     const ReportItem item = one ? m_report.bands[m_selection.first().band].items[m_selection.first().item] : ReportItem();
     for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_font, m_size, m_bold, m_wrap, m_hAlign, m_vAlign,
-                                                       m_lineWidth, m_decimals})
+                                                       m_lineWidth, m_decimals, m_dateFormat})
         w->setEnabled(one);
     for (auto *w : m_frame) w->setEnabled(one);
     for (auto *w : m_geometry) w->setEnabled(one);
-    m_text->setText(item.text);
+    // A picture shows where it comes from; its bytes are not text to edit.
+    m_text->setReadOnly(item.kind == ItemKind::Picture);
+    m_text->setText(item.kind != ItemKind::Picture ? item.text
+                    : item.pictureData.isEmpty()   ? item.pictureFile
+                                                   : u"（嵌入图片）"_s);
     m_font->setCurrentIndex(std::max(0, m_font->findData(item.fontFamily)));
     m_size->setValue(item.fontSize);
     m_bold->setChecked(item.bold);
@@ -892,7 +1155,11 @@ void ReportDesigner::refreshPanel()
     for (int k = 0; k < 4; ++k)
         m_frame[k]->setChecked(item.frame & sides[k]);
     m_lineWidth->setValue(item.lineWidth);
-    m_decimals->setCurrentIndex(0);
+    // The formats of the first expression of the text.
+    static const QRegularExpression firstFormat(uR"re(\[[^\[\]:]+(?::(\d+)|:"([^"\]]*)")?\])re"_s);
+    const QRegularExpressionMatch format = firstFormat.match(item.kind == ItemKind::Text ? item.text : QString());
+    m_decimals->setCurrentIndex(std::max(0, m_decimals->findData(format.hasCaptured(1) ? format.captured(1).toInt() : -1)));
+    m_dateFormat->setCurrentText(format.hasCaptured(2) ? format.captured(2) : m_dateFormat->itemText(0));
     m_geometry[0]->setValue(item.rect.left());
     m_geometry[1]->setValue(item.rect.top());
     m_geometry[2]->setValue(item.rect.width());
@@ -931,8 +1198,14 @@ void DesignerView::mousePressEvent(QMouseEvent *event)
     const ItemRef hit = m_designer->itemAt(at);
     QList<ItemRef> sel = m_designer->selection();
     if (hit.band < 0) {
-        m_designer->select({});
-        m_drag = Drag::None;
+        // Empty paper: a frame selects what it encloses; a plain click clears.
+        m_drag = Drag::Frame;
+        m_adding = event->modifiers() & Qt::ControlModifier;
+        m_frameStart = event->position().toPoint();
+        if (!m_frame)
+            m_frame = new QRubberBand(QRubberBand::Rectangle, viewport());
+        m_frame->setGeometry(QRect(m_frameStart, QSize()));
+        m_frame->show();
         return;
     }
     if (event->modifiers() & Qt::ControlModifier) {
@@ -946,6 +1219,7 @@ void DesignerView::mousePressEvent(QMouseEvent *event)
     const QRectF box = m_designer->report().bands[hit.band].items[hit.item].rect.normalized()
                            .translated(m_designer->bandOrigin(hit.band));
     m_drag = (QLineF(at, box.bottomRight()).length() < kHandle) ? Drag::Resize : Drag::Move;
+    m_grabBand = hit.band;
     m_start = at;
     m_delta = QPointF();
 }
@@ -954,6 +1228,10 @@ void DesignerView::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_drag == Drag::None)
         return QGraphicsView::mouseMoveEvent(event);
+    if (m_drag == Drag::Frame) {
+        m_frame->setGeometry(QRect(m_frameStart, event->position().toPoint()).normalized());
+        return;
+    }
     const QPointF at = mapToScene(event->position().toPoint());
     const double step = m_designer->gridStep();
     m_delta = at - m_start;
@@ -976,11 +1254,27 @@ void DesignerView::mouseReleaseEvent(QMouseEvent *event)
         return QGraphicsView::mouseReleaseEvent(event);
     const Drag drag = m_drag;
     m_drag = Drag::None;
+    if (drag == Drag::Frame) {
+        m_frame->hide();
+        const QRect pixels = QRect(m_frameStart, event->position().toPoint()).normalized();
+        QList<ItemRef> chosen = m_adding ? m_designer->selection() : QList<ItemRef>();
+        if (pixels.width() > 2 || pixels.height() > 2) {
+            const QRectF frame(mapToScene(pixels.topLeft()), mapToScene(pixels.bottomRight()));
+            for (const ItemRef &ref : m_designer->itemsInside(frame)) {
+                if (!chosen.contains(ref))
+                    chosen.append(ref);
+            }
+        }
+        m_designer->select(chosen);
+        return;
+    }
     if (m_delta.isNull())
         return;
-    if (drag == Drag::Move)
-        m_designer->moveSelection(m_delta.x(), m_delta.y());
-    else
+    if (drag == Drag::Move) {
+        // Let go over another band: the objects change band.
+        const int band = m_designer->bandAt(mapToScene(event->position().toPoint()));
+        m_designer->moveSelection(m_delta.x(), m_delta.y(), band >= 0 && band != m_grabBand ? band : -1);
+    } else
         m_designer->resizeSelection(m_delta.x(), m_delta.y());
 }
 
@@ -999,6 +1293,7 @@ void DesignerView::keyPressEvent(QKeyEvent *event)
         if (event->matches(QKeySequence::Redo)) { m_designer->undoStack()->redo(); return; }
         if (event->matches(QKeySequence::Copy)) { m_designer->copySelection(); return; }
         if (event->matches(QKeySequence::Paste)) { m_designer->paste(); return; }
+        if (event->matches(QKeySequence::Cut)) { m_designer->copySelection(); m_designer->deleteSelection(); return; }
         return QGraphicsView::keyPressEvent(event);
     }
     if (event->modifiers() & Qt::ShiftModifier)

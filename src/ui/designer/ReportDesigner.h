@@ -3,6 +3,8 @@
 #include "reports/Report.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QPointF>
@@ -29,7 +31,8 @@ struct ItemRef
 // The designer of one printed form: the page with its bands drawn to scale
 // (scene units are millimetres), the objects of the template on them. Every
 // change goes through the undo stack as a whole-report snapshot, so undo
-// gives back exactly the layout that was there.
+// gives back exactly the layout that was there; the steps of one spin box on
+// the same objects count as one change.
 class ReportDesigner : public QDialog
 {
     Q_OBJECT
@@ -56,18 +59,36 @@ public:
     // Where an object is drawn, in scene millimetres.
     QRectF sceneBox(ItemRef ref) const;
 
-    // Every edit below is one undo step.
-    void replaceReport(const Report &report, const QString &what);
-    void moveSelection(double dxMm, double dyMm);
+    // Every edit below is one undo step. Edits with the same non-empty
+    // mergeKey that follow one another on the same selection become one step.
+    void replaceReport(const Report &report, const QString &what, const QString &mergeKey = {});
+    // Moves by the distance; with `toBand` (another band's index) the
+    // objects go into that band, keeping where they are on the page.
+    void moveSelection(double dxMm, double dyMm, int toBand = -1);
     void resizeSelection(double dwMm, double dhMm);
-    void alignSelection(Qt::Alignment edge);   // to the first selected object
+    // To the first selected object; a single object is centred in its band
+    // (Qt::AlignHCenter, Qt::AlignVCenter).
+    void alignSelection(Qt::Alignment edge);
     void deleteSelection();
+    // Through the system clipboard: our own MIME type, plus the texts.
     void copySelection();
+    // Objects copied by a designer, else plain text as a new text object.
     void paste();
+    // A band of a kind the form lacks, in its place in print order.
+    void addBand(BandKind kind);
+    QList<BandKind> missingBands() const;
+    // The objects lying wholly inside the scene rectangle.
+    QList<ItemRef> itemsInside(const QRectF &sceneRect) const;
+    int bandAt(QPointF scenePos, QPointF *inBand = nullptr) const;
     // A new object in band `band` at pos (mm from the band's corner); selected.
     void addItem(int band, const ReportItem &item);
     void addText(int band, QPointF pos, const QString &text);
-    void changeSelected(const std::function<void(ReportItem &)> &change, const QString &what);
+    // A picture file: kept as a path when it lies in the program folder,
+    // else its image is kept in the template. False (after a message) when
+    // the file is no readable image.
+    bool addPicture(int band, const QString &file);
+    void changeSelected(const std::function<void(ReportItem &)> &change, const QString &what,
+                        const QString &mergeKey = {});
 
     // The data-set fields and variables this form's prints provide, as the
     // bracketed expressions a text item takes.
@@ -86,6 +107,7 @@ public:
     QTreeWidget *fieldTree() const { return m_fields; }
     QLineEdit *textEdit() const { return m_text; }
     QDoubleSpinBox *fontSizeEdit() const { return m_size; }
+    QComboBox *dateFormatEdit() const { return m_dateFormat; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -95,22 +117,25 @@ private:
     friend class DesignerView;
     friend class ReportEdit;
     void setReport(const Report &report, const QList<ItemRef> &selection);
+    void push(const Report &after, const QList<ItemRef> &afterSelection, const QString &what,
+              const QString &mergeKey = {});
     void rebuildScene();
     void refreshPanel();
     QWidget *buildPanel();
     QWidget *buildPagePanel();
     QWidget *buildToolBar();
     ItemRef itemAt(QPointF scenePos) const;
-    int bandAt(QPointF scenePos, QPointF *inBand) const;
     QPointF bandOrigin(int band) const;
     double snap(double v) const;
+    QImage pictureOf(const ReportItem &item);
+    void applyFormat(const QString &suffix, const QString &what);
 
     Context &m_ctx;
     QString m_base;
     QString m_problem;
     Report m_report;
     QList<ItemRef> m_selection;
-    QList<QPair<BandKind, ReportItem>> m_clipboard;
+    QHash<QByteArray, QImage> m_pictures;   // read once per file or embedded picture
     QUndoStack *m_undo;
     QGraphicsScene *m_scene;
     DesignerView *m_view;
@@ -131,6 +156,7 @@ private:
     QList<QCheckBox *> m_frame;
     QDoubleSpinBox *m_lineWidth = nullptr;
     QComboBox *m_decimals = nullptr;
+    QComboBox *m_dateFormat = nullptr;
     QList<QDoubleSpinBox *> m_geometry;   // x y w h
     QDoubleSpinBox *m_bandHeight = nullptr;
     // Page panel
