@@ -708,6 +708,41 @@ ViewTable requisitionDocuments(Context &ctx, const DocumentKind &k, const ViewFi
     return t;
 }
 
+// The department windows' pending list: documents with lines, oldest first,
+// their cost as stored (a return's negative) and a return's quantity.
+ViewTable requisitionPending(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    const bool back = k.lineFlag < 0;
+    ViewTable t;
+    t.title = DocumentViews::pendingTitle(k);
+    t.columns = {text(u"djh"_s, u"单据号"_s),
+                 text(u"rq"_s, u"开单日期"_s),
+                 {u"zsl"_s, u"领用数量"_s, ViewValue::Quantity, back},
+                 money(u"zje"_s, u"总金额"_s),
+                 text(u"partner_sn"_s, u"编号"_s, false),
+                 text(u"partner_name"_s, u"部门名称"_s),
+                 text(u"a_name"_s, u"操作员"_s),
+                 text(u"note"_s, u"备注"_s)};
+    QStringList where{u"h.ly_status = 0"_s, u"substr(h.gl_djh, 1, 2) = ?"_s,
+                      u"exists (select 1 from jxc_bmlysp l where l.gl_djh = h.gl_djh)"_s};
+    SqlParams params{k.code};
+    addContains({u"h.de_sn"_s, u"d.de_name"_s}, f.partner, where, params);
+    addContains({u"h.gl_djh"_s, u"h.ly_note"_s}, f.keyword, where, params);
+    const QString from = u" from jxc_bmlyd h left join jxc_dept d on d.de_sn = h.de_sn"_s + whereOf(where);
+    QHash<QString, Decimal> zsl;
+    QSqlQuery lines = ctx.db.openSelect(
+        u"select l.gl_djh, l.ly_sl from jxc_bmlysp l where l.gl_djh in (select h.gl_djh"_s + from + u")"_s, params);
+    while (lines.next())
+        zsl[lines.value(0).toString()] += Decimal::fromVariant(lines.value(1));
+    QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.ly_rq as rq, h.ly_zje as zje, h.de_sn as partner_sn, "
+                                    "d.de_name as partner_name, h.a_name, h.ly_note as note"_s
+                                        + from + u" order by h.id"_s,
+                                    params);
+    while (q.next())
+        t.rows << rowFrom(t.columns, q, {{u"zsl"_s, zsl.value(q.value(u"djh"_s).toString()).toVariant()}});
+    return t;
+}
+
 // The per-goods-and-department summary of requisitions and production.
 ViewTable departmentByGoods(Context &ctx, const DocumentKind &k, const ViewFilter &f)
 {
@@ -1057,6 +1092,8 @@ ViewTable pendingList(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     requireRight(ctx, k.rightColumn, {k.pendingRight}, k.rightText);
     if (familyOf(k) == ViewFamily::Count)
         return countPending(ctx, k, f);
+    if (familyOf(k) == ViewFamily::Department)
+        return requisitionPending(ctx, k, f);
     ViewTable t;
     t.title = pendingTitle(k);
     const PartnerMatch pm = partnerJoin(k);

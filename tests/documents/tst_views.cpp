@@ -575,6 +575,18 @@ void TestViews::requisitionsByDepartment()
     const ViewTable backSum = DocumentViews::view(ctx, lt, DocumentView::ByGoods, {});
     QCOMPARE(valueAt(backSum, 0, "zsl"), Decimal(2));
     QCOMPARE(valueAt(backSum, 0, "zje"), Decimal(20));
+
+    // Pending lists: each window its own documents, a return's cost as stored with its quantity.
+    const QString pendingBack = newDocument(ctx, lt, {{g1, 1}, {g2, 2}}, QStringLiteral("2024-03-06"));
+    const ViewTable waiting = DocumentViews::pendingList(ctx, ly, {});
+    QCOMPARE(column(waiting, QStringLiteral("djh")), QStringList{pending});
+    QCOMPARE(valueAt(waiting, 0, "zje"), Decimal(40));
+    QVERIFY(!waiting.shownCaptions().contains(QStringLiteral("领用数量")));
+    const ViewTable waitingBack = DocumentViews::pendingList(ctx, lt, {});
+    QCOMPARE(column(waitingBack, QStringLiteral("djh")), QStringList{pendingBack});
+    QCOMPARE(valueAt(waitingBack, 0, "zje"), Decimal(-18));
+    QCOMPARE(valueAt(waitingBack, 0, "zsl"), Decimal(3));
+    QVERIFY(waitingBack.shownCaptions().contains(QStringLiteral("领用数量")));
 }
 
 void TestViews::productionSummaryByDepartment()
