@@ -1,5 +1,6 @@
 #include "InventoryReports.h"
 
+#include "PeriodRows.h"
 #include "StockRows.h"
 #include "core/CleanText.h"
 #include "core/Context.h"
@@ -8,6 +9,10 @@
 #include "users/Rights.h"
 
 #include <QSqlQuery>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -67,15 +72,6 @@ QString goodsFilter(const InventoryFilter &filter, SqlParams &params)
 QString endOf(const QString &to)
 {
     return to + QStringLiteral(" 23:59:59");
-}
-
-// An exact sum in ten-thousandths: the stored values carry four decimals, so
-// scaled to whole numbers they add up without the drift of a floating sum.
-QString unitsSum(const QString &flags, const QString &column)
-{
-    return QStringLiteral("sum(case when gl_flag in (%1) then cast(round(abs(coalesce(%2, 0)) * 10000) as integer) "
-                          "else 0 end)")
-        .arg(flags, column);
 }
 
 // The detail's statement. The ledger is the outer loop, read through its date
@@ -172,52 +168,130 @@ InventoryDetailTotals inventoryDetailTotals(const QList<InventoryDetailRow> &row
     return t;
 }
 
+namespace {
+
+// A goods' movements of the period, summed as the rows come.
+struct PeriodMovements
+{
+    qint64 inQuantity = 0, inAmount = 0, outQuantity = 0, outAmount = 0;  // ten-thousandths
+    // The balance after the latest row seen; the rows come in the order they
+    // happened, so at the end it is the period's closing balance.
+    QVariant closingQuantity, closingAmount;
+};
+
+enum class Side { None, In, Out };
+
+Side sideOf(QByteArrayView flag)
+{
+    if (flag.size() != 2)
+        return Side::None;
+    for (const char *f : {"cj", "xt", "lt", "sc", "pd"})
+        if (flag == QByteArrayView(f, 2))
+            return Side::In;
+    for (const char *f : {"xs", "ct", "ly", "st"})
+        if (flag == QByteArrayView(f, 2))
+            return Side::Out;
+    return Side::None;  // opening rows count on neither side
+}
+
+// |value| in ten-thousandths, rounded half away from zero as the database
+// rounds a stored value; the values carry four decimals, so the sums of
+// these whole numbers are exact where a floating sum would drift.
+qint64 absUnits(double value)
+{
+    const double scaled = std::fabs(value) * 10000.0;
+    return scaled < 4503599627370496.0 ? qint64(scaled + 0.5) : qint64(scaled);
+}
+
+struct StringViewHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+using MovementMap = std::unordered_map<std::string, PeriodMovements, StringViewHash, std::equal_to<>>;
+
+// One walk over the period's ledger rows through the date index, in the
+// order they happened (date, then row): no sort and no grouping in the
+// database, whose sort of a year's rows costs more than reading them.
+MovementMap periodMovements(Context &ctx, const InventoryFilter &filter)
+{
+    MovementMap map;
+    PeriodRows rows(ctx.db,
+                    QStringLiteral("select g_sn, gl_flag, gl_sl, gl_zje, gl_kc, gl_kczje from jxc_goodslist "
+                                   "where gl_kdrq >= ? and gl_kdrq <= ? order by gl_kdrq, id"),
+                    {filter.from, endOf(filter.to)});
+    while (rows.next()) {
+        const QByteArrayView code = rows.utf8(0);
+        const std::string_view key(code.data(), size_t(code.size()));
+        auto it = map.find(key);
+        if (it == map.end())
+            it = map.emplace(std::string(key), PeriodMovements()).first;
+        PeriodMovements *m = &it->second;
+        switch (sideOf(rows.utf8(1))) {
+        case Side::In:
+            m->inQuantity += absUnits(rows.real(2));
+            m->inAmount += absUnits(rows.real(3));
+            break;
+        case Side::Out:
+            m->outQuantity += absUnits(rows.real(2));
+            m->outAmount += absUnits(rows.real(3));
+            break;
+        case Side::None:
+            break;
+        }
+        m->closingQuantity = rows.value(4);
+        m->closingAmount = rows.value(5);
+    }
+    return map;
+}
+
+} // namespace
+
 QList<InventorySummaryRow> inventorySummary(Context &ctx, const InventoryFilter &filter)
 {
     requireRight(ctx, QStringLiteral("tjgl"), {2}, QStringLiteral("进销存汇总表！"));
-    const QString inbound = QStringLiteral("'cj','xt','lt','sc','pd'");
-    const QString outbound = QStringLiteral("'xs','ct','ly','st'");
-    // One pass over the period's rows for the movements; the two balances are
-    // one index lookup each (goods, date, row) from the last row found.
-    SqlParams params{filter.from, filter.from, endOf(filter.to), filter.from, endOf(filter.to)};
-    const QString sql =
-        QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, b.gc_name, "
-                       "o.gl_kc, o.gl_kczje, t.rksl, t.rkzje, t.cksl, t.ckzje, e.gl_kc, e.gl_kczje "
-                       "from (select s.*, "
-                       "(select p.id from jxc_goodslist p where p.g_sn = s.g_sn and p.gl_kdrq < ? "
-                       "order by p.gl_kdrq desc, p.id desc limit 1) as open_id, "
-                       "(select p.id from jxc_goodslist p where p.g_sn = s.g_sn and p.gl_kdrq >= ? and p.gl_kdrq <= ? "
-                       "order by p.gl_kdrq desc, p.id desc limit 1) as end_id "
-                       "from (select g_sn, ")
-        + unitsSum(inbound, QStringLiteral("gl_sl")) + QStringLiteral(" as rksl, ")
-        + unitsSum(inbound, QStringLiteral("gl_zje")) + QStringLiteral(" as rkzje, ")
-        + unitsSum(outbound, QStringLiteral("gl_sl")) + QStringLiteral(" as cksl, ")
-        + unitsSum(outbound, QStringLiteral("gl_zje")) + QStringLiteral(" as ckzje ")
-        + QStringLiteral("from jxc_goodslist where gl_kdrq >= ? and gl_kdrq <= ? group by g_sn) s) t "
-                         "join jxc_goods g on g.g_sn = t.g_sn ")
-        + kClassOfGoods
-        + QStringLiteral(" left join jxc_goodslist o on o.id = t.open_id "
-                         "left join jxc_goodslist e on e.id = t.end_id where 1 = 1")
-        + goodsFilter(filter, params) + QStringLiteral(" order by g.g_sn");
+    const MovementMap moved = periodMovements(ctx, filter);
 
+    // The goods of the filter in code order; those without rows in the period
+    // are left out. The balance before the period is one index look-up each
+    // (goods, date, row) for the goods listed.
+    SqlParams params;
+    const QString goodsSql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, b.gc_name "
+                                            "from jxc_goods g ")
+                             + kClassOfGoods + QStringLiteral(" where 1 = 1") + goodsFilter(filter, params)
+                             + QStringLiteral(" order by g.g_sn, g.id");
+    PeriodRows goods(ctx.db, goodsSql, params);
+    PeriodRows opening(ctx.db,
+                       QStringLiteral("select gl_kc, gl_kczje from jxc_goodslist where g_sn = ? and gl_kdrq < ? "
+                                      "order by gl_kdrq desc, id desc limit 1"),
+                       {QString(), filter.from});
     QList<InventorySummaryRow> rows;
-    QSqlQuery q = ctx.db.openSelect(sql, params);
-    while (q.next()) {
+    rows.reserve(qsizetype(moved.size()));
+    while (goods.next()) {
+        const QByteArrayView code = goods.utf8(0);
+        const auto it = moved.find(std::string_view(code.data(), size_t(code.size())));
+        if (it == moved.end())
+            continue;
+        const PeriodMovements &m = it->second;
         InventorySummaryRow r;
-        r.code = text(q, 0);
-        r.name = text(q, 1);
-        r.unit = text(q, 2);
-        r.spec = text(q, 3);
-        r.color = text(q, 4);
-        r.className = text(q, 5);
-        r.openingQuantity = number(q, 6);
-        r.openingAmount = number(q, 7);
-        r.inQuantity = Decimal::fromUnits(q.value(8).toLongLong());
-        r.inAmount = Decimal::fromUnits(q.value(9).toLongLong());
-        r.outQuantity = Decimal::fromUnits(q.value(10).toLongLong());
-        r.outAmount = Decimal::fromUnits(q.value(11).toLongLong());
-        r.closingQuantity = number(q, 12);
-        r.closingAmount = number(q, 13);
+        r.code = goods.text(0);
+        r.name = goods.text(1);
+        r.unit = goods.text(2);
+        r.spec = goods.text(3);
+        r.color = goods.text(4);
+        r.className = goods.text(5);
+        opening.rerun({r.code, filter.from});
+        if (opening.next()) {
+            r.openingQuantity = opening.decimal(0);
+            r.openingAmount = opening.decimal(1);
+        }
+        r.inQuantity = Decimal::fromUnits(m.inQuantity);
+        r.inAmount = Decimal::fromUnits(m.inAmount);
+        r.outQuantity = Decimal::fromUnits(m.outQuantity);
+        r.outAmount = Decimal::fromUnits(m.outAmount);
+        r.closingQuantity = Decimal::fromVariant(m.closingQuantity);
+        r.closingAmount = Decimal::fromVariant(m.closingAmount);
         rows << r;
     }
     return rows;

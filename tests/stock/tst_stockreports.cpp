@@ -6,6 +6,7 @@
 #include "RefusalOf.h"
 
 #include "stock/InventoryReports.h"
+#include "stock/PeriodRows.h"
 #include "stock/StockQueries.h"
 #include "users/Rights.h"
 
@@ -90,6 +91,7 @@ private slots:
     void summaryTotals();
     void summaryLeavesOutGoodsWithoutRowsInPeriod();
     void summarySumsExactly();
+    void summaryFollowsTheDatesNotTheEntryOrder();
     void summaryFilters_data();
     void summaryFilters();
     void detailSidesAndSigns();
@@ -177,6 +179,42 @@ void TestStockReports::summarySumsExactly()
     QCOMPARE(rows.first().inQuantity, d("1"));
     QCOMPARE(rows.first().inAmount, d("0.3"));
     QCOMPARE(rows.first().closingQuantity, d("1"));
+}
+
+// A receipt entered last but dated inside the period, and a sale entered
+// after the month's last row on that same day: the closing balance is that
+// of the latest date, and on one date of the latest row entered.
+void TestStockReports::summaryFollowsTheDatesNotTheEntryOrder()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+    post(ctx, "XS", {{A, 1, 10.0}}, QStringLiteral("2024-03-28"));
+    post(ctx, "CJ", {{A, 2, 7.0}}, QStringLiteral("2024-03-08"));
+
+    struct Case
+    {
+        const char *from, *to;
+        QStringList expected; // opening q, in q, out q, closing q
+    };
+    const Case cases[] = {
+        {"2024-03-01", "2024-03-31", {"10", "19", "14", "9"}},
+        {"2024-03-06", "2024-03-20", {"15", "8", "4", "13"}},
+        {"2024-03-09", "2024-03-31", {"17", "7", "9", "9"}},
+    };
+    for (const bool driverOnly : {false, true}) {
+        PeriodRows::setDriverOnly(driverOnly);
+        for (const Case &c : cases) {
+            const QList<InventorySummaryRow> rows =
+                inventorySummary(ctx, range(QString::fromLatin1(c.from), QString::fromLatin1(c.to), Parent));
+            QCOMPARE(codes(rows), QStringList{A});
+            const InventorySummaryRow &r = rows.first();
+            QCOMPARE((QStringList{r.openingQuantity.toString(), r.inQuantity.toString(), r.outQuantity.toString(),
+                                  r.closingQuantity.toString()}),
+                     c.expected);
+        }
+    }
+    PeriodRows::setDriverOnly(false);
 }
 
 void TestStockReports::summaryFilters_data()

@@ -1,0 +1,228 @@
+#include "PeriodRows.h"
+
+#include "core/Errors.h"
+#include "core/ValueText.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <atomic>
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<bool> g_driverOnly{false};
+
+// The SQLite library that the Qt driver itself uses, reached at run time:
+// the connection handle the driver hands out belongs to that library, and our
+// libraries do not link SQLite themselves.
+struct Api
+{
+    decltype(&sqlite3_prepare_v2) prepare = nullptr;
+    decltype(&sqlite3_finalize) finalize = nullptr;
+    decltype(&sqlite3_reset) reset = nullptr;
+    decltype(&sqlite3_clear_bindings) clearBindings = nullptr;
+    decltype(&sqlite3_bind_null) bindNull = nullptr;
+    decltype(&sqlite3_bind_int64) bindInt64 = nullptr;
+    decltype(&sqlite3_bind_double) bindDouble = nullptr;
+    decltype(&sqlite3_bind_text) bindText = nullptr;
+    decltype(&sqlite3_step) step = nullptr;
+    decltype(&sqlite3_column_type) columnType = nullptr;
+    decltype(&sqlite3_column_text) columnText = nullptr;
+    decltype(&sqlite3_column_bytes) columnBytes = nullptr;
+    decltype(&sqlite3_column_double) columnDouble = nullptr;
+    decltype(&sqlite3_column_int64) columnInt64 = nullptr;
+    decltype(&sqlite3_errmsg) errmsg = nullptr;
+    decltype(&sqlite3_db_handle) dbHandle = nullptr;
+
+    bool complete() const
+    {
+        return prepare && finalize && reset && clearBindings && bindNull && bindInt64 && bindDouble && bindText
+               && step && columnType && columnText && columnBytes && columnDouble && columnInt64 && errmsg
+               && dbHandle;
+    }
+
+    static const Api *get()
+    {
+        static const Api api = [] {
+            Api a;
+            void *lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+            if (!lib)
+                return a;
+            auto sym = [lib](auto &fn, const char *name) {
+                fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            };
+            sym(a.prepare, "sqlite3_prepare_v2");
+            sym(a.finalize, "sqlite3_finalize");
+            sym(a.reset, "sqlite3_reset");
+            sym(a.clearBindings, "sqlite3_clear_bindings");
+            sym(a.bindNull, "sqlite3_bind_null");
+            sym(a.bindInt64, "sqlite3_bind_int64");
+            sym(a.bindDouble, "sqlite3_bind_double");
+            sym(a.bindText, "sqlite3_bind_text");
+            sym(a.step, "sqlite3_step");
+            sym(a.columnType, "sqlite3_column_type");
+            sym(a.columnText, "sqlite3_column_text");
+            sym(a.columnBytes, "sqlite3_column_bytes");
+            sym(a.columnDouble, "sqlite3_column_double");
+            sym(a.columnInt64, "sqlite3_column_int64");
+            sym(a.errmsg, "sqlite3_errmsg");
+            sym(a.dbHandle, "sqlite3_db_handle");
+            return a;
+        }();
+        return api.complete() ? &api : nullptr;
+    }
+};
+
+sqlite3 *driverHandle(const QSqlDatabase &connection)
+{
+    const QVariant v = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.constData());
+    return nullptr;
+}
+
+} // namespace
+
+PeriodRows::PeriodRows(Database &db, const QString &sql, const SqlParams &params)
+    : m_db(db), m_sql(sql)
+{
+    const Api *api = g_driverOnly ? nullptr : Api::get();
+    sqlite3 *handle = api ? driverHandle(db.connection()) : nullptr;
+    if (handle) {
+        const QByteArray text = sql.toUtf8();
+        if (api->prepare(handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(api->errmsg(handle));
+            api->finalize(m_stmt);
+            m_stmt = nullptr;
+            throw DbError(message + QStringLiteral("\n") + sql);
+        }
+        rerun(params);
+        return;
+    }
+    m_query = db.openSelect(sql, params);
+}
+
+PeriodRows::~PeriodRows()
+{
+    if (m_stmt)
+        Api::get()->finalize(m_stmt);
+}
+
+void PeriodRows::rerun(const SqlParams &params)
+{
+    if (!m_stmt) {
+        m_query = m_db.openSelect(m_sql, params);
+        return;
+    }
+    const Api &api = *Api::get();
+    api.reset(m_stmt);
+    api.clearBindings(m_stmt);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = api.bindNull(m_stmt, at);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool:
+                rc = api.bindInt64(m_stmt, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = api.bindDouble(m_stmt, at, v.toDouble());
+                break;
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = api.bindText(m_stmt, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(api.errmsg(api.dbHandle(m_stmt))) + QStringLiteral("\n") + m_sql);
+    }
+}
+
+bool PeriodRows::next()
+{
+    if (!m_stmt)
+        return m_query.next();
+    const Api &api = *Api::get();
+    const int rc = api.step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(api.errmsg(api.dbHandle(m_stmt))) + QStringLiteral("\n") + m_sql);
+    return false;
+}
+
+bool PeriodRows::isNull(int column) const
+{
+    if (!m_stmt)
+        return m_query.isNull(column);
+    return Api::get()->columnType(m_stmt, column) == SQLITE_NULL;
+}
+
+QByteArrayView PeriodRows::utf8(int column) const
+{
+    if (!m_stmt) {
+        m_bytes = m_query.value(column).toString().toUtf8();
+        return m_bytes;
+    }
+    const Api &api = *Api::get();
+    const auto *text = reinterpret_cast<const char *>(api.columnText(m_stmt, column));
+    return text ? QByteArrayView(text, api.columnBytes(m_stmt, column)) : QByteArrayView();
+}
+
+QVariant PeriodRows::value(int column) const
+{
+    if (!m_stmt)
+        return m_query.value(column);
+    // The same types the driver gives each storage class.
+    const Api &api = *Api::get();
+    switch (api.columnType(m_stmt, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qint64(api.columnInt64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(api.columnDouble(m_stmt, column));
+    default:
+        return QVariant(QString::fromUtf8(utf8(column)));
+    }
+}
+
+QString PeriodRows::text(int column) const
+{
+    if (m_stmt && Api::get()->columnType(m_stmt, column) == SQLITE_TEXT)
+        return QString::fromUtf8(utf8(column));
+    return valueText(value(column));
+}
+
+double PeriodRows::real(int column) const
+{
+    if (!m_stmt) {
+        const QVariant v = m_query.value(column);
+        return v.isNull() ? 0.0 : v.toDouble();
+    }
+    return Api::get()->columnDouble(m_stmt, column);
+}
+
+Decimal PeriodRows::decimal(int column) const
+{
+    return Decimal::fromVariant(value(column));
+}
+
+void PeriodRows::setDriverOnly(bool on)
+{
+    g_driverOnly = on;
+}
