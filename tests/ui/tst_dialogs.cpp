@@ -1,3 +1,4 @@
+#include "WindowTesting.h"
 #include "TestHome.h"
 
 #include "core/SystemParameters.h"
@@ -33,45 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template<typename T>
-T *child(QWidget *parent, const QString &name)
-{
-    T *w = parent->findChild<T *>(name);
-    if (!w)
-        qFatal("no widget %s", qPrintable(name));
-    return w;
-}
-
-// Shown and active, so that the window's function keys reach it.
-void open(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-void click(QWidget *parent, const QString &button)
-{
-    QTest::mouseClick(child<QPushButton>(parent, button), Qt::LeftButton);
-}
-
-// Acts on the modal dialog that `open` brings up, then lets `open` return.
-template<typename Dialog>
-void onModal(const std::function<void()> &open, const std::function<void(Dialog *)> &act)
-{
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "the expected dialog did not open");
-        act(dialog);
-        acted = true;
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    open();
-    QVERIFY(acted);
-}
 
 QString roleString(TestHome &home, const QString &name, const QString &column)
 {
@@ -133,7 +95,7 @@ private slots:
         TF_Role window(home.ctx());
         open(window);
 
-        onModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
+        expectModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
             child<QLineEdit>(d, u"edt_Name"_s)->setText(u"仓管员"_s);
             QTreeWidget *tree = d->tree();
             QCOMPARE(treeChecks(tree).join(QString()).count(u'1'), 0);
@@ -156,7 +118,7 @@ private slots:
 
         // The new role is the current row; reopening it shows the same checks.
         QCOMPARE(window.grid()->value(window.grid()->currentRow(), u"角色名称"_s).toString(), u"仓管员"_s);
-        onModal<TF_Role_Modi>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Role_Modi *d) {
+        expectModal<TF_Role_Modi>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Role_Modi *d) {
             QCOMPARE(child<QLineEdit>(d, u"edt_Name"_s)->text(), u"仓管员"_s);
             QCOMPARE(treeChecks(d->tree()), expected);
         });
@@ -170,7 +132,7 @@ private slots:
         window.grid()->setCurrentRow(0); // 系统管理员
         click(&window, u"btn_Modi"_s);
         QCOMPARE(m_prompter->shown, QStringList{u"系统管理员不能修改！"_s});
-        onModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
+        expectModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
             child<QLineEdit>(d, u"edt_Name"_s)->setText(u"  "_s);
             click(d, u"btn_Ok"_s);
             QVERIFY(d->isVisible());
@@ -261,7 +223,7 @@ private slots:
         TestHome home;
         TF_Admin window(home.ctx());
         open(window);
-        onModal<TF_Admin_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Admin_Add *d) {
+        expectModal<TF_Admin_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Admin_Add *d) {
             child<QLineEdit>(d, u"edt_Name"_s)->setText(u"张三"_s);
             child<QLineEdit>(d, u"edt_Password"_s)->setText(u"abc"_s);
             child<QLineEdit>(d, u"edt_Confirm"_s)->setText(u"abd"_s);
@@ -320,7 +282,7 @@ private slots:
         TestHome home;
         TF_Admin window(home.ctx());
         open(window);
-        onModal<TF_Admin_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Admin_Add *d) {
+        expectModal<TF_Admin_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Admin_Add *d) {
             QApplication::setActiveWindow(d);
             QVERIFY(QTest::qWaitForWindowActive(d));
             child<QLineEdit>(d, u"edt_Name"_s)->setText(name);
@@ -357,7 +319,7 @@ private slots:
         const int bannerBottom = banner->mapToGlobal(QPoint(0, banner->height())).y();
         TF_Role window(home.ctx(), &form);
         open(window);
-        onModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
+        expectModal<TF_Role_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Role_Add *d) {
             QVERIFY2(d->frameGeometry().top() > bannerBottom,
                      qPrintable(u"dialog top %1, banner bottom %2"_s.arg(d->frameGeometry().top()).arg(bannerBottom)));
             const QRect screen = d->screen()->availableGeometry();

@@ -1,3 +1,4 @@
+#include "../ui/WindowTesting.h"
 #include "../ui/ScriptedPrompterGuard.h"
 #include "TestHome.h"
 
@@ -31,21 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Shown and active, so that the window's function keys reach it.
-void open(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-void click(QWidget *parent, const QString &button)
-{
-    auto *b = parent->findChild<QPushButton *>(button);
-    QVERIFY2(b, qPrintable(button));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 // Acts on the modal dialog that `start` brings up, then lets `start` return.
 // Returns whether a dialog was there to act on.

@@ -1,6 +1,7 @@
 // The maintenance windows: a backup whose bar follows the copy, the cleanup
 // window's questions, the setup guide's five steps, the closing window's year.
 
+#include "../ui/WindowTesting.h"
 #include "../ui/ScriptedPrompterGuard.h"
 #include "TestHome.h"
 #include "maintenance/Backup.h"
@@ -43,14 +44,6 @@ void addGoods(Context &ctx, const QString &code, double stock)
     ctx.db.runSql(u"insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje, gl_kc, gl_pjjj, "
                   "gl_kczje) values ('qc', '', '', ?, 2, ?, ?, ?, 2, ?)"_s,
                   {code, stock, stock * 2, stock, stock * 2});
-}
-
-// Shown and active, so that the window's function keys reach it.
-void open(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../ui/WindowTesting.h"
 #include "TestHome.h"
 
 #include "core/Decimal.h"
@@ -31,53 +32,6 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(DictionaryKind)
 
 namespace {
-
-template<typename T>
-T *child(QWidget *parent, const QString &name)
-{
-    T *w = parent->findChild<T *>(name);
-    if (!w)
-        qFatal("no widget %s", qPrintable(name));
-    return w;
-}
-
-void open(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-// A window key, typed where the focus is in an active window, as a user would.
-void press(QWidget *window, Qt::Key key)
-{
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == window ? focus : window, key);
-}
-
-void click(QWidget *parent, const QString &button)
-{
-    QTest::mouseClick(child<QPushButton>(parent, button), Qt::LeftButton);
-}
-
-// Acts on the modal dialog that `open` brings up, then lets `open` return.
-template<typename Dialog>
-void onModal(const std::function<void()> &open, const std::function<void(Dialog *)> &act)
-{
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "the expected dialog did not open");
-        act(dialog);
-        acted = true;
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    open();
-    QVERIFY(acted);
-}
 
 // Fills the supplier dialog's fields and confirms with F5.
 void fillPartner(PartnerDialog *d, const QString &name, const char *amount, bool isDefault)
@@ -117,7 +71,7 @@ private slots:
         open(window);
 
         QString first;
-        onModal<TF_Ghsgl_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Ghsgl_Add *d) {
+        expectModal<TF_Ghsgl_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Ghsgl_Add *d) {
             fillPartner(d, u"华东电子"_s, "1234.5", true);
             QVERIFY(!d->isVisible());
         });
@@ -140,7 +94,7 @@ private slots:
                  u"1234.5/YF/期初金额"_s);
 
         // The second default supplier takes the mark from the first.
-        onModal<TF_Ghsgl_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Ghsgl_Add *d) {
+        expectModal<TF_Ghsgl_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Ghsgl_Add *d) {
             // The add window opens empty again.
             QCOMPARE(child<QLineEdit>(d, u"edt_Name"_s)->text(), QString());
             QVERIFY(!child<QCheckBox>(d, u"chk_Default"_s)->isChecked());
@@ -154,7 +108,7 @@ private slots:
         QCOMPARE(home.db().queryValue(u"select count(*) from jxc_ghsxx where ghs_default = 1"_s), u"1"_s);
 
         // A duplicate name is refused with the system's text; the dialog stays.
-        onModal<TF_Ghsgl_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Ghsgl_Add *d) {
+        expectModal<TF_Ghsgl_Add>([&] { click(&window, u"btn_Add"_s); }, [&](TF_Ghsgl_Add *d) {
             fillPartner(d, u"华东电子"_s, "5", false);
             QVERIFY(d->isVisible());
         });
@@ -162,7 +116,7 @@ private slots:
 
         // The amount is changed in the modification window while there is no business.
         window.selectCode(first);
-        onModal<TF_Ghsgl_Modi>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Ghsgl_Modi *d) {
+        expectModal<TF_Ghsgl_Modi>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Ghsgl_Modi *d) {
             auto *opening = child<NumberEdit>(d, u"edt_Qcje"_s);
             QVERIFY(opening->isEnabled());
             QCOMPARE(opening->decimalValue(), Decimal::of("1234.5"));
@@ -179,7 +133,7 @@ private slots:
                          "values ('FK261215000001', '2026-12-15', 'ghs', 'FK', '付款', ?, 100, 1)"_s,
                          {first});
         window.selectCode(first);
-        onModal<TF_Ghsgl_Modi>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Ghsgl_Modi *d) {
+        expectModal<TF_Ghsgl_Modi>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Ghsgl_Modi *d) {
             QVERIFY(!child<NumberEdit>(d, u"edt_Qcje"_s)->isEnabled());
         });
         m_prompter->shown.clear();
@@ -317,7 +271,7 @@ private slots:
         TestHome home;
         QWidget opener;
         QString got = u"unset"_s;
-        onModal<DictionaryWindow>([&] { got = pickFromDictionary(home.ctx(), kind, tag, &opener); },
+        expectModal<DictionaryWindow>([&] { got = pickFromDictionary(home.ctx(), kind, tag, &opener); },
                                   [&](DictionaryWindow *w) {
                                       QVERIFY(w->isVisible());
                                       click(w, button);
@@ -334,13 +288,13 @@ private slots:
         QWidget opener;
         QStringList handed;
         QString got;
-        onModal<DictionaryWindow>(
+        expectModal<DictionaryWindow>(
             [&] {
                 got = pickFromDictionary(home.ctx(), DictionaryKind::Colour, u"spxxgl_add"_s, &opener,
                                          [&](const QString &name) { handed << name; });
             },
             [&](DictionaryWindow *w) {
-                onModal<TF_Color_Add>([&] { click(w, u"btn_Add"_s); }, [&](TF_Color_Add *d) {
+                expectModal<TF_Color_Add>([&] { click(w, u"btn_Add"_s); }, [&](TF_Color_Add *d) {
                     QCOMPARE(d->windowTitle(), u"颜色"_s);
                     child<QLineEdit>(d, u"edt_Name"_s)->setText(u"  "_s);
                     press(d, Qt::Key_F5);
@@ -359,7 +313,7 @@ private slots:
 
         handed.clear();
         m_prompter->answers = {Prompter::Yes};
-        onModal<DictionaryWindow>(
+        expectModal<DictionaryWindow>(
             [&] {
                 got = pickFromDictionary(home.ctx(), DictionaryKind::Unit, u"spxxgl_modi"_s, &opener,
                                          [&](const QString &name) { handed << name; });
@@ -419,7 +373,7 @@ private slots:
         TF_Dept window(home.ctx());
         open(window);
         window.selectCode(u"100003"_s);
-        onModal<TF_Dept_Sele>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Dept_Sele *d) {
+        expectModal<TF_Dept_Sele>([&] { click(&window, u"btn_Modi"_s); }, [&](TF_Dept_Sele *d) {
             auto *name = child<QLineEdit>(d, u"edt_Name"_s);
             QCOMPARE(name->text(), u"工程部"_s);
             name->setText(u"工程二部"_s);
@@ -434,11 +388,11 @@ private slots:
     {
         TestHome home;
         QWidget opener;
-        onModal<TF_Ghsgl_Add>([&] { addPartnerDialog(home.ctx(), PartnerKind::Supplier, &opener); },
+        expectModal<TF_Ghsgl_Add>([&] { addPartnerDialog(home.ctx(), PartnerKind::Supplier, &opener); },
                               [&](TF_Ghsgl_Add *d) {
             auto *zone = child<QComboBox>(d, u"cmb_Zone"_s);
             QCOMPARE(zone->currentText(), QString());
-            onModal<TF_Zone>([&] { d->openZoneWindow(); }, [&](TF_Zone *z) {
+            expectModal<TF_Zone>([&] { d->openZoneWindow(); }, [&](TF_Zone *z) {
                 QCOMPARE(z->windowTitle(), u"基本资料设置"_s);
                 click(z, u"btn_Add"_s);
                 QVERIFY(z->panelShown());
@@ -451,7 +405,7 @@ private slots:
             QCOMPARE(zone->currentText(), u"西南地区"_s);
             QCOMPARE(zone->itemText(0), QString());
             // Esc closes without handing the current row back.
-            onModal<TF_Zone>([&] { d->openZoneWindow(); }, [&](TF_Zone *z) {
+            expectModal<TF_Zone>([&] { d->openZoneWindow(); }, [&](TF_Zone *z) {
                 z->grid()->setCurrentRow(0);
                 press(z, Qt::Key_Escape);
                 QVERIFY(!z->isVisible());
