@@ -1,5 +1,6 @@
 #include "StockQueries.h"
 
+#include "PeriodRows.h"
 #include "StockRows.h"
 #include "core/CleanText.h"
 #include "core/Comm.h"
@@ -56,27 +57,28 @@ QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QS
                              k, params);
     sql += QStringLiteral(" order by a.g_sn, a.id");
 
+    // Every goods of the book may be listed (100,000 and more): the values
+    // are read straight from the library rather than as a QVariant each.
     QList<StockQueryRow> rows;
-    QSqlQuery q = ctx.db.openSelect(sql, params);
+    PeriodRows q(ctx.db, sql, params);
     while (q.next()) {
-        StockQueryRow r;
-        r.code = text(q, 0);
-        r.name = text(q, 1);
-        r.shelf = text(q, 2);
-        r.className = text(q, 3);
-        r.unit = text(q, 4);
-        r.spec = text(q, 5);
-        r.color = text(q, 6);
-        r.minStock = number(q, 7);
-        r.stock = number(q, 8);
-        r.disabled = isOn(text(q, 9));
-        r.priceIn = number(q, 10);
-        r.averageCost = number(q, 11);
-        r.priceOut = number(q, 12);
-        r.initials = text(q, 13);
-        r.origin = text(q, 14);
-        r.note = text(q, 15);
-        rows << r;
+        StockQueryRow &r = rows.emplace_back();
+        r.code = q.text(0);
+        r.name = q.text(1);
+        r.shelf = q.text(2);
+        r.className = q.text(3);
+        r.unit = q.text(4);
+        r.spec = q.text(5);
+        r.color = q.text(6);
+        r.minStock = q.decimal(7);
+        r.stock = q.decimal(8);
+        r.disabled = isOn(q.text(9));
+        r.priceIn = q.decimal(10);
+        r.averageCost = q.decimal(11);
+        r.priceOut = q.decimal(12);
+        r.initials = q.text(13);
+        r.origin = q.text(14);
+        r.note = q.text(15);
     }
     return rows;
 }
