@@ -1321,8 +1321,12 @@ QList<NamedView> namedViews()
     for (const DocumentKind *k : documentKinds()) {
         for (DocumentView v : viewsOf(*k)) {
             const QString name = viewName(*k, v);
+            // The sales list is named after its customer; the command line's starts with all of them.
+            const QString title = familyOf(*k) == ViewFamily::Sale && v == DocumentView::Documents
+                                      ? u"所有客户"_s + kindTitle(*k, v)
+                                      : kindTitle(*k, v);
             if (!name.isEmpty())
-                out.append({name, kindTitle(*k, v), k, v});
+                out.append({name, title, k, v});
         }
     }
     return out;
