@@ -1049,6 +1049,13 @@ ViewTable documentDetail(Context &ctx, const DocumentKind &kind, const QString &
                          text(u"color_name"_s, u"颜色"_s)},
                         false);
     case ViewFamily::Department: return lineRows(ctx, kind, number, requisitionLineColumns(kind), false);
+    case ViewFamily::Production:
+        return lineRows(ctx, kind, number,
+                        {text(u"djh"_s, u"单据号"_s, false), text(u"g_sn"_s, u"商品编号"_s),
+                         text(u"g_name"_s, u"商品名称"_s), text(u"gg_name"_s, u"规格型号"_s),
+                         text(u"dw_name"_s, u"单位"_s), money(u"dj"_s, u"单价"_s), qty(u"sl"_s, u"生产数量"_s),
+                         money(u"zje"_s, u"生产成本"_s)},
+                        false);
     case ViewFamily::Count: return lineRows(ctx, kind, number, countLineColumns(), true);
     default: break;
     }

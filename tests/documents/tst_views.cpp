@@ -633,6 +633,15 @@ void TestViews::productionSummaryByDepartment()
     const ViewTable backDetail = DocumentViews::summaryDetail(ctx, st, backSum, 0, {});
     QCOMPARE(column(backDetail, QStringLiteral("djh")), QStringList{back});
     QCOMPARE(valueAt(backDetail, 0, "sl"), Decimal(-3));
+
+    // A document's detail: its lines as entered.
+    const ViewTable lines = DocumentViews::documentDetail(ctx, sc, y);
+    QCOMPARE(column(lines, QStringLiteral("g_sn")), (QStringList{g1, g2}));
+    QCOMPARE(valueAt(lines, 0, "zje"), Decimal(24));
+    QCOMPARE(lines.shownCaptions(), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                                                 QStringLiteral("规格型号"), QStringLiteral("单位"),
+                                                 QStringLiteral("单价"), QStringLiteral("生产数量"),
+                                                 QStringLiteral("生产成本")}));
 }
 
 void TestViews::countGainAndLoss()
