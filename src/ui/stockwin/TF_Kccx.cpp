@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,9 +32,82 @@ const QStringList kHeadings = {u"商品编号"_s, u"商品名称"_s, u"所在货
 
 } // namespace
 
+// The rows as the logic read them, shown as they are: a book of 100,000
+// goods would otherwise become 1,600,000 items before the grid appears.
+class StockQueryModel : public QAbstractTableModel
+{
+public:
+    explicit StockQueryModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+    // Shares the list (no copy of the rows).
+    void setRows(const QList<StockQueryRow> &rows, const QBrush &red)
+    {
+        beginResetModel();
+        m_rows = rows;
+        m_red = red;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(kHeadings.size());
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kHeadings.size())
+            return kHeadings.at(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const StockQueryRow &r = m_rows.at(index.row());
+        if (role == Qt::ForegroundRole)
+            return r.belowMinimum() ? QVariant(m_red) : QVariant();
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        // Numbers stay numbers, so the grid formats, sums and exports them as such.
+        switch (index.column()) {
+        case 0: return r.code;
+        case 1: return r.name;
+        case 2: return r.shelf;
+        case 3: return r.className;
+        case 4: return r.unit;
+        case 5: return r.spec;
+        case 6: return r.color;
+        case 7: return r.minStock.toVariant();
+        case 8: return r.stock.toVariant();
+        case 9: return r.disabled ? u"True"_s : u"False"_s;
+        case 10: return r.priceIn.toVariant();
+        case 11: return r.averageCost.toVariant();
+        case 12: return r.priceOut.toVariant();
+        case 13: return r.initials;
+        case 14: return r.origin;
+        case 15: return r.note;
+        default: return {};
+        }
+    }
+
+private:
+    QList<StockQueryRow> m_rows;
+    QBrush m_red;
+};
+
 TF_Kccx::TF_Kccx(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_classField(new ClassField(this)), m_key(new QLineEdit(this)),
-      m_panel(new ClassPanel(this)), m_grid(new DataGrid(this)), m_model(new QStandardItemModel(this))
+      m_panel(new ClassPanel(this)), m_grid(new DataGrid(this)), m_model(new StockQueryModel(this))
 {
     setObjectName(u"TF_Kccx"_s);
     setWindowTitle(u"库存查询"_s);
@@ -63,7 +136,6 @@ TF_Kccx::TF_Kccx(Context &ctx, QWidget *parent)
     m_panel->hide();
     connect(m_panel, &ClassPanel::chosen, this, &TF_Kccx::chooseClass);
 
-    setHeadings(m_model, kHeadings);
     m_grid->setObjectName(u"grid"_s);
     m_grid->setModel(m_model);
     m_grid->setCountCaption(u"记录数："_s, u"商品编号"_s);
@@ -130,21 +202,7 @@ void TF_Kccx::fill()
     applyMoneyColumnFormat(m_grid, {u"预设进价"_s, u"平均进价"_s, u"预设售价"_s}, m_ctx.settings.moneyDecimals);
     applyQtyColumnFormat(m_grid, {u"最低库存"_s, u"当前库存"_s}, m_ctx.settings.quantityDecimals);
 
-    m_model->removeRows(0, m_model->rowCount());
-    const QBrush red = attentionBrush(m_grid->view());
-    for (const StockQueryRow &r : std::as_const(m_rows)) {
-        QList<QStandardItem *> items{textCell(r.code),         textCell(r.name),          textCell(r.shelf),
-                                     textCell(r.className),    textCell(r.unit),          textCell(r.spec),
-                                     textCell(r.color),        numberCell(r.minStock),    numberCell(r.stock),
-                                     textCell(r.disabled ? u"True"_s : u"False"_s),
-                                     numberCell(r.priceIn),    numberCell(r.averageCost), numberCell(r.priceOut),
-                                     textCell(r.initials),     textCell(r.origin),        textCell(r.note)};
-        if (r.belowMinimum()) {
-            for (QStandardItem *item : items)
-                item->setForeground(red);
-        }
-        m_model->appendRow(items);
-    }
+    m_model->setRows(m_rows, attentionBrush(m_grid->view()));
     m_grid->refreshFooter();
 }
 

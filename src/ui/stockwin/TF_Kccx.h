@@ -13,7 +13,7 @@ class ClassPanel;
 class DataGrid;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
+class StockQueryModel;
 class TF_Kccx_Mx;
 struct Context;
 
@@ -57,7 +57,7 @@ private:
     QLineEdit *m_key;
     stockwin::ClassPanel *m_panel;
     DataGrid *m_grid;
-    QStandardItemModel *m_model;
+    StockQueryModel *m_model;
     TF_Kccx_Mx *m_movements = nullptr;
     QString m_classCode;
     QList<StockQueryRow> m_rows;
