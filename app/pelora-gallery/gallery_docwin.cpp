@@ -1,5 +1,5 @@
-// The document windows of purchasing and production, with a few documents of
-// every kind (and two sales, for the pictures of other areas).
+// The document windows of every kind, with a few documents of each: some
+// posted, some pending, and entries left unsaved.
 
 #include "Gallery.h"
 
@@ -86,6 +86,7 @@ struct DemoLine
     int goods;
     double quantity;
     double price;
+    double rate = 1;
 };
 
 QString enter(Context &ctx, const DocumentKind &kind, const QStringList &goods, const QList<DemoLine> &lines,
@@ -100,6 +101,8 @@ QString enter(Context &ctx, const DocumentKind &kind, const QStringList &goods, 
         in.goods = goods.value(l.goods % goods.size());
         in.quantity = Decimal::fromDouble(l.quantity).value_or(Decimal(1));
         in.price = Decimal::fromDouble(l.price).value_or(Decimal());
+        if (kind.rateEntered)
+            in.rate = Decimal::fromDouble(l.rate).value_or(Decimal(1));
         picker.addScratchLine(in, true, partner);
     }
     picker.copyScratchToDocument(number);
@@ -115,6 +118,43 @@ QString enter(Context &ctx, const DocumentKind &kind, const QStringList &goods, 
     if (post)
         DocumentPosting(ctx, kind).checkDj(number);
     return number;
+}
+
+// One demo document; a kind whose master data another area did not give
+// (no department, say) is left out rather than ending the whole fill.
+void tryEnter(Context &ctx, const char *code, const QStringList &goods, const QList<DemoLine> &lines,
+              const QString &note, bool post, std::optional<double> paid = std::nullopt)
+{
+    try {
+        enter(ctx, kindOf(code), goods, lines, QString(), note, post, paid);
+    } catch (const Refusal &) {
+    } catch (const DbError &) {
+    }
+}
+
+// Sales returns, requisitions and counts, after the receipts gave stock.
+void fillSalesAndStock(Context &ctx, const QStringList &goods)
+{
+    tryEnter(ctx, "XS", goods, {{1, 20, 0.95, 0.9}, {3, 2, 7.2}}, u"批发九折"_s, false, 20);
+    tryEnter(ctx, "XT", goods, {{0, 10, 0.08}}, u"多发退回"_s, true, 0.8);
+    tryEnter(ctx, "XT", goods, {{1, 2, 0.9}}, QString(), false);
+    tryEnter(ctx, "LY", goods, {{0, 40, 0}, {1, 10, 0}}, u"维修领料"_s, true);
+    tryEnter(ctx, "LY", goods, {{2, 5, 0}}, QString(), false);
+    tryEnter(ctx, "LT", goods, {{0, 6, 0}}, u"多领退回"_s, true);
+    tryEnter(ctx, "LT", goods, {{1, 2, 0}}, QString(), false);
+    // Counts last: a count may not be dated before other business.
+    tryEnter(ctx, "PD", goods, {{0, 350, 0}, {1, 58, 0}}, u"月中盘点"_s, true);
+    tryEnter(ctx, "PD", goods, {{2, 29, 0}, {3, 12, 0}}, QString(), false);
+    // A sale left unsaved: its entry tab shows the discount columns.
+    try {
+        const DocumentKind &xs = kindOf("XS");
+        EntryLines entry(ctx, xs);
+        const QString open = entry.reserveNumber();
+        entry.addLine(open, {goods.value(0), Decimal(200), Decimal::of("0.09"), Decimal::of("0.95")}, true);
+        entry.addLine(open, {goods.value(2 % goods.size()), Decimal(5), Decimal::of("2.8"), Decimal::of("0.9")}, true);
+    } catch (const Refusal &) {
+    } catch (const DbError &) {
+    }
 }
 
 void fill(Context &ctx)
@@ -150,6 +190,9 @@ void fill(Context &ctx)
     } catch (const Refusal &) {
     } catch (const DbError &) {
     }
+    const QStringList goods = demoGoods(ctx);
+    if (!goods.isEmpty())
+        fillSalesAndStock(ctx, goods);
 }
 
 DocumentWindow *window(Context &ctx, const char *code)
@@ -201,6 +244,30 @@ QList<Shot> shots()
                  }};
     list << Shot{u"TF_Cgjh_Check"_s,
                  [](Context &ctx) { return new PostingDialog(ctx, kindOf("CJ"), pendingNumber(ctx, "CJ")); }};
+
+    for (const char *code : {"XS", "XT", "LY", "LT", "PD"}) {
+        const QString name = docWindowTexts(kindOf(code)).windowName;
+        list << Shot{name, [code](Context &ctx) { return window(ctx, code); }};
+        list << Shot{name + u"_待审核"_s, [code](Context &ctx) { return window(ctx, code); },
+                     [](QWidget *w) { static_cast<DocumentWindow *>(w)->tabs()->setCurrentIndex(1); }};
+        list << Shot{name + u"_查询"_s, [code](Context &ctx) { return window(ctx, code); },
+                     [](QWidget *w) { static_cast<DocumentWindow *>(w)->tabs()->setCurrentIndex(2); }};
+    }
+    list << Shot{u"TF_Spxs_客户"_s, [](Context &ctx) { return window(ctx, "XS"); },
+                 [](QWidget *w) { static_cast<DocumentWindow *>(w)->partnerPicker()->popUp(); }};
+    list << Shot{u"TF_Spxs_明细表_利润"_s, [](Context &ctx) { return window(ctx, "XS"); }, [](QWidget *w) {
+                     auto *d = static_cast<DocumentWindow *>(w);
+                     d->tabs()->setCurrentIndex(2);
+                     d->setView(DocumentView::Lines);
+                     d->showProfit(true);
+                 }};
+    list << Shot{u"TF_Bmly_汇总表"_s, [](Context &ctx) { return window(ctx, "LY"); }, [](QWidget *w) {
+                     auto *d = static_cast<DocumentWindow *>(w);
+                     d->tabs()->setCurrentIndex(2);
+                     d->setView(DocumentView::ByGoods);
+                 }};
+    list << Shot{u"TF_Spxs_Check"_s,
+                 [](Context &ctx) { return new PostingDialog(ctx, kindOf("XS"), pendingNumber(ctx, "XS")); }};
     return list;
 }
 

@@ -84,6 +84,8 @@ private slots:
     void cleanup() { m_guard.restore(); }
 
     void saleWithDiscountAndKit();
+    void kitKeyByWindowAndTab_data();
+    void kitKeyByWindowAndTab();
     void saleStockWarning_data();
     void saleStockWarning();
     void salePostedWithProfit_data();
@@ -147,6 +149,46 @@ void TestDocwinKinds::saleWithDiscountAndKit()
     QCOMPARE(header(ctx, xs, u"ls_note"_s, number), u"商品10000009：【数量：2】 配料出库。"_s);
 }
 
+void TestDocwinKinds::kitKeyByWindowAndTab_data()
+{
+    QTest::addColumn<QString>("kindCode");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("sale, entry") << u"XS"_s << 0 << true;
+    QTest::newRow("sale, pending") << u"XS"_s << 1 << true;
+    QTest::newRow("requisition, entry") << u"LY"_s << 0 << true;
+    QTest::newRow("requisition, pending") << u"LY"_s << 1 << false;
+    QTest::newRow("department return") << u"LT"_s << 0 << false;
+    QTest::newRow("purchase") << u"CJ"_s << 0 << false;
+}
+
+// F3 opens the kit dialog where the window has a kit button: the sales
+// window from any tab, the requisition window from its entry tab.
+void TestDocwinKinds::kitKeyByWindowAndTab()
+{
+    QFETCH(QString, kindCode);
+    QFETCH(int, tab);
+    QFETCH(bool, opens);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 100, 1, 0, 4);
+    addGoods(ctx, kit, 5, 0, 0, 99, true);
+    ctx.db.runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values (?,?,2)"_s, {kit, g1});
+    const DocumentKind &k = kind(kindCode.toLatin1().constData());
+    DocumentWindow w(ctx, k);
+    open(w);
+    w.tabs()->setCurrentIndex(tab);
+    const bool opened = onModal<KitIssueDialog>([&] { QTest::keyClick(&w, Qt::Key_F3); }, [](KitIssueDialog *d) {
+        d->confirm();
+    });
+    QCOMPARE(opened, opens);
+    if (!opens)
+        return;
+    // The components went into the entry document.
+    QCOMPARE(EntryLines(ctx, k).entryLines(w.reservedNumber()).size(), 1);
+    QVERIFY(w.noteEdit()->text().startsWith(u"商品10000009：【数量：1】"_s));
+}
+
 void TestDocwinKinds::saleStockWarning_data()
 {
     QTest::addColumn<int>("answer");
@@ -194,9 +236,9 @@ void TestDocwinKinds::salePostedWithProfit_data()
     QTest::addColumn<double>("quantity");
     QTest::addColumn<double>("cost");   // the average cost when posting
     QTest::addColumn<double>("profit"); // amount − quantity × cost
-    QTest::addColumn<double>("profitRate");
-    QTest::newRow("discounted") << 50.0 << 0.8 << 3.0 << 30.0 << 30.0 << 25.0;
-    QTest::newRow("below cost") << 20.0 << 1.0 << 2.0 << 25.0 << -10.0 << -25.0;
+    QTest::addColumn<QString>("profitRate"); // profit × 100 / amount, as shown
+    QTest::newRow("discounted") << 50.0 << 0.8 << 3.0 << 30.0 << 30.0 << u"25.00"_s;
+    QTest::newRow("below cost") << 20.0 << 1.0 << 2.0 << 25.0 << -10.0 << u"-25.00"_s;
 }
 
 // Posted through "单据审核确认" with part received on account; the ledger
@@ -208,7 +250,7 @@ void TestDocwinKinds::salePostedWithProfit()
     QFETCH(double, quantity);
     QFETCH(double, cost);
     QFETCH(double, profit);
-    QFETCH(double, profitRate);
+    QFETCH(QString, profitRate);
     TestHome home;
     Context &ctx = home.ctx();
     addGoods(ctx, g1, 10, cost);
@@ -241,7 +283,7 @@ void TestDocwinKinds::salePostedWithProfit()
     QVERIFY(shown.columns[shown.column(u"lr"_s)].shown);
     QVERIFY(shown.columns[shown.column(u"lrl"_s)].shown);
     QCOMPARE(Decimal::fromVariant(shown.value(0, u"lr"_s)), dec(profit));
-    QCOMPARE(Decimal::fromVariant(shown.value(0, u"lrl"_s)), dec(profitRate));
+    QCOMPARE(shown.text(0, u"lrl"_s), profitRate);
     // The choice holds for the next search, until taken back.
     w.searchQuery();
     QVERIFY(ledger->table().columns[ledger->table().column(u"lr"_s)].shown);

@@ -259,6 +259,24 @@ void sortMerged(ViewTable &t, DocumentView view)
     });
 }
 
+// The profit and its rate, which the ledger view keeps hidden; the rate
+// reads as a percentage with two decimals, not as money.
+void showProfitColumns(ViewTable &t)
+{
+    for (ViewColumn &c : t.columns)
+        if (c.field == u"lr"_s || c.field == u"lrl"_s)
+            c.shown = true;
+    const int rate = t.column(u"lrl"_s);
+    if (rate < 0)
+        return;
+    t.columns[rate].type = ViewValue::Text;
+    for (QVariantList &r : t.rows) {
+        QString text = Decimal::fromVariant(r.value(rate)).rounded(2).toString();
+        const qsizetype point = text.indexOf(u'.');
+        r[rate] = point < 0 ? text + u".00"_s : text.leftJustified(point + 3, u'0');
+    }
+}
+
 } // namespace
 
 // The rows of a view. A return window's one field names the partner or the
@@ -340,9 +358,8 @@ void DocumentWindow::searchQuery()
     grid->setFilterText(QString());
     if (!runGuarded(this, [&] {
             ViewTable t = queryView(m_view, queryFilter());
-            for (ViewColumn &c : t.columns)
-                if (m_profitShown && (c.field == u"lr"_s || c.field == u"lrl"_s))
-                    c.shown = true;
+            if (m_profitShown)
+                showProfitColumns(t);
             grid->showTable(t);
         }))
         grid->clearRows();
