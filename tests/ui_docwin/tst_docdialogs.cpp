@@ -166,6 +166,7 @@ void TestDocDialogs::saleConfirm()
     addGoods(ctx, g1, 5, 30, 0, 50);
     m_prompter->answers = answers;
     DocLineDialog d(ctx, kind("XS"), pickerAdd(g1));
+    QCOMPARE(d.windowTitle(), u"商品信息(商品销售)"_s);
     QVERIFY(d.rateEdit());
     QCOMPARE(d.priceEdit()->decimalValue(), Decimal(50));
     d.rateEdit()->setDecimalValue(dec(rate));
@@ -366,20 +367,21 @@ void TestDocDialogs::pickerColumnsAndCloseQuestion_data()
     QTest::addColumn<QStringList>("chosenColumns"); // every shown caption
     QTest::addColumn<QStringList>("chosenRow");     // the shown values of the chosen row
     QTest::addColumn<QString>("closeQuestion");
+    QTest::addColumn<QString>("caption");
     const QStringList labels{u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s};
     QTest::newRow("sale") << u"XS"_s << labels + QStringList{u"预设售价"_s, u"库存数"_s}
                           << QStringList{u"商品名称"_s, u"单位"_s, u"单价"_s, u"打折率"_s, u"折后价"_s, u"数量"_s,
                                          u"总金额"_s}
                           << QStringList{u"商品10000001"_s, u"台"_s, u"50"_s, u"0.8"_s, u"40"_s, u"3"_s, u"120"_s}
-                          << u"所选商品还未保存，是否保存？"_s;
+                          << u"所选商品还未保存，是否保存？"_s << u"增加商品(商品销售)"_s;
     QTest::newRow("count") << u"PD"_s << labels
                            << QStringList{u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"库存数量"_s, u"盘点数量"_s}
                            << QStringList{u"10000001"_s, u"商品10000001"_s, u"台"_s, u"7"_s, u"3"_s}
-                           << u"当前单据还未保存，是否保存？"_s;
+                           << u"当前单据还未保存，是否保存？"_s << u"盘点商品添加"_s;
     QTest::newRow("requisition") << u"LY"_s << labels + QStringList{u"成本价"_s, u"库存数"_s}
                                  << QStringList{u"商品名称"_s, u"单位"_s, u"成本价"_s, u"数量"_s, u"总金额"_s}
                                  << QStringList{u"商品10000001"_s, u"台"_s, u"20"_s, u"3"_s, u"60"_s}
-                                 << u"当前单据还未保存，是否保存？"_s;
+                                 << u"当前单据还未保存，是否保存？"_s << u"领用商品添加"_s;
 }
 
 void TestDocDialogs::pickerColumnsAndCloseQuestion()
@@ -389,12 +391,14 @@ void TestDocDialogs::pickerColumnsAndCloseQuestion()
     QFETCH(QStringList, chosenColumns);
     QFETCH(QStringList, chosenRow);
     QFETCH(QString, closeQuestion);
+    QFETCH(QString, caption);
 
     TestHome home;
     Context &ctx = home.ctx();
     addGoods(ctx, g1, 7, 10, 20, 50);
     const DocumentKind &k = docs::kind(qPrintable(kind));
     GoodsPickerDialog picker(ctx, k, EntryLines(ctx, k).reserveNumber(), QString());
+    QCOMPARE(picker.windowTitle(), caption);
     QCOMPARE(picker.goodsGrid()->table().shownCaptions(), goodsColumns);
     QVERIFY(focusGoods(picker, g1));
     QVERIFY(onModal<DocLineDialog>([&] { picker.addFocused(); }, [](DocLineDialog *d) {
@@ -551,6 +555,7 @@ void TestDocDialogs::countDialog()
     ctx.db.runSql(u"update jxc_goods set g_kc = 9 where g_sn = ?"_s, {g1});
 
     DocLineDialog d(ctx, pd, t);
+    QCOMPARE(d.windowTitle(), u"盘点商品设置"_s);
     QVERIFY(!d.rateEdit());
     QVERIFY(d.priceEdit()->isHidden());
     // A new count starts at the book quantity; a line at its own count.

@@ -165,6 +165,7 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
     auto *inputForm = new QFormLayout(input);
     if (count) {
         // A count line's price is the book quantity: only the counted quantity is typed.
+        m_price->setParent(input);
         m_price->hide();
         inputForm->addRow(u"盘点数量："_s, m_quantity);
     } else if (kind.rateEntered) {
@@ -188,12 +189,13 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
         inputForm->addRow(u"数量："_s, m_quantity);
         inputForm->addRow(u"折后单价："_s, withYuan(m_discounted));
         inputForm->addRow(u"总计："_s, withYuan(m_total));
+    } else if (saleHistory) {
+        // The sales return: its price first, in yuan.
+        inputForm->addRow(texts.priceLabel, withYuan(m_price));
+        inputForm->addRow(u"数量："_s, m_quantity);
     } else {
         inputForm->addRow(u"数量："_s, m_quantity);
-        if (saleHistory)
-            inputForm->addRow(texts.priceLabel, withYuan(m_price));
-        else
-            inputForm->addRow(texts.priceLabel, m_price);
+        inputForm->addRow(texts.priceLabel, m_price);
     }
 
     DocumentPart part(ctx, kind);
@@ -243,7 +245,7 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
     bindKey(this, Qt::Key_F5, [this] { confirm(); });
     installEnterNavigation(this);
     m_quantity->setFocus();
-    resize(460, m_history ? 600 : 420);
+    resize(460, m_history ? 600 : count ? 340 : 420);
 }
 
 void DocLineDialog::recompute()

@@ -45,7 +45,8 @@ bool isRequisition(const DocumentKind &kind)
     return kind.priceRule == PriceRule::ReferencePrice;
 }
 
-// The goods list: sales show the preset sale price, requisitions the cost
+// The goods list (the price under the field "dj", which the grid leaves out
+// of its sums): sales show the preset sale price, requisitions the cost
 // they are valued at, purchases and production the reference purchase price
 // (which `showPrice`, the operator's right, may hide); a count lists the
 // goods alone.
@@ -60,9 +61,9 @@ ViewTable goodsTable(const DocumentKind &kind, const QList<PickerGoodsRow> &rows
     const bool sale = kind.partner == DocPartner::Customer;
     if (!isCount(kind)) {
         if (sale)
-            t.columns << ViewColumn{u"g_sj"_s, u"预设售价"_s, ViewValue::Money};
+            t.columns << ViewColumn{u"dj"_s, u"预设售价"_s, ViewValue::Money};
         else
-            t.columns << ViewColumn{u"g_jj"_s, isRequisition(kind) ? u"成本价"_s : u"参考进价"_s, ViewValue::Money,
+            t.columns << ViewColumn{u"dj"_s, isRequisition(kind) ? u"成本价"_s : u"参考进价"_s, ViewValue::Money,
                                     showPrice};
         t.columns << ViewColumn{u"kc_sl"_s, u"库存数"_s, ViewValue::Quantity};
     }
@@ -76,7 +77,8 @@ ViewTable goodsTable(const DocumentKind &kind, const QList<PickerGoodsRow> &rows
 }
 
 // The chosen rows as each kind shows them: sales with their discount, a
-// count with its book and counted quantities.
+// count with its book and counted quantities. Per-unit figures take the
+// grid's unsummed field names.
 ViewTable chosenTable(const DocumentKind &kind, const QList<ScratchRow> &rows)
 {
     ViewTable t;
@@ -101,9 +103,9 @@ ViewTable chosenTable(const DocumentKind &kind, const QList<ScratchRow> &rows)
     t.columns = {{u"id"_s, u"id"_s, ViewValue::Text, false},
                  {u"g_name"_s, u"商品名称"_s},
                  {u"dw_name"_s, u"单位"_s},
-                 {u"ts_dj"_s, priceCaption, ViewValue::Money}};
+                 {u"dj"_s, priceCaption, ViewValue::Money}};
     if (kind.rateEntered)
-        t.columns << ViewColumn{u"ts_dzl"_s, u"打折率"_s} << ViewColumn{u"sj"_s, u"折后价"_s, ViewValue::Money};
+        t.columns << ViewColumn{u"dzl"_s, u"打折率"_s} << ViewColumn{u"sj"_s, u"折后价"_s, ViewValue::Money};
     t.columns << ViewColumn{u"ts_sl"_s, u"数量"_s, ViewValue::Quantity}
               << ViewColumn{u"ts_zje"_s, u"总金额"_s, ViewValue::Money};
     for (const ScratchRow &r : rows) {
@@ -220,6 +222,8 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     auto *right = new QGroupBox(u"所选商品"_s);
     auto *rightLayout = new QVBoxLayout(right);
     m_chosen->setObjectName(u"grid_Chosen"_s);
+    if (isRequisition(kind))
+        m_chosen->setCountCaption(u"记录数"_s);
     rightLayout->addWidget(m_chosen, 1);
     auto *buttonRow = new QHBoxLayout;
     const auto buttons = addButtonRow(buttonRow, this,
