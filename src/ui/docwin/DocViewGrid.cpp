@@ -73,6 +73,9 @@ void DocViewGrid::showTable(const ViewTable &table)
     setQtyColumns(qty, m_ctx.settings.quantityDecimals);
     setSumColumns(m_summed ? summed : QStringList());
     view()->resizeColumnsToContents();
+    // Sizing to contents took the last column too; let it fill the rest again.
+    view()->horizontalHeader()->setStretchLastSection(false);
+    view()->horizontalHeader()->setStretchLastSection(true);
     if (!table.rows.isEmpty())
         setCurrentRow(keep >= 0 && keep < table.rows.size() ? keep : 0);
     refreshFooter();

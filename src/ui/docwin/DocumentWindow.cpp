@@ -118,6 +118,9 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
                 m_queryEither->clear();
             if (m_queryKey)
                 m_queryKey->clear();
+            // The requisition windows open their query on the current month.
+            if (m_kind.code.startsWith(u'L'))
+                m_range->setCurrentMonth();
             setView(DocumentView::Documents);
         }
     });
