@@ -14,10 +14,15 @@
 #include <vector>
 
 // The check reads each ledger already in replay order (code, date, id, by
-// the database's own text order, as the replays compare) from the indexes
-// that serve the replays, and walks one goods or partner at a time: it holds
-// the running values of the current one and the fixes to write, never the
-// ledger itself, so its memory does not grow with the book.
+// the database's own text order, as the replays compare) and walks one goods
+// or partner at a time: it holds the running values of the current one and
+// the fixes to write, never the ledger itself, so its memory does not grow
+// with the book. The order comes from the database's sort of one plain read
+// of the table, not from the replays' index: walking the index costs a
+// random read of the table for every row, which on a large book takes twice
+// the processor time and several times the clock time of reading the table
+// front to back and sorting it (the sort spills to temporary files in pieces
+// of the page cache's size, so memory stays bounded).
 //
 // The running values are carried exactly as they are stored, so one walk
 // from the start gives what every back-dated replay gives.
@@ -259,10 +264,11 @@ void Checker::checkStock()
             m_goods.insert(q.value(0).toString(), {Cell(q.value(1)), Cell(q.value(2))});
     }
 
-    // The order the replay walks, served by the ledger's (g_sn, gl_kdrq, id) index.
+    // The order the replay walks; "+g_sn" keeps the (g_sn, gl_kdrq, id)
+    // index out, so the table is read in storage order and sorted.
     QSqlQuery q = m_db.openSelect(QStringLiteral(
         "select id, g_sn, gl_kdrq, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
-        "order by g_sn, gl_kdrq, id"));
+        "order by +g_sn, gl_kdrq, id"));
     QHash<QString, char> effects;
     std::optional<GoodsWalk> walk;
     while (q.next()) {
@@ -367,10 +373,10 @@ void Checker::checkAccounts()
     }
 
     // A row without a date is never reached by a replay. The order is the
-    // replay's, served by the (k_type, k_ghskh, k_rq, id) index.
+    // replay's, sorted from a plain read as above.
     QSqlQuery q = m_db.openSelect(QStringLiteral(
         "select id, k_type, k_ghskh, k_qcje, k_yfje, k_sfje, k_ljje from jxc_ysyfk where k_rq is not null "
-        "order by k_type, k_ghskh, k_rq, id"));
+        "order by +k_type, k_ghskh, k_rq, id"));
     std::optional<PartnerWalk> walk;
     while (q.next()) {
         ++summary.accountRows;
