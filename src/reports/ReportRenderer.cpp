@@ -17,10 +17,12 @@ namespace {
 constexpr double kTextPadding = 0.6;   // mm between a frame and its text
 constexpr double kMmPerInch = 25.4;
 
+} // namespace
+
 // Text flows of the document forms are set in a CJK family. Its Latin digits
 // come out as contextual alternates that PDF text extraction cannot map back,
 // so Latin text takes a matching Latin family first and CJK falls through.
-QStringList familyChain(const QString &family)
+QStringList reportFontFamilies(const QString &family)
 {
     if (family.startsWith(QLatin1String("Noto Sans CJK")))
         return {QStringLiteral("DejaVu Sans"), family};
@@ -28,8 +30,6 @@ QStringList familyChain(const QString &family)
         return {QStringLiteral("DejaVu Serif"), family};
     return {family, Report::defaultFontFamily()};
 }
-
-} // namespace
 
 ReportRenderer::ReportRenderer(const Report &report, const ReportData &data,
                                const ReportVariables &variables)
@@ -41,7 +41,7 @@ QFont ReportRenderer::fontFor(const ReportItem &item) const
 {
     const QString family = item.fontFamily.isEmpty() ? m_report.fontFamily : item.fontFamily;
     QFont font;
-    font.setFamilies(familyChain(family));
+    font.setFamilies(reportFontFamilies(family));
     font.setPointSizeF(item.fontSize > 0 ? item.fontSize : 10);
     font.setBold(item.bold);
     return font;

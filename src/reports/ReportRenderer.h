@@ -69,6 +69,10 @@ private:
     QHash<const ReportItem *, QImage> m_pictures;
 };
 
+// The font families a text of the given family is set in, first to last
+// (the designer draws with the same ones, so it shows what prints).
+QStringList reportFontFamilies(const QString &family);
+
 // The page layout a printer or PDF writer needs for the report's paper:
 // exact size in millimetres, no device margins (the report has its own).
 QPageLayout reportPageLayout(const Report &report);

@@ -27,6 +27,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // The page fills the width it is given, within readable bounds.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     enum class Drag { None, Move, Resize, Frame };

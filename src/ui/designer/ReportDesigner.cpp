@@ -9,6 +9,7 @@
 #include "reports/DocumentPrint.h"
 #include "reports/ReportData.h"
 #include "reports/ReportPicture.h"
+#include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
 #include "ui/common/Prompter.h"
 #include "ui/reports/ReportPreview.h"
@@ -73,6 +74,20 @@ QString bandCaption(BandKind kind)
     return {};
 }
 
+// A text as the page shows it: a column of the data set by its name alone
+// ([g_name] for [frxDBDataset1."g_name"]), so narrow cells stay readable.
+QString shownText(const QString &text)
+{
+    static const QRegularExpression column(uR"re(\w+\s*\.\s*"([^"]*)")re"_s);
+    return QString(text).replace(column, uR"(\1)"_s);
+}
+
+bool holdsExpression(const QString &text)
+{
+    static const QRegularExpression expression(uR"re(\[[^\[\]]+\])re"_s);
+    return expression.match(text).hasMatch();
+}
+
 // One template object drawn to scale. Its geometry is the model's; while
 // the mouse drags, pos() and m_grow carry the not yet committed change.
 class ObjectItem : public QGraphicsItem
@@ -131,16 +146,24 @@ public:
             }
             break;
         case ItemKind::Text: {
-            QFont f(m_item.fontFamily.isEmpty() ? m_font : m_item.fontFamily);
-            f.setPixelSize(1);   // scaled below: pixel sizes under 1 do not exist
+            // Set large and scaled down: a font of a pixel or two is hinted
+            // into heavy strokes that read as bold.
+            constexpr int kBase = 64;
+            QFont f;
+            f.setFamilies(reportFontFamilies(m_item.fontFamily.isEmpty() ? m_font : m_item.fontFamily));
+            f.setPixelSize(kBase);
             f.setBold(m_item.bold);
             p->save();
-            const double scale = m_item.fontSize * kPointMm;
+            const double scale = m_item.fontSize * kPointMm / kBase;
+            p->setClipRect(r, Qt::IntersectClip);   // as the print cuts a text to its box
             p->translate(r.topLeft());
             p->scale(scale, scale);
             p->setFont(f);
+            if (holdsExpression(m_item.text))
+                p->setPen(QColor(0, 60, 150));   // printed with its values in place
+            const QString shown = shownText(m_item.text);
             const QRectF inner(0.3 / scale, 0, (r.width() - 0.6) / scale, r.height() / scale);
-            p->drawText(inner, int(m_item.align) | (m_item.wordWrap ? Qt::TextWordWrap : 0), m_item.text);
+            p->drawText(inner, int(m_item.align) | (m_item.wordWrap ? Qt::TextWordWrap : 0), shown);
             p->restore();
             if (m_item.frame & FrameLeft) p->drawLine(r.topLeft(), r.bottomLeft());
             if (m_item.frame & FrameTop) p->drawLine(r.topLeft(), r.topRight());
@@ -828,8 +851,9 @@ void ReportDesigner::rebuildScene()
         caption->setZValue(0.5);
         auto *label = m_scene->addSimpleText(bandCaption(b.kind));
         QFont f = captionFont;
-        f.setPixelSize(3);
+        f.setPixelSize(30);   // 3 mm, set large: tiny pixel sizes are hinted into bold strokes
         label->setFont(f);
+        label->setScale(0.1);
         label->setPos(m_report.page.margins.left() + 1, y + 0.8);
         label->setZValue(0.6);
         y += kCaption;
@@ -1187,6 +1211,16 @@ DesignerView::DesignerView(ReportDesigner *designer, QGraphicsScene *scene)
     setFocusPolicy(Qt::StrongFocus);
     scale(3.5, 3.5);   // about true size on a common screen
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void DesignerView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    const double width = scene()->sceneRect().width();
+    if (width <= 0)
+        return;
+    const double fit = std::clamp((viewport()->width() - 4) / width, 2.0, 5.0);
+    setTransform(QTransform::fromScale(fit, fit));
 }
 
 void DesignerView::mousePressEvent(QMouseEvent *event)
