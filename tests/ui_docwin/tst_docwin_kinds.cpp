@@ -9,6 +9,7 @@
 #include "ui/common/NumberEdit.h"
 #include "ui/common/WindowRegistry.h"
 #include "ui/docwin/DocLineDialog.h"
+#include "ui/docwin/DocPartnerPanel.h"
 #include "ui/docwin/DocViewGrid.h"
 #include "ui/docwin/DocumentWindow.h"
 #include "ui/docwin/DocumentWindows.h"
@@ -83,6 +84,8 @@ private slots:
     void init() { m_prompter = m_guard.install(); }
     void cleanup() { m_guard.restore(); }
 
+    void partnerPickerByKind_data();
+    void partnerPickerByKind();
     void saleWithDiscountAndKit();
     void kitKeyByWindowAndTab_data();
     void kitKeyByWindowAndTab();
@@ -102,6 +105,53 @@ private slots:
     void f2SearchesTheQueryTab();
     void footerLeavesPricesOut();
 };
+
+void TestDocwinKinds::partnerPickerByKind_data()
+{
+    QTest::addColumn<QString>("kindCode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("typingOpens"); // typing in the field brings the picker up
+    QTest::addColumn<QString>("addButton");
+    QTest::newRow("purchase") << u"CJ"_s << u"tghs"_s << true << u"添加供货商(F8)"_s;
+    QTest::newRow("purchase return") << u"CT"_s << u"tghs"_s << true << QString();
+    QTest::newRow("sale") << u"XS"_s << u"tkh"_s << false << u"添加客户(F8)"_s;
+    QTest::newRow("sales return") << u"XT"_s << u"tkh"_s << false << QString();
+}
+
+// The partner field and its picker: a supplier field searches as the clerk
+// types, a customer field is only text until a customer is confirmed; only
+// the receipt and the sale add partners from the picker.
+void TestDocwinKinds::partnerPickerByKind()
+{
+    QFETCH(QString, kindCode);
+    QFETCH(QString, field);
+    QFETCH(bool, typingOpens);
+    QFETCH(QString, addButton);
+    TestHome home;
+    Context &ctx = home.ctx();
+    ctx.db.runSql(u"insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_forbid) values ('100002', '第二客户', 'DEKH', 0)"_s);
+    ctx.db.runSql(u"insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid) values ('100002', '第二供货商', 'DEGHS', 0)"_s);
+    DocumentWindow w(ctx, kind(kindCode.toLatin1().constData()));
+    open(w);
+    auto *edit = w.findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    const QString defaultCode = w.partnerCode();
+    QTest::keyClicks(edit, "DE");
+    QCOMPARE(w.partnerPicker()->isVisible(), typingOpens);
+    QCOMPARE(w.partnerCode(), defaultCode);
+    auto *add = w.partnerPicker()->findChild<QPushButton *>(u"btn_AddGhs"_s);
+    QCOMPARE(add ? add->text() : QString(), addButton);
+
+    // Confirmed in the picker, the partner is the window's.
+    w.partnerPicker()->popUp();
+    w.partnerPicker()->filter(u"第二"_s);
+    QCOMPARE(w.partnerPicker()->grid()->rowCount(), 1);
+    w.partnerPicker()->grid()->setCurrentRow(rowOf(w.partnerPicker()->grid()->table(), u"code"_s, u"100002"_s));
+    QTest::keyClick(&w, Qt::Key_F5);
+    QVERIFY(!w.partnerPicker()->isVisible());
+    QCOMPARE(w.partnerCode(), u"100002"_s);
+    QCOMPARE(edit->text().left(2), u"第二"_s);
+}
 
 // A line at 0.8 shows its rate and discounted price; the kit issue then
 // replaces it by the kit's components and fills the note.
