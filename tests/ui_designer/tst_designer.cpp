@@ -555,6 +555,15 @@ private slots:
         const Report saved = loadDocumentTemplate(home.path(), u"cgjh"_s, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(saved == d.report());
+        const QString pdf = home.path() + u"/pictures.pdf"_s;
+        renderToPdf(saved, salesRows(), salesVariables(), pdf);
+        QProcess images;
+        images.start(u"pdfimages"_s, {u"-list"_s, pdf});
+        QVERIFY(images.waitForFinished(30000));
+        const QString list = QString::fromUtf8(images.readAllStandardOutput());
+        QVERIFY2(list.contains(QRegularExpression(u"image\\s+80\\s+40"_s))
+                     && list.contains(QRegularExpression(u"image\\s+20\\s+40"_s)),
+                 qPrintable(list));
     }
 
     void dateFormatIsChosenFromThePanel()
@@ -581,6 +590,16 @@ private slots:
         format->setCurrentIndex(0);
         emit format->activated(0);
         QCOMPARE(d.report().bands[date.band].items[date.item].text, u"开单日期：[jhDate]"_s);
+
+        // A money cell: leaving the box, or "as it stands" for dates, keeps its decimals.
+        const ItemRef money = findText(d.report(), u"\"ls_zje\":2]"_s);
+        const QString moneyText = d.report().bands[money.band].items[money.item].text;
+        d.select({money});
+        const int steps = d.undoStack()->count();
+        emit format->lineEdit()->editingFinished();
+        emit format->activated(0);
+        QCOMPARE(d.report().bands[money.band].items[money.item].text, moneyText);
+        QCOMPARE(d.undoStack()->count(), steps);
     }
 
 private:

@@ -680,18 +680,22 @@ void ReportDesigner::changeSelected(const std::function<void(ReportItem &)> &cha
 }
 
 // Sets one format on every bracketed expression of the selected texts:
-// ":N" (decimals), ':"form"' (a date) or "" (as it stands).
-void ReportDesigner::applyFormat(const QString &suffix, const QString &what)
+// ":N" (decimals) or ':"form"' (a date). An empty suffix takes away only
+// the formats of its own kind, so "as it stands" for dates keeps the decimals.
+void ReportDesigner::applyFormat(const QString &suffix, bool date, const QString &what)
 {
     static const QRegularExpression expr(uR"re(\[([^\[\]:]+)(:\d+|:"[^"\]]*")?\])re"_s);
-    changeSelected([&suffix](ReportItem &i) {
+    changeSelected([&suffix, date](ReportItem &i) {
         if (i.kind != ItemKind::Text)
             return;
         QString out;
         qsizetype pos = 0;
         for (auto it = expr.globalMatch(i.text); it.hasNext();) {
             const auto m = it.next();
-            out += i.text.mid(pos, m.capturedStart() - pos) + u'[' + m.captured(1) + suffix + u']';
+            const QString old = m.captured(2);
+            const bool oldIsDate = old.startsWith(u":\""_s);
+            const QString kept = suffix.isEmpty() && !old.isEmpty() && oldIsDate != date ? old : suffix;
+            out += i.text.mid(pos, m.capturedStart() - pos) + u'[' + m.captured(1) + kept + u']';
             pos = m.capturedEnd();
         }
         i.text = out + i.text.mid(pos);
@@ -1071,7 +1075,7 @@ QWidget *ReportDesigner::buildPanel()
     form->addRow(u"数字格式"_s, m_decimals);
     connect(m_decimals, &QComboBox::activated, this, [this] {
         const int n = m_decimals->currentData().toInt();
-        applyFormat(n < 0 ? QString() : u":%1"_s.arg(n), u"数字格式"_s);
+        applyFormat(n < 0 ? QString() : u":%1"_s.arg(n), false, u"数字格式"_s);
     });
     // Date format: the ':"form"' ending; the list holds the usual forms, any other may be typed.
     m_dateFormat = new QComboBox;
@@ -1085,8 +1089,12 @@ QWidget *ReportDesigner::buildPanel()
     form->addRow(u"日期格式"_s, m_dateFormat);
     auto dateChosen = [this] {
         if (m_refreshing) return;
-        const QString chosen = m_dateFormat->currentText().trimmed().remove(u'"').remove(u']');
-        applyFormat(chosen.isEmpty() || chosen == u"原样"_s ? QString() : u":\"%1\""_s.arg(chosen), u"日期格式"_s);
+        QString chosen = m_dateFormat->currentText().trimmed().remove(u'"').remove(u']');
+        if (chosen == m_dateFormat->itemText(0))
+            chosen.clear();
+        if (chosen == m_shownDateFormat)
+            return;   // left the box without a change
+        applyFormat(chosen.isEmpty() ? QString() : u":\"%1\""_s.arg(chosen), true, u"日期格式"_s);
     };
     connect(m_dateFormat, &QComboBox::activated, this, dateChosen);
     connect(m_dateFormat->lineEdit(), &QLineEdit::editingFinished, this, dateChosen);
@@ -1183,6 +1191,7 @@ void ReportDesigner::refreshPanel()
     static const QRegularExpression firstFormat(uR"re(\[[^\[\]:]+(?::(\d+)|:"([^"\]]*)")?\])re"_s);
     const QRegularExpressionMatch format = firstFormat.match(item.kind == ItemKind::Text ? item.text : QString());
     m_decimals->setCurrentIndex(std::max(0, m_decimals->findData(format.hasCaptured(1) ? format.captured(1).toInt() : -1)));
+    m_shownDateFormat = format.hasCaptured(2) ? format.captured(2) : QString();
     m_dateFormat->setCurrentText(format.hasCaptured(2) ? format.captured(2) : m_dateFormat->itemText(0));
     m_geometry[0]->setValue(item.rect.left());
     m_geometry[1]->setValue(item.rect.top());

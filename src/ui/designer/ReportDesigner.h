@@ -128,7 +128,7 @@ private:
     QPointF bandOrigin(int band) const;
     double snap(double v) const;
     QImage pictureOf(const ReportItem &item);
-    void applyFormat(const QString &suffix, const QString &what);
+    void applyFormat(const QString &suffix, bool date, const QString &what);
 
     Context &m_ctx;
     QString m_base;
@@ -157,6 +157,7 @@ private:
     QDoubleSpinBox *m_lineWidth = nullptr;
     QComboBox *m_decimals = nullptr;
     QComboBox *m_dateFormat = nullptr;
+    QString m_shownDateFormat;            // the selected text's date format, "" for none
     QList<QDoubleSpinBox *> m_geometry;   // x y w h
     QDoubleSpinBox *m_bandHeight = nullptr;
     // Page panel
