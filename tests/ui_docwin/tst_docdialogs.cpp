@@ -97,6 +97,8 @@ private slots:
     void saleConfirm();
     void saleFiguresAndHint();
     void modifyingKeepsTheLinesOwnValues();
+    void minusKey_data();
+    void minusKey();
     void firstPrice_data();
     void firstPrice();
     void saleHistory();
@@ -233,6 +235,33 @@ void TestDocDialogs::modifyingKeepsTheLinesOwnValues()
     d.quantityEdit()->setDecimalValue(Decimal(2));
     d.confirm();
     QCOMPARE(saleLines(ctx, number), QStringList{u"10000001|60|0.8|2|96"_s});
+}
+
+void TestDocDialogs::minusKey_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed"); // the quantity field's text after typing "-2"
+    QTest::newRow("purchase ignores it") << u"CJ"_s << u"2"_s;
+    QTest::newRow("return takes it") << u"XT"_s << u"-2"_s;
+    QTest::newRow("requisition takes it") << u"LY"_s << u"-2"_s;
+    QTest::newRow("count takes it, to refuse it") << u"PD"_s << u"-2"_s;
+}
+
+void TestDocDialogs::minusKey()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 5, 1, 1, 1);
+    DocLineDialog d(ctx, docs::kind(qPrintable(kind)), pickerAdd(g1));
+    open(d);
+    d.quantityEdit()->setFocus();
+    QTRY_VERIFY(d.quantityEdit()->hasFocus());
+    d.quantityEdit()->clear();
+    QTest::keyClicks(d.quantityEdit(), u"-2"_s);
+    QCOMPARE(d.quantityEdit()->text(), typed);
 }
 
 void TestDocDialogs::firstPrice_data()
