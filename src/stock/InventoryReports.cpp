@@ -9,6 +9,7 @@
 #include "users/Rights.h"
 
 #include <QSqlQuery>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -45,6 +46,18 @@ const FlagSide *flagSide(const QString &flag)
         if (flag == QLatin1String(f.flag))
             return &f;
     return nullptr;
+}
+
+// The text of a flag's kind, shared by every row of that kind.
+const QString &typeText(const FlagSide *side)
+{
+    static const auto texts = [] {
+        std::array<QString, std::size(kFlags)> t;
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = QString::fromUtf16(kFlags[i].text);
+        return t;
+    }();
+    return texts[size_t(side - kFlags)];
 }
 
 using stockrows::number;
@@ -115,24 +128,26 @@ QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &f
     SqlParams params;
     const QString sql = detailStatement(filter, params);
 
+    // A month of a large book is well over 100,000 rows: the values are read
+    // straight from the library rather than as a QVariant each.
     QList<InventoryDetailRow> rows;
-    QSqlQuery q = ctx.db.openSelect(sql, params);
+    PeriodRows q(ctx.db, sql, params);
     while (q.next()) {
-        InventoryDetailRow r;
-        r.className = text(q, 0);
-        r.number = text(q, 1);
-        r.date = text(q, 2);
-        r.code = text(q, 3);
-        r.name = text(q, 4);
-        r.unit = text(q, 5);
-        r.partner = text(q, 6);
-        r.spec = text(q, 7);
-        r.flag = text(q, 8);
+        InventoryDetailRow &r = rows.emplace_back();
+        r.className = q.text(0);
+        r.number = q.text(1);
+        r.date = q.text(2);
+        r.code = q.text(3);
+        r.name = q.text(4);
+        r.unit = q.text(5);
+        r.partner = q.text(6);
+        r.spec = q.text(7);
+        r.flag = q.text(8);
         const FlagSide *side = flagSide(r.flag);
-        r.typeText = QString::fromUtf16(side->text);
-        const Decimal price = number(q, 9);
-        const Decimal quantity = side->negate ? -number(q, 10) : number(q, 10);
-        const Decimal amount = side->negate ? -number(q, 11) : number(q, 11);
+        r.typeText = typeText(side);
+        const Decimal price = q.decimal(9);
+        const Decimal quantity = side->negate ? -q.decimal(10) : q.decimal(10);
+        const Decimal amount = side->negate ? -q.decimal(11) : q.decimal(11);
         if (side->inbound) {
             r.inPrice = price;
             r.inQuantity = quantity;
@@ -142,14 +157,13 @@ QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &f
             r.outQuantity = quantity;
             r.outAmount = amount;
         }
-        r.balanceQuantity = number(q, 12);
-        r.balancePrice = number(q, 13);
-        r.balanceAmount = number(q, 14);
-        r.checker = text(q, 15);
-        r.checkDate = text(q, 16);
-        r.operatorName = text(q, 17);
-        r.note = text(q, 18);
-        rows << r;
+        r.balanceQuantity = q.decimal(12);
+        r.balancePrice = q.decimal(13);
+        r.balanceAmount = q.decimal(14);
+        r.checker = q.text(15);
+        r.checkDate = q.text(16);
+        r.operatorName = q.text(17);
+        r.note = q.text(18);
     }
     return rows;
 }
