@@ -708,6 +708,44 @@ ViewTable requisitionDocuments(Context &ctx, const DocumentKind &k, const ViewFi
     return t;
 }
 
+// The production windows' document list. Each line counts with its flag, so a
+// rework return's quantity reads negative, like its cost as stored.
+ViewTable productionDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f)
+{
+    ViewTable t;
+    t.title = kindTitle(k, DocumentView::Documents);
+    t.columns = {text(u"djh"_s, u"单据号"_s),          text(u"rq"_s, u"生产日期"_s),
+                 qty(u"zsl"_s, u"生产数量"_s),         money(u"zje"_s, u"生产成本"_s),
+                 text(u"partner_sn"_s, u"编号"_s, false), text(u"partner_name"_s, u"生产部门"_s),
+                 text(u"a_name"_s, u"操作员"_s),       text(u"note"_s, u"备注"_s),
+                 text(u"checker"_s, u"审核人"_s),      text(u"chkrq"_s, u"审核日期"_s),
+                 text(u"scnote"_s, u"类型"_s, false)};
+    QStringList where{u"h.sc_status = 1"_s, u"h.sc_flag = ?"_s};
+    SqlParams params{k.lineFlag};
+    addRange(u"h.sc_rq"_s, f, where, params);
+    addContains({u"h.de_sn"_s, u"d.de_name"_s}, f.partner, where, params);
+    addContains({u"h.gl_djh"_s}, f.keyword, where, params);
+    const QString from = u" from jxc_scrkd h left join jxc_dept d on d.de_sn = h.de_sn"_s + whereOf(where);
+    QHash<QString, Decimal> zsl;
+    QSqlQuery lines = ctx.db.openSelect(
+        u"select l.gl_djh, l.sc_sl, l.sc_flag from jxc_scrksp l where l.gl_djh in (select h.gl_djh"_s + from + u")"_s,
+        params);
+    while (lines.next()) {
+        const Decimal sl = Decimal::fromVariant(lines.value(1));
+        zsl[lines.value(0).toString()] += lines.value(2).toInt() < 0 ? -sl : sl;
+    }
+    QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.sc_rq as rq, h.sc_sfje as zje, h.de_sn as partner_sn, "
+                                    "d.de_name as partner_name, h.a_name, h.sc_note as note, h.sc_checker as checker, "
+                                    "h.sc_chkrq as chkrq"_s
+                                        + from + u" order by h.sc_rq desc, h.gl_djh desc"_s,
+                                    params);
+    const QString kindNote = k.lineFlag < 0 ? u"退库单"_s : u"入库单"_s;
+    while (q.next())
+        t.rows << rowFrom(t.columns, q,
+                          {{u"zsl"_s, zsl.value(q.value(u"djh"_s).toString()).toVariant()}, {u"scnote"_s, kindNote}});
+    return t;
+}
+
 // The department windows' pending list: documents with lines, oldest first,
 // their cost as stored (a return's negative) and a return's quantity.
 ViewTable requisitionPending(Context &ctx, const DocumentKind &k, const ViewFilter &f)
@@ -820,17 +858,21 @@ ViewTable departmentGoodsLines(Context &ctx, const DocumentKind &k, const QStrin
     return t;
 }
 
+// The department windows' ledger view: the rows of the window's flag as
+// stored (a return's quantity and cost negative), found by goods, newest first.
 ViewTable requisitionLedger(Context &ctx, const DocumentKind &k, const ViewFilter &f)
 {
+    const bool production = familyOf(k) == ViewFamily::Production;
     const bool back = k.lineFlag < 0;
+    const QString partner = production ? u"生产部门"_s : back ? u"退回部门"_s : u"领用部门"_s;
     ViewTable t;
     t.title = kindTitle(k, DocumentView::Lines);
-    t.columns = {text(u"djh"_s, u"单据号"_s),        text(u"rq"_s, dateCaption(k)),
+    t.columns = {text(u"djh"_s, u"单据号"_s),        text(u"rq"_s, production ? u"开单日期"_s : dateCaption(k)),
                  text(u"g_sn"_s, u"商品编号"_s),     text(u"g_name"_s, u"商品名称"_s),
                  text(u"dw_name"_s, u"单位"_s),      text(u"gg_name"_s, u"规格型号"_s),
                  text(u"color_name"_s, u"颜色"_s),   money(u"dj"_s, u"单价"_s),
                  qty(u"sl"_s, u"数量"_s),            money(u"zje"_s, u"总成本"_s),
-                 text(u"partner"_s, back ? u"退回部门"_s : u"领用部门"_s),
+                 text(u"partner"_s, partner),
                  text(u"a_name"_s, u"操作员"_s),     text(u"checker"_s, u"审核人"_s),
                  text(u"chkrq"_s, u"审核日期"_s)};
     QStringList where{u"gl.gl_flag = ?"_s};
@@ -1012,6 +1054,7 @@ ViewTable view(Context &ctx, const DocumentKind &kind, DocumentView which, const
         case ViewFamily::Sale: return saleDocuments(ctx, kind, filter);
         case ViewFamily::SaleReturn: return returnDocuments(ctx, kind, filter);
         case ViewFamily::Department: return requisitionDocuments(ctx, kind, filter);
+        case ViewFamily::Production: return productionDocuments(ctx, kind, filter);
         case ViewFamily::Count: return countDocuments(ctx, kind, filter);
         default: return documentsView(ctx, kind, filter);
         }
@@ -1019,7 +1062,8 @@ ViewTable view(Context &ctx, const DocumentKind &kind, DocumentView which, const
         switch (family) {
         case ViewFamily::Sale: return saleLines(ctx, kind, filter);
         case ViewFamily::SaleReturn: return returnLedger(ctx, kind, filter);
-        case ViewFamily::Department: return requisitionLedger(ctx, kind, filter);
+        case ViewFamily::Department:
+        case ViewFamily::Production: return requisitionLedger(ctx, kind, filter);
         case ViewFamily::Count: return countLines(ctx, kind, filter);
         default: return linesView(ctx, kind, filter);
         }
@@ -1130,7 +1174,12 @@ ViewTable pendingList(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     const QString partnerColumn = sale || family == ViewFamily::SaleReturn ? u"客户名称"_s
                                   : family == ViewFamily::Department    ? u"部门名称"_s
                                                                          : partnerCaption(k);
-    t.columns << text(u"djh"_s, u"单据号"_s) << text(u"rq"_s, u"开单日期"_s)
+    const bool production = family == ViewFamily::Production;
+    const QString dateColumn = production ? (k.lineFlag < 0 ? u"返工日期"_s : u"生产日期"_s) : u"开单日期"_s;
+    // A sales return's and a rework return's pending amounts read as stored,
+    // negative: the clerk corrects them there against what posting will book.
+    const bool asStored = production || family == ViewFamily::SaleReturn;
+    t.columns << text(u"djh"_s, u"单据号"_s) << text(u"rq"_s, dateColumn)
               << money(u"yfje"_s, sale ? u"应收金额"_s : amountCaption(k));
     if (paid)
         t.columns << money(u"sfje"_s, sale ? u"实收金额"_s : u"实付金额"_s) << money(u"wfje"_s, u"未付金额"_s);
@@ -1138,8 +1187,8 @@ ViewTable pendingList(Context &ctx, const DocumentKind &k, const ViewFilter &f)
               << text(u"a_name"_s, u"操作员"_s) << text(u"note"_s, u"备注"_s);
     QSqlQuery q = ctx.db.openSelect(sql, params);
     while (q.next()) {
-        const Decimal yf = shownAmount(k, q.value(u"yfje"_s));
-        const Decimal sf = shownAmount(k, q.value(u"sfje"_s));
+        const Decimal yf = asStored ? dec(q, u"yfje"_s) : shownAmount(k, q.value(u"yfje"_s));
+        const Decimal sf = asStored ? dec(q, u"sfje"_s) : shownAmount(k, q.value(u"sfje"_s));
         QVariantList r{q.value(u"gl_djh"_s).toString(), q.value(u"rq"_s).toString(), yf.toVariant()};
         if (paid)
             r << sf.toVariant() << (yf - sf).toVariant();

@@ -19,6 +19,10 @@ private slots:
     void pendingListFilters_data();
     void pendingListFilters();
     void productionViews();
+    void productionLedgerByGoods_data();
+    void productionLedgerByGoods();
+    void returnsPendingAsStored_data();
+    void returnsPendingAsStored();
     void rights();
     void names();
     void saleSettlement_data();
@@ -269,6 +273,9 @@ void TestViews::pendingListFilters()
     }
 }
 
+// A receipt of 5 by "设备部" and a rework return of 2 by "生产部", both at a
+// cost of 12: the return's list and ledger rows keep the minus sign it was
+// booked with.
 void TestViews::productionViews()
 {
     TestHome home;
@@ -286,20 +293,134 @@ void TestViews::productionViews()
     const ViewTable docs = DocumentViews::view(ctx, sc, DocumentView::Documents, {});
     QCOMPARE(column(docs, QStringLiteral("djh")), QStringList{in1});
     QCOMPARE(docs.value(0, QStringLiteral("partner_name")).toString(), QStringLiteral("设备部"));
-    QCOMPARE(Decimal::fromVariant(docs.value(0, QStringLiteral("yfje"))), Decimal(60));
-    QCOMPARE(docs.column(QStringLiteral("sfje")), -1);
+    QCOMPARE(valueAt(docs, 0, "zsl"), Decimal(5));
+    QCOMPARE(valueAt(docs, 0, "zje"), Decimal(60));
+    const QStringList docCaptions{QStringLiteral("单据号"), QStringLiteral("生产日期"), QStringLiteral("生产数量"),
+                                  QStringLiteral("生产成本"), QStringLiteral("生产部门"), QStringLiteral("操作员"),
+                                  QStringLiteral("备注"), QStringLiteral("审核人"), QStringLiteral("审核日期")};
+    QCOMPARE(docs.shownCaptions(), docCaptions);
 
     const ViewTable ret = DocumentViews::view(ctx, st, DocumentView::Documents, {});
     QCOMPARE(column(ret, QStringLiteral("djh")), QStringList{back});
-    QCOMPARE(Decimal::fromVariant(ret.value(0, QStringLiteral("yfje"))), Decimal(24));
+    QCOMPARE(valueAt(ret, 0, "zsl"), Decimal(-2));
+    QCOMPARE(valueAt(ret, 0, "zje"), Decimal(-24));
+    QCOMPARE(ret.shownCaptions(), docCaptions);
     const ViewTable retLines = DocumentViews::view(ctx, st, DocumentView::Lines, {});
-    QCOMPARE(Decimal::fromVariant(retLines.value(0, QStringLiteral("sl"))), Decimal(2));
+    QCOMPARE(column(retLines, QStringLiteral("djh")), QStringList{back});
+    QCOMPARE(valueAt(retLines, 0, "sl"), Decimal(-2));
+    QCOMPARE(valueAt(retLines, 0, "zje"), Decimal(-24));
+    QCOMPARE(retLines.text(0, QStringLiteral("partner")), QStringLiteral("生产部"));
+    QCOMPARE(retLines.shownCaptions(),
+             (QStringList{QStringLiteral("单据号"), QStringLiteral("开单日期"), QStringLiteral("商品编号"),
+                          QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
+                          QStringLiteral("颜色"), QStringLiteral("单价"), QStringLiteral("数量"),
+                          QStringLiteral("总成本"), QStringLiteral("生产部门"), QStringLiteral("操作员"),
+                          QStringLiteral("审核人"), QStringLiteral("审核日期")}));
 
     ViewFilter byDept;
     byDept.partner = QStringLiteral("生产部");
     QCOMPARE(DocumentViews::view(ctx, sc, DocumentView::Documents, byDept).rows.size(), 0);
     QCOMPARE(DocumentViews::view(ctx, sc, DocumentView::Lines, byDept).rows.size(), 0);
+    QCOMPARE(DocumentViews::view(ctx, st, DocumentView::Documents, byDept).rows.size(), 1);
     QCOMPARE(DocumentViews::view(ctx, st, DocumentView::ByGoods, byDept).rows.size(), 1);
+}
+
+void TestViews::productionLedgerByGoods_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QStringList>("numbers"); // first, second, in the order shown
+
+    QTest::newRow("all, newest first") << "" << "" << QStringList{"second", "first"};
+    QTest::newRow("goods code") << "10000002" << "" << QStringList{"second"};
+    QTest::newRow("goods name") << "商品10000001" << "" << QStringList{"first"};
+    QTest::newRow("goods initials") << "JQ" << "" << QStringList{"first"};
+    QTest::newRow("padded keyword") << " 10000002 " << "" << QStringList{"second"};
+    // The keyword is no longer matched against the document number.
+    QTest::newRow("document number") << "number" << "" << QStringList{};
+    QTest::newRow("department") << "" << "100001" << QStringList{"second"};
+    QTest::newRow("goods of another department") << "10000001" << "100001" << QStringList{};
+}
+
+// The production ledger view finds rows by goods and department, not by
+// number, newest first.
+void TestViews::productionLedgerByGoods()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, department);
+    QFETCH(QStringList, numbers);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 0, 12);
+    addGoods(ctx, g2, 0, 5);
+    ctx.db.runSql(QStringLiteral("update jxc_goods set g_jm = 'JQ' where g_sn = ?"), {g1});
+    const DocumentKind &sc = kind("SC");
+    const QString first = newDocument(ctx, sc, {{g1, 5}}, QStringLiteral("2024-03-05"), std::nullopt, 0,
+                                      QStringLiteral("100002"));
+    const QString second = newDocument(ctx, sc, {{g2, 1}}, QStringLiteral("2024-03-01"), std::nullopt, 0,
+                                       QStringLiteral("100001"));
+    DocumentPosting(ctx, sc).checkDj(first);
+    DocumentPosting(ctx, sc).checkDj(second);
+    const QMap<QString, QString> byName{{"first", first}, {"second", second}};
+    QStringList expected;
+    for (const QString &n : numbers)
+        expected << byName.value(n);
+
+    ViewFilter f;
+    f.keyword = keyword == QStringLiteral("number") ? first.right(6) : keyword;
+    f.partner = department;
+    QCOMPARE(column(DocumentViews::view(ctx, sc, DocumentView::Lines, f), QStringLiteral("djh")), expected);
+}
+
+void TestViews::returnsPendingAsStored_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("price"); // 0: the goods' cost
+    QTest::addColumn<double>("paid");  // < 0: the kind has no payment
+    QTest::addColumn<QString>("dateCaption");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("unpaid"); // empty: no such column
+
+    // 2 units at 40 with 30 paid back, stored as −80 and −30.
+    QTest::newRow("sales return") << "XT" << 40.0 << 30.0 << "开单日期" << "-80" << "-50";
+    // 2 units at the cost of 12 sent back for rework.
+    QTest::newRow("rework return") << "ST" << 0.0 << -1.0 << "返工日期" << "-24" << "";
+    QTest::newRow("production receipt") << "SC" << 0.0 << -1.0 << "生产日期" << "24" << "";
+}
+
+// The pending lists of sales and rework returns show the header amounts as
+// they are stored, negative; a receipt's stay positive.
+void TestViews::returnsPendingAsStored()
+{
+    QFETCH(QString, code);
+    QFETCH(double, price);
+    QFETCH(double, paid);
+    QFETCH(QString, dateCaption);
+    QFETCH(QString, amount);
+    QFETCH(QString, unpaid);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 10, 12);
+    const DocumentKind &k = kind(code.toLatin1().constData());
+    // Only goods once sold can come back from a customer.
+    if (k.partner == DocPartner::Customer)
+        newDocument(ctx, kind("XS"), {{g1, 5, 40.0}}, QStringLiteral("2024-03-01"), std::nullopt, 1);
+    const QString number =
+        price > 0 ? newDocument(ctx, k, {{g1, 2, price}}, QStringLiteral("2024-03-04"), paid, 1)
+                  : newDocument(ctx, k, {{g1, 2}}, QStringLiteral("2024-03-04"));
+
+    const ViewTable t = DocumentViews::pendingList(ctx, k, {});
+    QCOMPARE(column(t, QStringLiteral("djh")), QStringList{number});
+    QCOMPARE(t.columns[t.column(QStringLiteral("rq"))].caption, dateCaption);
+    QCOMPARE(valueAt(t, 0, "yfje"), d(amount.toLatin1().constData()));
+    if (unpaid.isEmpty()) {
+        QCOMPARE(t.column(QStringLiteral("wfje")), -1);
+    } else {
+        QCOMPARE(valueAt(t, 0, "sfje"), d("-30"));
+        QCOMPARE(valueAt(t, 0, "wfje"), d(unpaid.toLatin1().constData()));
+    }
 }
 
 void TestViews::rights()
