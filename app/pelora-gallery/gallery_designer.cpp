@@ -1,5 +1,6 @@
-// Pictures of the report designer: the choice of form, and the sales form
-// open with one object selected so the property panel shows its values.
+// Pictures of the report designer: the choice of form, the sales form open
+// with one object selected so the property panel shows its values, and a
+// form with an added band and a selection of several objects.
 
 #include "Gallery.h"
 
@@ -24,6 +25,17 @@ QList<Shot> designerShots()
                      d->select({{b, 0}});
                      break;
                  }
+             }
+         }},
+        // A form given the column-header band it lacked, with a row of captions
+        // selected together; nothing is saved.
+        {u"ReportDesigner_库存盘点单"_s, [](Context &ctx) { return new ReportDesigner(ctx, u"kcpdd"_s); },
+         [](QWidget *w) {
+             auto *d = static_cast<ReportDesigner *>(w);
+             d->addBand(BandKind::ColumnHeader);
+             for (int b = 0; b < d->report().bands.size(); ++b) {
+                 if (d->report().bands[b].kind == BandKind::PageHeader && d->report().bands[b].items.size() >= 3)
+                     d->select({{b, 0}, {b, 1}, {b, 2}});
              }
          }},
     };
