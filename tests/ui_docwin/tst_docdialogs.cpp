@@ -474,7 +474,8 @@ void TestDocDialogs::kitIssue()
                                         QCOMPARE(d->partGrid()->table().rows.size(), 2);
                                         QCOMPARE(d->setsEdit()->decimalValue(), Decimal(1));
                                         d->setsEdit()->setDecimalValue(Decimal(2));
-                                        d->confirm();
+                                        // A double-click on the kit confirms.
+                                        emit d->kitGrid()->rowActivated(0);
                                     }));
     QVERIFY(issued);
     QCOMPARE(note, u"商品10000009"_s + u"：【数量："_s + u"2"_s + u"】 配料出库。"_s);
