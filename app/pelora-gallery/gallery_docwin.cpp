@@ -100,7 +100,9 @@ QString enter(Context &ctx, const DocumentKind &kind, const QStringList &goods, 
         LineInput in;
         in.goods = goods.value(l.goods % goods.size());
         in.quantity = Decimal::fromDouble(l.quantity).value_or(Decimal(1));
-        in.price = Decimal::fromDouble(l.price).value_or(Decimal());
+        // A negative price takes the kind's default (a sale: the goods' sale price).
+        if (l.price >= 0)
+            in.price = Decimal::fromDouble(l.price).value_or(Decimal());
         if (kind.rateEntered)
             in.rate = Decimal::fromDouble(l.rate).value_or(Decimal(1));
         picker.addScratchLine(in, true, partner);
@@ -135,7 +137,7 @@ void tryEnter(Context &ctx, const char *code, const QStringList &goods, const QL
 // Sales returns, requisitions and counts, after the receipts gave stock.
 void fillSalesAndStock(Context &ctx, const QStringList &goods)
 {
-    tryEnter(ctx, "XS", goods, {{1, 20, 0.95, 0.9}, {3, 2, 7.2}}, u"批发九折"_s, false, 20);
+    tryEnter(ctx, "XS", goods, {{1, 20, -1, 0.9}, {3, 2, -1}}, u"批发九折"_s, false, 20);
     tryEnter(ctx, "XT", goods, {{0, 10, 0.08}}, u"多发退回"_s, true, 0.8);
     tryEnter(ctx, "XT", goods, {{1, 2, 0.9}}, QString(), false);
     tryEnter(ctx, "LY", goods, {{0, 40, 0}, {1, 10, 0}}, u"维修领料"_s, true);
@@ -179,8 +181,8 @@ void fill(Context &ctx)
         enter(ctx, st, goods, {{3, 1, 0}}, QString(), u"焊点虚焊"_s, true);
         enter(ctx, st, goods, {{2, 1, 0}}, QString(), QString(), false);
         const DocumentKind &xs = kindOf("XS");
-        enter(ctx, xs, goods, {{0, 100, 0.08}, {1, 30, 0.9}}, QString(), QString(), true);
-        enter(ctx, xs, goods, {{2, 10, 2.6}}, QString(), u"老客户"_s, true);
+        enter(ctx, xs, goods, {{0, 100, -1}, {1, 30, -1, 0.95}}, QString(), QString(), true);
+        enter(ctx, xs, goods, {{2, 10, -1}}, QString(), u"老客户"_s, true);
         // An entry left unsaved: the receipts' entry tab shows it.
         EntryLines entry(ctx, cj);
         const QString open = entry.reserveNumber();
