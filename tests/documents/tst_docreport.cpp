@@ -184,6 +184,10 @@ void TestDocReport::everyKindsViews_data()
                                                  << "\t1\t12";
     // The production summary names the department of each row.
     QTest::newRow("production-by-goods") << QStringList{"production-by-goods"} << "" << "设备部\t10000001\t";
+    // 1 made at a cost of 12; the ledger view finds it by the goods' name.
+    QTest::newRow("production-docs") << QStringList{"production-docs"} << "made" << "\t1\t12\t设备部\t";
+    QTest::newRow("production-lines") << QStringList{"production-lines", "--key", "商品10000001"} << "made"
+                                      << "\t12\t1\t12\t设备部\t";
     // Found 7 of 10: the difference is a loss.
     QTest::newRow("count-docs") << QStringList{"count-docs"} << "count" << "\t7\t10\t-3\t";
     QTest::newRow("count-lines") << QStringList{"count-lines", "--key", "10000001"} << "count"
