@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -505,10 +506,17 @@ private slots:
         const Report original = d.report();
         const int detail = bandOf(original, BandKind::MasterData);
         d.select({{detail, 1}});
-        d.addBand(BandKind::ColumnHeader);
+        // The toolbar's menu offers the missing band, and only that.
+        QMenu *menu = d.findChild<QPushButton *>(u"btn_AddBand"_s)->menu();
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), u"列标题"_s);
+        menu->actions().first()->trigger();
         QCOMPARE(d.report().bands[detail].kind, BandKind::ColumnHeader);
         QCOMPARE(d.selection(), (QList<ItemRef>{{detail + 1, 1}}));   // still the same object
         QVERIFY(d.missingBands().isEmpty());
+        emit menu->aboutToShow();
+        QVERIFY(!menu->actions().first()->isEnabled());
         d.addText(detail, QPointF(0, 0), u"—— 明细 ——"_s);
         QVERIFY(d.save());
         const QString pdf = home.path() + u"/columns.pdf"_s;
