@@ -3,6 +3,7 @@
 #include "DocWindowTexts.h"
 #include "DocViewGrid.h"
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "documents/DocumentEngine.h"
 #include "documents/DocumentViews.h"
 #include "ui/common/KeyNavigation.h"
@@ -257,12 +258,16 @@ void DocLineDialog::recompute()
     const Decimal price = typedValue(m_price);
     const Decimal rate = typedValue(m_rate);
     const Decimal quantity = typedValue(m_quantity);
-    runGuarded(this, [&] {
-        // The same figure the line will store.
+    // The same figure the line will store. A product beyond what a column
+    // holds shows nothing here; confirming says why.
+    try {
         EntryLines lines(m_ctx, m_kind);
         m_discounted->setText(lines.lineAmount(price, rate, Decimal(1)).toString());
         m_total->setText(lines.lineAmount(price, rate, quantity).toString());
-    });
+    } catch (const Refusal &) {
+        m_discounted->clear();
+        m_total->clear();
+    }
 }
 
 void DocLineDialog::confirm()
