@@ -8,12 +8,14 @@
 // no summary) with their detail grids. The windows' grids, their printed
 // lists, their exports and the command line's `report` all read these rows.
 //
-// Amounts and quantities of purchase and sales returns are shown as the clerk
-// entered them: header amounts stored negative and ledger quantities taken out
-// of stock come back positive. The department windows' lists are signed where
-// the clerk reads a direction from them: a department return's document cost
-// and ledger rows keep their minus sign, and a rework return counts against
-// its department in the production summary. Sums are exact (added as Decimal,
+// In the query views, amounts and quantities of purchase and sales returns
+// are shown as the clerk entered them: header amounts stored negative and
+// ledger quantities taken out of stock come back positive; a sales return's
+// pending list shows its amounts as stored. The department windows' lists are
+// signed where the clerk reads a direction from them: a department return's
+// and a rework return's document cost, quantity and ledger rows keep their
+// minus sign, and a rework return counts against its department in the
+// production summary. Sums are exact (added as Decimal,
 // not in SQL).
 //
 // Fields every window may rely on: "djh" (the document number) in every view
