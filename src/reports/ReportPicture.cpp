@@ -50,8 +50,17 @@ QImage loadReportPicture(const ReportItem &item, const QString &folder)
     const QString real = info.canonicalFilePath();
     if (root.isEmpty() || real.isEmpty() || !real.startsWith(root + QLatin1Char('/')) || !QFileInfo(real).isFile())
         return {};
-    QImageReader reader(real);
+    return readRasterPicture(real);
+}
+
+QImage readRasterPicture(const QString &path)
+{
+    // Raster formats only: a vector picture may name further files to load.
+    static const QList<QByteArray> raster = {"png", "jpeg", "jpg", "bmp", "gif"};
+    QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    if (!raster.contains(reader.format().toLower()))
+        return {};
     return reader.read();
 }
 

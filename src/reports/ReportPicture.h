@@ -23,5 +23,9 @@ bool isPng(const QByteArray &bytes);
 // read (missing file, damaged bytes, a path that would leave the folder).
 QImage loadReportPicture(const ReportItem &item, const QString &folder);
 
+// A PNG, JPEG, BMP or GIF file's image, judged by its content; a null image
+// for anything else.
+QImage readRasterPicture(const QString &path);
+
 // The path of `file` relative to `folder` when the file lies below it, else "".
 QString picturePathInFolder(const QString &file, const QString &folder);

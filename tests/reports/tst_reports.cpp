@@ -345,6 +345,9 @@ private slots:
         pngOf(QSize(30, 30), Qt::green, elsewhere.filePath(QStringLiteral("secret.png")));
         QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("secret.png")),
                             home.filePath(QStringLiteral("picture/link.png"))));
+        QImage photo(24, 18, QImage::Format_RGB32);
+        photo.fill(Qt::gray);
+        QVERIFY(photo.save(home.filePath(QStringLiteral("picture/photo.jpg")), "JPEG"));
         Report r;
         r.pictureFolder = home.path();
         r.addBand(BandKind::ReportTitle, 40).items
@@ -352,11 +355,13 @@ private slots:
             << ReportItem::picture(50, 0, 30, 20, QString(), pngOf(QSize(16, 12), Qt::blue))
             << ReportItem::picture(90, 0, 30, 20, QStringLiteral("picture/none.png"))
             << ReportItem::picture(130, 0, 30, 20, QStringLiteral("picture/link.png"))   // leads out
+            << ReportItem::picture(165, 0, 25, 20, QStringLiteral("picture/photo.jpg"))
             << ReportItem::textItem(0, 25, 190, 8, QStringLiteral("图片之后 [comName]"));
         const QString path = dir.filePath(QStringLiteral("pictures.pdf"));
         renderToPdf(r, {}, documentVariables(), path);
         QVERIFY(has(pdfText(path), QStringLiteral("图片之后 金源贸易公司")));
-        QCOMPARE(pdfImageSizes(path), QStringList({QStringLiteral("40x20"), QStringLiteral("16x12")}));
+        QCOMPARE(pdfImageSizes(path),
+                 QStringList({QStringLiteral("40x20"), QStringLiteral("16x12"), QStringLiteral("24x18")}));
 
         r.pictureFolder.clear();   // no folder given: no file is read
         renderToPdf(r, {}, documentVariables(), path);

@@ -643,9 +643,7 @@ void ReportDesigner::addText(int band, QPointF pos, const QString &text)
 
 bool ReportDesigner::addPicture(int band, const QString &file)
 {
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
+    const QImage image = readRasterPicture(file);
     if (image.isNull()) {
         Prompter::instance().error(this, u"无法读取图片文件：%1"_s.arg(file));
         return false;
