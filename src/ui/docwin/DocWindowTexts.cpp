@@ -104,6 +104,7 @@ DocWindowTexts production(bool receipt)
     t.queryDateLabel = u"查询日期："_s;
     t.queryKeyLabel = u"单据编号信息："_s;
     t.queryDepartmentLabel = u"部门："_s;
+    t.summaryFirst = true;
     return t;
 }
 
@@ -142,6 +143,7 @@ DocWindowTexts sale()
     t.pendingPartnerLabel = u"客户名称："_s;
     t.partnerFilterPanel = true;
     t.queryDateLabel = u"查询时间："_s;
+    t.summaryFirst = true;
     t.queryPartnerLabel = u"客户名称："_s;
     t.postingPartnerLabel = u"客户名称："_s;
     t.postingAmountLabel = u"应收金额："_s;
@@ -176,6 +178,7 @@ DocWindowTexts salesReturn()
     t.pendingKeyLabel = u"请输入单据相关信息进行查询："_s;
     t.pendingPartnerLabel = u"客户/单据号："_s;
     t.queryDateLabel = u"开单日期："_s;
+    t.summaryFirst = true;
     t.queryEitherLabel = u"客户/单据号："_s;
     return t;
 }
@@ -205,6 +208,7 @@ DocWindowTexts department(bool requisition)
     t.queryDateLabel = u"查询日期："_s;
     t.queryKeyLabel = u"单据编号信息："_s;
     t.queryKeyGoodsLabel = u"商品名称编号："_s;
+    t.summaryFirst = true;
     t.queryDepartmentLabel = u"领用部门："_s;
     return t;
 }

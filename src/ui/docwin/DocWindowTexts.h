@@ -61,6 +61,7 @@ struct DocWindowTexts
     QString queryKeyGoodsLabel;   // "商品名称编号：" (the goods views)
     QString queryDepartmentLabel; // "领用部门："
     bool goodsView = true;        // the view "汇总表" exists
+    bool summaryFirst = false;    // the view choice starts with "汇总表"
     QString postingPartnerLabel;  // the posting dialog's partner label
     QString postingAmountLabel;   // "应付金额："
     QString postingPaidLabel;     // "实付金额："

@@ -124,7 +124,9 @@ QWidget *DocumentWindow::buildQueryTab()
     const QList<QPair<QString, DocumentView>> views{{u"单据表"_s, DocumentView::Documents},
                                                     {u"明细表"_s, DocumentView::Lines},
                                                     {u"汇总表"_s, DocumentView::ByGoods}};
-    for (int i = 0; i < 3; ++i) {
+    // Some windows list the summary first; the buttons keep their names.
+    const QList<int> order = texts.summaryFirst ? QList<int>{2, 1, 0} : QList<int>{0, 1, 2};
+    for (int i : order) {
         auto *b = new QRadioButton(views[i].first);
         b->setObjectName(u"rb_View"_s + QString::number(i + 1));
         group->addButton(b, i);
