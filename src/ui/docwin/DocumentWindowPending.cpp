@@ -179,6 +179,9 @@ void DocumentWindow::showPendingLines()
     }
     m_pendingPartnerLabel->setText(docWindowTexts(m_kind).partnerLabel + m_pendingGrid->currentText(u"partner_name"_s));
     runGuarded(this, [&] { m_pendingLines->showTable(DocumentViews::documentLines(m_ctx, m_kind, number)); });
+    // Nothing to modify or delete in a document without lines.
+    m_pendingLineButtons[1]->setEnabled(m_pendingLines->hasRows());
+    m_pendingLineButtons[2]->setEnabled(m_pendingLines->hasRows());
 }
 
 void DocumentWindow::pendingAddGoods()
