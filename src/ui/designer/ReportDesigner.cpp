@@ -21,7 +21,6 @@
 #include <QCryptographicHash>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
