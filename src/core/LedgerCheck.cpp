@@ -75,8 +75,12 @@ private:
 };
 
 // Row fixes are written once this many wait: a ledger where every running
-// value is lost would otherwise hold a fix for every row.
-constexpr size_t fixBatch = size_t(1) << 18;
+// value is lost would otherwise hold a fix for every row. The walk goes goods
+// by goods, so each batch holds rows from all over the table and its write
+// sweeps every page once: on a 10,000,000-row ledger batches of 262,144
+// fixes swept the table 38 times and took three times the processor time of
+// writing every row once. 2,097,152 fixes (64 MB) sweep it five times.
+constexpr size_t fixBatch = size_t(1) << 21;
 
 struct StockFix
 {
