@@ -53,6 +53,8 @@ struct PickerGoodsRow : GoodsLabel
     QString supplier;       // ghs_sn: the supplier of its last posted purchase
     QString classCode;      // gc_sn
     int purchaseCount = 0;  // g_cgpl
+    int salesCount = 0;     // g_xspl
+    bool disabled = false;  // g_jy: only a return's full list still offers it
 };
 
 // One of the operator's scratch rows in the goods picker ("所选商品").

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -108,6 +109,7 @@ private slots:
     void zeroStock();
     void pickerColumnsAndCloseQuestion_data();
     void pickerColumnsAndCloseQuestion();
+    void returnPickerClassList();
     void kitIssue();
     void kitComponentQuestionNo();
     void kitRefusals_data();
@@ -448,6 +450,35 @@ void TestDocDialogs::pickerColumnsAndCloseQuestion()
     picker.reject();
     QCOMPARE(m_prompter->asked, QStringList{closeQuestion});
     QCOMPARE(picker.chosenGrid()->table().rows.size(), 1);
+}
+
+// A return takes back a goods disabled since it was sold, but only from the
+// full list; the class list offers enabled goods, most sold first.
+void TestDocDialogs::returnPickerClassList()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    ctx.db.runSql(u"insert into jxc_goodsclass (gc_cid, gc_pid, gc_sn, gc_name, gc_jm) values (2, 1, '01', '家电', 'JD')"_s);
+    for (const QString &g : {g1, g2, g3}) {
+        addGoods(ctx, g, 5, 1, 1, 2);
+        pickerHistory(ctx, g);
+    }
+    ctx.db.runSql(u"update jxc_goods set gc_sn = '01', g_xspl = case g_sn when ? then 1 when ? then 9 else 5 end"_s,
+                  {g1, g2});
+    ctx.db.runSql(u"update jxc_goods set g_jy = 1 where g_sn = ?"_s, {g2});
+
+    const DocumentKind &xt = kind("XT");
+    GoodsPickerDialog picker(ctx, xt, EntryLines(ctx, xt).reserveNumber(), u"100001"_s);
+    auto codes = [&] {
+        QStringList list;
+        const ViewTable &t = picker.goodsGrid()->table();
+        for (int r = 0; r < t.rows.size(); ++r)
+            list << t.text(r, u"g_sn"_s);
+        return list;
+    };
+    QCOMPARE(codes(), (QStringList{g1, g2, g3}));
+    picker.findChild<QTabWidget *>()->setCurrentIndex(1);
+    QCOMPARE(codes(), (QStringList{g3, g1}));
 }
 
 void TestDocDialogs::kitIssue()

@@ -333,7 +333,15 @@ void GoodsPickerDialog::reloadGoods()
         if (m_tabs->currentIndex() == 1) {
             const QString cls = m_classes->currentItem() ? m_classes->currentItem()->data(0, Qt::UserRole).toString()
                                                          : QString();
-            rows.removeIf([&](const PickerGoodsRow &r) { return cls.isEmpty() || !r.classCode.startsWith(cls); });
+            // The class list offers what can still be sold or bought, even to a
+            // return whose full list also takes back a goods disabled since.
+            rows.removeIf([&](const PickerGoodsRow &r) {
+                return r.disabled || cls.isEmpty() || !r.classCode.startsWith(cls);
+            });
+            if (m_kind.pickerGoods == PickerGoods::SoldToCustomer)
+                std::stable_sort(rows.begin(), rows.end(), [](const PickerGoodsRow &a, const PickerGoodsRow &b) {
+                    return a.salesCount > b.salesCount;
+                });
         }
         if (!m_byFrequency)
             std::stable_sort(rows.begin(), rows.end(),
