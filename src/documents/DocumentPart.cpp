@@ -212,11 +212,16 @@ LineValues DocumentPart::lineValues(const GoodsRow &goods, const LineInput &in, 
     return v;
 }
 
-QStringList DocumentPart::checkLine(const GoodsRow &goods, const LineValues &values) const
+QStringList DocumentPart::checkLine(const GoodsRow &goods, const LineValues &values,
+                                   std::optional<Decimal> shownStock) const
 {
     if (!m_kind.hooks.lineChecks)
         return {};
-    return m_kind.hooks.lineChecks(m_ctx, goods, values);
+    if (!shownStock)
+        return m_kind.hooks.lineChecks(m_ctx, goods, values);
+    GoodsRow shown = goods;
+    shown.kc = *shownStock;
+    return m_kind.hooks.lineChecks(m_ctx, shown, values);
 }
 
 void DocumentPart::refuseDuplicateGoods(const QString &number, const QString &goods, qint64 exceptLineId) const

@@ -52,7 +52,8 @@ protected:
     LineValues lineValues(const GoodsRow &goods, const LineInput &in, bool adding) const;
     Decimal amountOf(Decimal price, Decimal rate, Decimal quantity) const;
     Decimal roundedQuantity(Decimal quantity) const;
-    QStringList checkLine(const GoodsRow &goods, const LineValues &values) const;
+    QStringList checkLine(const GoodsRow &goods, const LineValues &values,
+                          std::optional<Decimal> shownStock = std::nullopt) const;
     GoodsRow requireGoods(const QString &code) const;
 
     // Writes one line row; the caller holds the transaction and the right.

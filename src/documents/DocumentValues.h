@@ -16,6 +16,9 @@ struct LineInput
     Decimal quantity;
     std::optional<Decimal> price;
     std::optional<Decimal> rate;
+    // The stock the line dialog showed when it opened: the clerk answers the
+    // stock question for that figure, even when another sale moved it since.
+    std::optional<Decimal> shownStock;
 };
 
 // What the grids show of a goods.

@@ -49,7 +49,7 @@ QStringList EntryLines::addLine(const QString &number, const LineInput &line, bo
     const DocHeader h = requireLinesWritable(number);
     const GoodsRow goods = requireGoods(line.goods);
     const LineValues v = lineValues(goods, line, false);
-    const QStringList questions = checkLine(goods, v);
+    const QStringList questions = checkLine(goods, v, line.shownStock);
     if (!questions.isEmpty() && !confirmed)
         return questions;
     writeLine(number, v, m_ctx.session.operatorName);
@@ -86,7 +86,7 @@ QStringList EntryLines::modifyLine(qint64 lineId, const LineInput &line, bool co
         v.price = ownPrice; // counts keep their book quantity, production lines their cost
     v.amount = amountOf(v.price, v.rate, v.quantity);
 
-    const QStringList questions = checkLine(goods, v);
+    const QStringList questions = checkLine(goods, v, line.shownStock);
     if (!questions.isEmpty() && !confirmed)
         return questions;
 

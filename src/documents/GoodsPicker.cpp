@@ -137,7 +137,7 @@ QStringList GoodsPicker::addScratchLine(const LineInput &line, bool confirmed, c
     if (pickerTest && m_kind.hooks.pickerCheck)
         m_kind.hooks.pickerCheck(m_ctx, goods);
     const LineValues v = lineValues(goods, line, true);
-    const QStringList questions = checkLine(goods, v);
+    const QStringList questions = checkLine(goods, v, line.shownStock);
     if (!questions.isEmpty() && !confirmed)
         return questions;
     m_db.runSql(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_ph) "
@@ -226,7 +226,7 @@ QStringList GoodsPicker::modifyScratchLine(qint64 rowId, const LineInput &line, 
     v.price = (line.price && priceEditable()) ? *line.price : ownPrice;
     v.rate = m_kind.rateEntered ? line.rate.value_or(ownRate) : Decimal(1);
     v.amount = amountOf(v.price, v.rate, v.quantity);
-    const QStringList questions = checkLine(goods, v);
+    const QStringList questions = checkLine(goods, v, line.shownStock);
     if (!questions.isEmpty() && !confirmed)
         return questions;
     // The stored rate of a kind without an entered rate is the kind's own

@@ -96,6 +96,8 @@ private slots:
 
     void saleConfirm_data();
     void saleConfirm();
+    void stockAsShownAtOpening_data();
+    void stockAsShownAtOpening();
     void saleFiguresAndHint();
     void modifyingKeepsTheLinesOwnValues();
     void minusKey_data();
@@ -182,6 +184,48 @@ void TestDocDialogs::saleConfirm()
     QCOMPARE(scratch(ctx), written.isEmpty() ? QStringList() : QStringList{written});
     // Only a write closes the dialog.
     QCOMPARE(d.result() == QDialog::Accepted, !written.isEmpty());
+}
+
+void TestDocDialogs::stockAsShownAtOpening_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("shown");   // the stock when the dialog opens
+    QTest::addColumn<double>("current"); // the stock when it confirms
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("written");
+    const QString short_ = u"库存数量小于销售数量，销售后将产生负库存，继续销售吗?"_s;
+    // The quantity is 6 throughout; the No answers stop a question's write.
+    QTest::newRow("sale, stock grew since") << u"XS"_s << 5.0 << 10.0 << QString() << QStringList{short_} << false;
+    QTest::newRow("sale, stock fell since") << u"XS"_s << 10.0 << 5.0 << QString() << QStringList() << true;
+    QTest::newRow("requisition, stock grew since")
+        << u"LY"_s << 5.0 << 10.0 << u"领用数量不能大于库存数量，重新输入！"_s << QStringList() << false;
+    QTest::newRow("requisition, stock fell since") << u"LY"_s << 10.0 << 5.0 << QString() << QStringList() << true;
+}
+
+// The clerk decides on the stock the dialog shows ("当前库存："), even when
+// another workstation moves it before the dialog is confirmed.
+void TestDocDialogs::stockAsShownAtOpening()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, shown);
+    QFETCH(double, current);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, written);
+
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, shown, 30, 20, 50);
+    m_prompter->answers = {Prompter::No};
+    DocLineDialog d(ctx, docs::kind(qPrintable(kind)), pickerAdd(g1));
+    QCOMPARE(d.findChild<QLabel *>(u"lbl_Kc"_s)->text().toDouble(), shown);
+    ctx.db.runSql(u"update jxc_goods set g_kc = ? where g_sn = ?"_s, {current, g1});
+    d.quantityEdit()->setDecimalValue(Decimal(6));
+    d.confirm();
+    QCOMPARE(m_prompter->shown, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(m_prompter->asked, asked);
+    QCOMPARE(scratch(ctx).size(), written ? 1 : 0);
 }
 
 void TestDocDialogs::saleFiguresAndHint()

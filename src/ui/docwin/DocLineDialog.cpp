@@ -129,6 +129,7 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
     });
 
     const DocumentViews::GoodsInfo info = DocumentViews::goodsInfo(ctx, target.goods);
+    m_shownStock = info.stock;
     auto *group = new QGroupBox(u"商品信息"_s);
     auto *form = new QFormLayout(group);
     auto label = [&](const QString &caption, const QString &value, const QString &name) {
@@ -278,6 +279,7 @@ void DocLineDialog::confirm()
     in.price = m_price->decimalValue();
     if (m_rate)
         in.rate = m_rate->decimalValue();
+    in.shownStock = m_shownStock;
     bool confirmed = false;
     const auto write = [&]() -> QStringList {
         switch (m_target.mode) {

@@ -73,4 +73,5 @@ private:
     QLabel *m_discounted = nullptr;
     QLabel *m_total = nullptr;
     DocViewGrid *m_history = nullptr;
+    Decimal m_shownStock; // "当前库存：" as the dialog opened with it
 };
