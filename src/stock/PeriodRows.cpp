@@ -13,10 +13,12 @@ namespace {
 
 std::atomic<bool> g_driverOnly{false};
 
+} // namespace
+
 // The SQLite library that the Qt driver itself uses, reached at run time:
 // the connection handle the driver hands out belongs to that library, and our
 // libraries do not link SQLite themselves.
-struct Api
+struct PeriodRowsApi
 {
     decltype(&sqlite3_prepare_v2) prepare = nullptr;
     decltype(&sqlite3_finalize) finalize = nullptr;
@@ -42,10 +44,10 @@ struct Api
                && dbHandle;
     }
 
-    static const Api *get()
+    static const PeriodRowsApi *get()
     {
-        static const Api api = [] {
-            Api a;
+        static const PeriodRowsApi api = [] {
+            PeriodRowsApi a;
             void *lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
             if (!lib)
                 return a;
@@ -74,6 +76,8 @@ struct Api
     }
 };
 
+namespace {
+
 sqlite3 *driverHandle(const QSqlDatabase &connection)
 {
     const QVariant v = connection.driver() ? connection.driver()->handle() : QVariant();
@@ -87,9 +91,10 @@ sqlite3 *driverHandle(const QSqlDatabase &connection)
 PeriodRows::PeriodRows(Database &db, const QString &sql, const SqlParams &params)
     : m_db(db), m_sql(sql)
 {
-    const Api *api = g_driverOnly ? nullptr : Api::get();
+    const PeriodRowsApi *api = g_driverOnly ? nullptr : PeriodRowsApi::get();
     sqlite3 *handle = api ? driverHandle(db.connection()) : nullptr;
     if (handle) {
+        m_api = api;
         const QByteArray text = sql.toUtf8();
         if (api->prepare(handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
             const QString message = QString::fromUtf8(api->errmsg(handle));
@@ -106,7 +111,7 @@ PeriodRows::PeriodRows(Database &db, const QString &sql, const SqlParams &params
 PeriodRows::~PeriodRows()
 {
     if (m_stmt)
-        Api::get()->finalize(m_stmt);
+        m_api->finalize(m_stmt);
 }
 
 void PeriodRows::rerun(const SqlParams &params)
@@ -115,7 +120,7 @@ void PeriodRows::rerun(const SqlParams &params)
         m_query = m_db.openSelect(m_sql, params);
         return;
     }
-    const Api &api = *Api::get();
+    const PeriodRowsApi &api = *m_api;
     api.reset(m_stmt);
     api.clearBindings(m_stmt);
     for (int i = 0; i < params.size(); ++i) {
@@ -156,7 +161,7 @@ bool PeriodRows::next()
 {
     if (!m_stmt)
         return m_query.next();
-    const Api &api = *Api::get();
+    const PeriodRowsApi &api = *m_api;
     const int rc = api.step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -169,7 +174,7 @@ bool PeriodRows::isNull(int column) const
 {
     if (!m_stmt)
         return m_query.isNull(column);
-    return Api::get()->columnType(m_stmt, column) == SQLITE_NULL;
+    return m_api->columnType(m_stmt, column) == SQLITE_NULL;
 }
 
 QByteArrayView PeriodRows::utf8(int column) const
@@ -178,7 +183,7 @@ QByteArrayView PeriodRows::utf8(int column) const
         m_bytes = m_query.value(column).toString().toUtf8();
         return m_bytes;
     }
-    const Api &api = *Api::get();
+    const PeriodRowsApi &api = *m_api;
     const auto *text = reinterpret_cast<const char *>(api.columnText(m_stmt, column));
     return text ? QByteArrayView(text, api.columnBytes(m_stmt, column)) : QByteArrayView();
 }
@@ -188,7 +193,7 @@ QVariant PeriodRows::value(int column) const
     if (!m_stmt)
         return m_query.value(column);
     // The same types the driver gives each storage class.
-    const Api &api = *Api::get();
+    const PeriodRowsApi &api = *m_api;
     switch (api.columnType(m_stmt, column)) {
     case SQLITE_NULL:
         return QVariant();
@@ -203,7 +208,7 @@ QVariant PeriodRows::value(int column) const
 
 QString PeriodRows::text(int column) const
 {
-    if (m_stmt && Api::get()->columnType(m_stmt, column) == SQLITE_TEXT)
+    if (m_stmt && m_api->columnType(m_stmt, column) == SQLITE_TEXT)
         return QString::fromUtf8(utf8(column));
     return valueText(value(column));
 }
@@ -214,7 +219,7 @@ double PeriodRows::real(int column) const
         const QVariant v = m_query.value(column);
         return v.isNull() ? 0.0 : v.toDouble();
     }
-    return Api::get()->columnDouble(m_stmt, column);
+    return m_api->columnDouble(m_stmt, column);
 }
 
 Decimal PeriodRows::decimal(int column) const

@@ -17,6 +17,7 @@
 #include <memory>
 
 struct sqlite3_stmt;
+struct PeriodRowsApi;
 
 class PeriodRows
 {
@@ -49,6 +50,7 @@ public:
 private:
     Database &m_db;
     QString m_sql;
+    const PeriodRowsApi *m_api = nullptr;  // the library's functions, with m_stmt
     sqlite3_stmt *m_stmt = nullptr;
     QSqlQuery m_query;   // the driver's way
     mutable QByteArray m_bytes;
