@@ -95,6 +95,8 @@ private slots:
     void salePostedWithProfit();
     void salesReturnRefundsPart();
     void requisitionRefusedByStockTest();
+    void pendingSearchAtOpening_data();
+    void pendingSearchAtOpening();
     void stockCountGainAndLoss();
     void countRefusalsJoined();
     void closingSalesClearsHeldLines();
@@ -388,6 +390,33 @@ void TestDocwinKinds::salesReturnRefundsPart()
 // Two lines of 3 of a goods with 5 in stock each pass the line dialog, but
 // posting counts both and refuses; the batch goes on with the next document
 // and names the refused one at the end.
+void TestDocwinKinds::pendingSearchAtOpening_data()
+{
+    QTest::addColumn<QString>("kindCode");
+    QTest::addColumn<bool>("searched"); // the pending list is filled as the window opens
+    QTest::newRow("sale") << u"XS"_s << true;
+    QTest::newRow("requisition") << u"LY"_s << false;
+    QTest::newRow("department return") << u"LT"_s << false;
+}
+
+// The requisition windows search their pending list only when its tab is
+// selected; the other kinds fill it as they open.
+void TestDocwinKinds::pendingSearchAtOpening()
+{
+    QFETCH(QString, kindCode);
+    QFETCH(bool, searched);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 50, 2, 2, 5);
+    const DocumentKind &k = kind(kindCode.toLatin1().constData());
+    newDocument(ctx, k, {{g1, 1, 5.0}});
+    DocumentWindow w(ctx, k);
+    open(w);
+    QCOMPARE(w.pendingGrid()->hasRows(), searched);
+    w.tabs()->setCurrentIndex(1);
+    QCOMPARE(w.pendingGrid()->table().rows.size(), 1);
+}
+
 void TestDocwinKinds::requisitionRefusedByStockTest()
 {
     TestHome home;

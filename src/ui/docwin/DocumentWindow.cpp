@@ -403,9 +403,12 @@ void DocumentWindow::fillDepartments(QComboBox *box, bool allItem)
 void DocumentWindow::openEntryState()
 {
     const QDate today = QDate::currentDate();
+    // A requisition window leaves its other tabs as they are: each searches
+    // when it is selected.
+    const bool requisition = m_kind.partner == DocPartner::Department;
     if (m_kind.code == u"CT"_s || m_kind.code == u"XT"_s)
         m_range->setRange(QDate(today.year(), today.month(), 1).addMonths(-1), today);
-    else
+    else if (!requisition)
         m_range->setCurrentMonth();
     m_tabs->setCurrentIndex(0);
     applyRights();
@@ -451,7 +454,7 @@ void DocumentWindow::openEntryState()
         m_filterPanel->reload();
     reloadEntryLines();
     entryAmountsChanged();
-    if (m_tabs->isTabVisible(1))
+    if (!requisition && m_tabs->isTabVisible(1))
         searchPending();
 }
 
