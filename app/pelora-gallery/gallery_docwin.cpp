@@ -138,8 +138,9 @@ void tryEnter(Context &ctx, const char *code, const QStringList &goods, const QL
 void fillSalesAndStock(Context &ctx, const QStringList &goods)
 {
     tryEnter(ctx, "XS", goods, {{1, 20, -1, 0.9}, {3, 2, -1}}, u"批发九折"_s, false, 20);
-    tryEnter(ctx, "XT", goods, {{0, 10, 0.08}}, u"多发退回"_s, true, 0.8);
-    tryEnter(ctx, "XT", goods, {{1, 2, 0.9}}, QString(), false);
+    // Returns come back at the goods' sale prices, as they were sold.
+    tryEnter(ctx, "XT", goods, {{0, 3, -1}}, u"多发退回"_s, true, 20);
+    tryEnter(ctx, "XT", goods, {{1, 2, -1}}, QString(), false);
     tryEnter(ctx, "LY", goods, {{0, 40, 0}, {1, 10, 0}}, u"维修领料"_s, true);
     tryEnter(ctx, "LY", goods, {{2, 5, 0}}, QString(), false);
     tryEnter(ctx, "LT", goods, {{0, 6, 0}}, u"多领退回"_s, true);
@@ -147,13 +148,14 @@ void fillSalesAndStock(Context &ctx, const QStringList &goods)
     // Counts last: a count may not be dated before other business.
     tryEnter(ctx, "PD", goods, {{0, 350, 0}, {1, 58, 0}}, u"月中盘点"_s, true);
     tryEnter(ctx, "PD", goods, {{2, 29, 0}, {3, 12, 0}}, QString(), false);
-    // A sale left unsaved: its entry tab shows the discount columns.
+    // A sale left unsaved, at the goods' sale prices: its entry tab shows
+    // the discount columns.
     try {
         const DocumentKind &xs = kindOf("XS");
         EntryLines entry(ctx, xs);
         const QString open = entry.reserveNumber();
-        entry.addLine(open, {goods.value(0), Decimal(200), Decimal::of("0.09"), Decimal::of("0.95")}, true);
-        entry.addLine(open, {goods.value(2 % goods.size()), Decimal(5), Decimal::of("2.8"), Decimal::of("0.9")}, true);
+        entry.addLine(open, {goods.value(0), Decimal(20), {}, Decimal::of("0.95")}, true);
+        entry.addLine(open, {goods.value(2 % goods.size()), Decimal(5), {}, Decimal::of("0.9")}, true);
     } catch (const Refusal &) {
     } catch (const DbError &) {
     }

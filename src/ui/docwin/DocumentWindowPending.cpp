@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,10 +35,16 @@ QWidget *DocumentWindow::buildPendingTab()
     const DocWindowTexts &texts = docWindowTexts(m_kind);
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    for (const QString &line : texts.pendingExplanation) {
-        auto *l = new QLabel(line);
-        l->setProperty("panel", true);
-        layout->addWidget(l);
+    // The explanation reads as one note: its lines share one panel.
+    if (!texts.pendingExplanation.isEmpty()) {
+        auto *note = new QFrame;
+        note->setObjectName(u"pendingNote"_s);
+        note->setProperty("panel", true);
+        auto *noteLayout = new QVBoxLayout(note);
+        noteLayout->setSpacing(2);
+        for (const QString &line : texts.pendingExplanation)
+            noteLayout->addWidget(new QLabel(line));
+        layout->addWidget(note);
     }
     auto *search = new QHBoxLayout;
     search->addWidget(new QLabel(texts.pendingKeyLabel));
