@@ -19,6 +19,7 @@
 #include "ui/imports/DocumentImportWindow.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +106,10 @@ private slots:
     void purchaseReturnKeyword_data();
     void purchaseReturnKeyword();
     void f2SearchesTheQueryTab();
+    void entryTabKeys_data();
+    void entryTabKeys();
+    void enterWalk_data();
+    void enterWalk();
     void footerLeavesPricesOut();
 };
 
@@ -623,6 +628,103 @@ void TestDocwinKinds::f2SearchesTheQueryTab()
     const int djh = w.queryGrid(DocumentView::Documents)->table().column(u"djh"_s);
     const QString number = w.queryGrid(DocumentView::Documents)->table().text(0, u"djh"_s);
     QVERIFY(view->columnWidth(djh) > view->fontMetrics().horizontalAdvance(number));
+}
+
+void TestDocwinKinds::entryTabKeys_data()
+{
+    QTest::addColumn<QString>("kindCode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect"); // the dialog it opens, "save", "close" or "none"
+    const QString picker = u"GoodsPickerDialog"_s, kitDialog = u"KitIssueDialog"_s;
+    struct Row
+    {
+        const char *kind;
+        bool kit;
+    };
+    for (const Row &r : {Row{"XS", true}, Row{"XT", false}, Row{"LY", true}, Row{"LT", false}, Row{"PD", false}}) {
+        const QString k = QString::fromLatin1(r.kind);
+        QTest::addRow("%s F2", r.kind) << k << int(Qt::Key_F2) << picker;
+        QTest::addRow("%s F3", r.kind) << k << int(Qt::Key_F3) << (r.kit ? kitDialog : u"none"_s);
+        QTest::addRow("%s F5", r.kind) << k << int(Qt::Key_F5) << u"save"_s;
+        QTest::addRow("%s Esc", r.kind) << k << int(Qt::Key_Escape) << u"close"_s;
+        // F8 and F9 belong to the partner picker, which is not shown.
+        QTest::addRow("%s F8", r.kind) << k << int(Qt::Key_F8) << u"none"_s;
+        QTest::addRow("%s F9", r.kind) << k << int(Qt::Key_F9) << u"none"_s;
+    }
+}
+
+// The keys of the entry tab, with one line entered and the partner picker
+// hidden, on each window that the kinds open.
+void TestDocwinKinds::entryTabKeys()
+{
+    QFETCH(QString, kindCode);
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 100, 1, 1, 4);
+    addGoods(ctx, kit, 5, 0, 0, 99, true);
+    ctx.db.runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values (?,?,2)"_s, {kit, g1});
+    const DocumentKind &k = kind(kindCode.toLatin1().constData());
+    {
+        EntryLines entry(ctx, k);
+        entry.addLine(entry.reserveNumber(), in(g1, 2, 4.0), true);
+    }
+    DocumentWindow w(ctx, k);
+    open(w);
+    QCOMPARE(w.entryGrid()->table().rows.size(), 1);
+    // Closing with the unsaved line: No drops it.
+    m_prompter->answers = {Prompter::No};
+    if (key == Qt::Key_F5)
+        m_prompter->answers.clear();
+    QString seen;
+    onModal<QDialog>([&] { QTest::keyClick(w.entryGrid()->view(), Qt::Key(key)); },
+                     [&](QDialog *d) { seen = QString::fromLatin1(d->metaObject()->className()); });
+    const int saved = int(num(ctx, u"select count(*) from %1"_s.arg(k.headerTable)));
+    if (seen.isEmpty())
+        seen = saved ? u"save"_s : (w.isVisible() ? u"none"_s : u"close"_s);
+    QCOMPARE(seen, effect);
+    if (effect != u"save"_s)
+        QCOMPARE(saved, 0);
+}
+
+void TestDocwinKinds::enterWalk_data()
+{
+    QTest::addColumn<QString>("kindCode");
+    QTest::addColumn<QStringList>("fields"); // after the date, up to "保存(F5)"
+    QTest::newRow("sale") << u"XS"_s << QStringList{u"tkh"_s, u"tsfje"_s, u"comJsfs"_s, u"tnote"_s, u"btnOK"_s};
+    QTest::newRow("sales return") << u"XT"_s << QStringList{u"tkh"_s, u"tsfje"_s, u"tnote"_s, u"btnOK"_s};
+    QTest::newRow("requisition") << u"LY"_s << QStringList{u"comDept"_s, u"tsfje"_s, u"tnote"_s, u"btnOK"_s};
+    QTest::newRow("department return") << u"LT"_s
+                                       << QStringList{u"comDept"_s, u"tsfje"_s, u"tnote"_s, u"btnOK"_s};
+    QTest::newRow("count") << u"PD"_s << QStringList{u"tnote"_s, u"btnOK"_s};
+}
+
+// Enter walks the entry tab's fields to "保存(F5)" without opening the
+// partner picker or stopping in the lines grid.
+
+void TestDocwinKinds::enterWalk()
+{
+    QFETCH(QString, kindCode);
+    QFETCH(QStringList, fields);
+    TestHome home;
+    Context &ctx = home.ctx();
+    DocumentWindow w(ctx, kind(kindCode.toLatin1().constData()));
+    open(w);
+    auto *date = w.findChild<QDateEdit *>(u"dateCg"_s);
+    date->setFocus();
+    // Enter steps through the date's parts first.
+    for (int i = 0; i < 3 && QApplication::focusWidget() == date; ++i)
+        QTest::keyClick(date, Qt::Key_Return);
+    QStringList walked;
+    for (int i = 0; i < 8 && QApplication::focusWidget(); ++i) {
+        QWidget *f = QApplication::focusWidget();
+        walked << f->objectName();
+        if (f->objectName() == u"btnOK"_s)
+            break;
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    QCOMPARE(walked, fields);
 }
 
 // The entry grid's footer adds amounts and quantities, never unit prices.

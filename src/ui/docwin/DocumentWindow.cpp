@@ -294,6 +294,17 @@ QWidget *DocumentWindow::buildEntryTab()
     connect(closing[0], &QPushButton::clicked, this, [this] { saveEntry(); });
     connect(closing[1], &QPushButton::clicked, this, &DocumentWindow::reject);
     layout->addLayout(end);
+    // Enter walks the fields the clerk types in and ends on "保存(F5)"; the
+    // partner button, the grid and the line buttons follow in the Tab order
+    // only, so that Enter neither opens the picker nor stops in the grid.
+    QList<QWidget *> walk{m_date};
+    for (QWidget *field : std::initializer_list<QWidget *>{m_department, m_partnerEdit, m_total, m_paid,
+                                                             m_settlement, m_note})
+        if (field)
+            walk << field;
+    walk << closing[0] << closing[1];
+    for (qsizetype i = 1; i < walk.size(); ++i)
+        QWidget::setTabOrder(walk[i - 1], walk[i]);
 
     m_entryMenu = new QMenu(this);
     m_entryMenu->addAction(texts.entryMenu.value(0), this, &DocumentWindow::addOldGoods);
