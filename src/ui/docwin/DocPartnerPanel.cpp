@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -113,6 +115,23 @@ void DocPartnerPanel::filter(const QString &text)
     if (t == u"全部供货商"_s || t == u"当前供货商"_s || t == u"全部客户"_s || t == u"当前客户"_s)
         t.clear();
     m_grid->setFilterText(t);
+}
+
+void DocPartnerPanel::paintEvent(QPaintEvent *event)
+{
+    // The skins draw panels see-through; lying over the entry tab, the panel
+    // would show the fields beneath its own. An opaque base first, then the
+    // skin's panel over it.
+    {
+        QPainter p(this);
+        QColor base = (parentWidget() ? parentWidget() : this)->palette().color(QPalette::Window);
+        base.setAlpha(255);
+        p.fillRect(rect(), base);
+        QStyleOption opt;
+        opt.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
+    }
+    QFrame::paintEvent(event);
 }
 
 void DocPartnerPanel::popUp()

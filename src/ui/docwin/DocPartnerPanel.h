@@ -36,6 +36,9 @@ signals:
     void chosen(const QString &code, const QString &name); // Picker
     void filterChosen(const QString &text);                // Filter: a name or "全部供货商" / "当前供货商"
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     Context &m_ctx;
     const DocumentKind &m_kind;
