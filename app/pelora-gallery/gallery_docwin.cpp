@@ -145,9 +145,16 @@ void fillSalesAndStock(Context &ctx, const QStringList &goods)
     tryEnter(ctx, "LY", goods, {{2, 5, 0}}, QString(), false);
     tryEnter(ctx, "LT", goods, {{0, 6, 0}}, u"多领退回"_s, true);
     tryEnter(ctx, "LT", goods, {{1, 2, 0}}, QString(), false);
-    // Counts last: a count may not be dated before other business.
-    tryEnter(ctx, "PD", goods, {{0, 350, 0}, {1, 58, 0}}, u"月中盘点"_s, true);
-    tryEnter(ctx, "PD", goods, {{2, 29, 0}, {3, 12, 0}}, QString(), false);
+    // Counts last: a count may not be dated before other business. A shop
+    // counts close to its books: a unit or two over or short.
+    const auto counted = [&](int index, double difference) {
+        const QString code = goods.value(index % goods.size());
+        return DemoLine{index, ctx.db.queryValue(u"select g_kc from jxc_goods where g_sn = ?"_s, {code}).toDouble()
+                                   + difference,
+                        0};
+    };
+    tryEnter(ctx, "PD", goods, {counted(0, 2), counted(1, -3)}, u"月中盘点"_s, true);
+    tryEnter(ctx, "PD", goods, {counted(2, -1), counted(3, 1)}, QString(), false);
     // A sale left unsaved, at the goods' sale prices: its entry tab shows
     // the discount columns.
     try {
