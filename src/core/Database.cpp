@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "Schema.h"
+#include "SqliteLink.h"
 
 #include "Errors.h"
 #include "ValueText.h"
@@ -16,7 +17,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <dlfcn.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -197,14 +197,13 @@ std::function<void()> &busyHook()
     return hook;
 }
 
-// The SQLite library the Qt driver uses, reached at run time: the handle the
-// driver hands out belongs to it, and our libraries do not link SQLite.
-using BusyHandlerFn = int (*)(sqlite3 *, int (*)(void *, int), void *);
+using BusyHandlerFn = decltype(&sqlite3_busy_handler);
 BusyHandlerFn sqliteBusyHandler()
 {
     static const BusyHandlerFn fn = [] {
-        void *lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-        return lib ? reinterpret_cast<BusyHandlerFn>(dlsym(lib, "sqlite3_busy_handler")) : nullptr;
+        BusyHandlerFn f = nullptr;
+        SqliteLink::resolve(f, "sqlite3_busy_handler");
+        return f;
     }();
     return fn;
 }

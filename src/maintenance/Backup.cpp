@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/SqliteLink.h"
 #include "users/Rights.h"
 
 #include <QDir>
@@ -17,16 +18,13 @@
 #include <algorithm>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The SQLite library that the Qt driver itself uses, reached at run time: the
-// handle the driver hands out belongs to that library, and our libraries do
-// not link SQLite themselves.
+// The online-backup calls, from the driver's own SQLite.
 struct SqliteApi
 {
     decltype(&sqlite3_open_v2) open = nullptr;
@@ -48,10 +46,7 @@ struct SqliteApi
     {
         static const SqliteApi api = [] {
             SqliteApi a;
-            void *lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-            if (!lib)
-                return a;
-            auto sym = [lib](auto &fn, const char *name) { fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name)); };
+            auto sym = [](auto &fn, const char *name) { SqliteLink::resolve(fn, name); };
             sym(a.open, "sqlite3_open_v2");
             sym(a.close, "sqlite3_close");
             sym(a.init, "sqlite3_backup_init");
@@ -66,14 +61,6 @@ struct SqliteApi
         return api;
     }
 };
-
-sqlite3 *driverHandle(const QSqlDatabase &connection)
-{
-    const QVariant v = connection.driver() ? connection.driver()->handle() : QVariant();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(v.constData());
-    return nullptr;
-}
 
 void removeFile(const QString &path)
 {
@@ -134,7 +121,7 @@ void onlineBackupFrom(sqlite3 *source, const QString &part, const CopyProgress &
 bool onlineBackup(const QSqlDatabase &connection, const QString &part, const CopyProgress &progress)
 {
     const SqliteApi &api = SqliteApi::get();
-    sqlite3 *source = driverHandle(connection);
+    sqlite3 *source = SqliteLink::handle(connection);
     if (!api.complete() || !source)
         return false;
     onlineBackupFrom(source, part, progress);

@@ -1,12 +1,12 @@
 #include "PeriodRows.h"
 
 #include "core/Errors.h"
+#include "core/SqliteLink.h"
 #include "core/ValueText.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
-#include <dlfcn.h>
 #include <sqlite3.h>
 
 namespace {
@@ -15,9 +15,7 @@ std::atomic<bool> g_driverOnly{false};
 
 } // namespace
 
-// The SQLite library that the Qt driver itself uses, reached at run time:
-// the connection handle the driver hands out belongs to that library, and our
-// libraries do not link SQLite themselves.
+// The calls of a forward-only row walk, from the driver's own SQLite.
 struct PeriodRowsApi
 {
     decltype(&sqlite3_prepare_v2) prepare = nullptr;
@@ -48,12 +46,7 @@ struct PeriodRowsApi
     {
         static const PeriodRowsApi api = [] {
             PeriodRowsApi a;
-            void *lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-            if (!lib)
-                return a;
-            auto sym = [lib](auto &fn, const char *name) {
-                fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            };
+            auto sym = [](auto &fn, const char *name) { SqliteLink::resolve(fn, name); };
             sym(a.prepare, "sqlite3_prepare_v2");
             sym(a.finalize, "sqlite3_finalize");
             sym(a.reset, "sqlite3_reset");
@@ -76,23 +69,11 @@ struct PeriodRowsApi
     }
 };
 
-namespace {
-
-sqlite3 *driverHandle(const QSqlDatabase &connection)
-{
-    const QVariant v = connection.driver() ? connection.driver()->handle() : QVariant();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(v.constData());
-    return nullptr;
-}
-
-} // namespace
-
 PeriodRows::PeriodRows(Database &db, const QString &sql, const SqlParams &params)
     : m_db(db), m_sql(sql)
 {
     const PeriodRowsApi *api = g_driverOnly ? nullptr : PeriodRowsApi::get();
-    sqlite3 *handle = api ? driverHandle(db.connection()) : nullptr;
+    sqlite3 *handle = api ? SqliteLink::handle(db.connection()) : nullptr;
     if (handle) {
         m_api = api;
         const QByteArray text = sql.toUtf8();
