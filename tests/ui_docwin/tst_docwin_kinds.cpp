@@ -108,6 +108,8 @@ private slots:
     void f2SearchesTheQueryTab();
     void entryTabKeys_data();
     void entryTabKeys();
+    void saveKeyOnOtherTabs_data();
+    void saveKeyOnOtherTabs();
     void enterWalk_data();
     void enterWalk();
     void footerLeavesPricesOut();
@@ -686,6 +688,46 @@ void TestDocwinKinds::entryTabKeys()
     QCOMPARE(seen, effect);
     if (effect != u"save"_s)
         QCOMPARE(saved, 0);
+}
+
+void TestDocwinKinds::saveKeyOnOtherTabs_data()
+{
+    QTest::addColumn<QString>("kindCode");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("saves");
+    for (int tab : {1, 2}) {
+        QTest::addRow("XS tab %d", tab) << u"XS"_s << tab << true;
+        QTest::addRow("LY tab %d", tab) << u"LY"_s << tab << true;
+        QTest::addRow("XT tab %d", tab) << u"XT"_s << tab << false;
+        QTest::addRow("PD tab %d", tab) << u"PD"_s << tab << false;
+    }
+}
+
+// F5 on the pending or query tab: sales and requisitions save the entry
+// document there too, after the save question; the others leave it.
+void TestDocwinKinds::saveKeyOnOtherTabs()
+{
+    QFETCH(QString, kindCode);
+    QFETCH(int, tab);
+    QFETCH(bool, saves);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 100, 1, 1, 4);
+    const DocumentKind &k = kind(kindCode.toLatin1().constData());
+    {
+        EntryLines entry(ctx, k);
+        entry.addLine(entry.reserveNumber(), in(g1, 2, 4.0), true);
+    }
+    DocumentWindow w(ctx, k);
+    open(w);
+    w.tabs()->setCurrentIndex(tab);
+    QCOMPARE(w.tabs()->currentIndex(), tab);
+    m_prompter->asked.clear();
+    QTest::keyClick(&w, Qt::Key_F5);
+    const int saved = int(num(ctx, u"select count(*) from %1"_s.arg(k.headerTable)));
+    QCOMPARE(saved, saves ? 1 : 0);
+    QCOMPARE(m_prompter->asked.size(), saves ? 1 : 0);
+    m_prompter->answers = {Prompter::No};
 }
 
 void TestDocwinKinds::enterWalk_data()

@@ -123,6 +123,7 @@ DocWindowTexts sale()
     t.partnerLabel = u"客户名称："_s;
     t.addGoodsButton = u"商品添加(F2)"_s;
     t.kitButton = u"材料套料出库(F3)"_s;
+    t.saveKeyOnEveryTab = true;
     t.importButton = true;
     t.importCaption = u"单据导入"_s;
     t.amountLabel = u"应收金额："_s;
@@ -195,6 +196,7 @@ DocWindowTexts department(bool requisition)
     t.addGoodsButton = requisition ? u"领用商品添加(F2)"_s : u"退回商品添加(F2)"_s;
     if (requisition)
         t.kitButton = u"材料套料领用(F3)"_s;
+    t.saveKeyOnEveryTab = true;
     t.amountLabel = u"总金额："_s;
     t.editableTotal = true;
     t.lineDialogCaption = requisition ? u"领用商品设置"_s : u"退回商品设置"_s;

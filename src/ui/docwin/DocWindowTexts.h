@@ -39,6 +39,7 @@ struct DocWindowTexts
     QString pickerAddButton;      // "添加供货商(F8)"; empty: the picker adds none
     // The entry tab's further buttons.
     QString kitButton;            // "材料套料出库(F3)": the kit issue
+    bool saveKeyOnEveryTab = false; // F5 saves the entry document whatever tab is shown
     QString importCaption;        // "单据导入"
     QStringList entryMenu;        // add, modify, delete
     QString settlementList;       // the settlement texts' list ("cg", "xs")

@@ -350,13 +350,14 @@ void DocumentWindow::bindKeys()
         if (m_picker && m_picker->isVisible() && !docWindowTexts(m_kind).pickerAddButton.isEmpty())
             m_picker->addPartner();
     });
-    // Requisitions save from any tab; the other windows from the entry tab.
+    // Sales and requisitions save from any tab (their save question says
+    // what is about to happen); the other windows from the entry tab.
     bindKey(this, Qt::Key_F5, [this] {
         if (m_picker && m_picker->isVisible())
             m_picker->confirm();
         else if (m_filterPanel && m_filterPanel->isVisible())
             m_filterPanel->confirm();
-        else if (m_tabs->currentIndex() == 0 || m_kind.partner == DocPartner::Department)
+        else if (m_tabs->currentIndex() == 0 || docWindowTexts(m_kind).saveKeyOnEveryTab)
             saveEntry();
     });
     // The kit issue: the sales window from any tab, the requisition window
