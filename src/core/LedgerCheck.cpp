@@ -3,6 +3,7 @@
 #include "AccountLedger.h"
 #include "Database.h"
 #include "Errors.h"
+#include "RowWalk.h"
 #include "StockLedger.h"
 
 #include <QHash>
@@ -26,6 +27,11 @@
 //
 // The running values are carried exactly as they are stored, so one walk
 // from the start gives what every back-dated replay gives.
+//
+// The ledgers are read with a forward-only row walk rather than through the
+// Qt driver: a million rows cost a million QVariants per column there, as
+// much as the sort itself. Codes, dates and flags are compared as the bytes
+// the database holds; a QString is made only when the code changes.
 
 namespace {
 
@@ -110,9 +116,30 @@ QString ledgerName(const QString &type)
     return type;
 }
 
+// The few flags of a ledger and what each one does, looked up by the bytes
+// read, so no row makes a string of its flag.
+class EffectCache
+{
+public:
+    char effect(QByteArrayView flag)
+    {
+        for (const auto &[known, effect] : m_known)
+            if (known == flag)
+                return effect;
+        const QByteArray copy = flag.toByteArray();
+        const char effect = stockEffect(QString::fromUtf8(copy));
+        m_known.emplace_back(copy, effect);
+        return effect;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, char>> m_known;
+};
+
 // The goods whose rows are being walked.
 struct GoodsWalk
 {
+    QByteArray codeBytes; // as read, to tell the next goods
     QString code;
     StockState state;
     qint64 openingId = -1;
@@ -121,6 +148,7 @@ struct GoodsWalk
 
 struct PartnerWalk
 {
+    QByteArray typeBytes, codeBytes;
     QString type, code;
     AccountState state;
     bool stopped = false;
@@ -145,9 +173,9 @@ private:
     // Reports a row input that no replay can use.
     void reportUnusable(const QString &ledger, const QString &code, qint64 rowId, const QString &column,
                         const Cell &cell);
-    void stockRow(GoodsWalk &walk, const QSqlQuery &q, char effect);
+    void stockRow(GoodsWalk &walk, const RowWalk &q, char effect);
     void finishGoods(const GoodsWalk &walk);
-    void accountRow(PartnerWalk &walk, const QSqlQuery &q);
+    void accountRow(PartnerWalk &walk, const RowWalk &q);
     void finishPartner(const PartnerWalk &walk);
     void compareGoods(const QString &code, const StockState &final);
     void comparePartner(const QString &type, const QString &code, Decimal final);
@@ -189,14 +217,14 @@ void Checker::reportUnusable(const QString &ledger, const QString &code, qint64 
 // Columns of the stock ledger query below.
 enum StockColumn { SId, SCode, SDate, SFlag, SSl, SZje, SDj, SKc, SPjjj, SKczje };
 
-void Checker::stockRow(GoodsWalk &walk, const QSqlQuery &q, char effect)
+void Checker::stockRow(GoodsWalk &walk, const RowWalk &q, char effect)
 {
     static const QString ledger = QStringLiteral("goods");
     static const QString slColumn = QStringLiteral("gl_sl"), zjeColumn = QStringLiteral("gl_zje"),
                          djColumn = QStringLiteral("gl_dj"), kcColumn = QStringLiteral("gl_kc"),
                          pjjjColumn = QStringLiteral("gl_pjjj"), kczjeColumn = QStringLiteral("gl_kczje");
-    const qint64 id = q.value(SId).toLongLong();
-    if (q.value(SDate).toString().isEmpty()) {
+    const qint64 id = q.int64(SId);
+    if (q.utf8(SDate).isEmpty()) {
         // The opening row keeps the values written with it and starts the history;
         // the last one counts, as in the replay. Undated rows come before every dated one.
         if (id > walk.openingId) {
@@ -270,28 +298,25 @@ void Checker::checkStock()
 
     // The order the replay walks; "+g_sn" keeps the (g_sn, gl_kdrq, id)
     // index out, so the table is read in storage order and sorted.
-    QSqlQuery q = m_db.openSelect(QStringLiteral(
+    RowWalk q(m_db, QStringLiteral(
         "select id, g_sn, gl_kdrq, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
         "order by +g_sn, gl_kdrq, id"));
-    QHash<QString, char> effects;
+    EffectCache effects;
     std::optional<GoodsWalk> walk;
     while (q.next()) {
         ++summary.stockRows;
-        const QString code = q.value(SCode).toString();
-        if (!walk || walk->code != code) {
+        const QByteArrayView code = q.utf8(SCode);
+        if (!walk || walk->codeBytes != code) {
             if (walk)
                 finishGoods(*walk);
             walk.emplace();
-            walk->code = code;
+            walk->codeBytes = code.toByteArray();
+            walk->code = q.value(SCode).toString();
             ++summary.goods;
         }
         if (walk->stopped)
             continue;
-        const QString flag = q.value(SFlag).toString();
-        auto effect = effects.constFind(flag);
-        if (effect == effects.constEnd())
-            effect = effects.insert(flag, stockEffect(flag));
-        stockRow(*walk, q, *effect);
+        stockRow(*walk, q, effects.effect(q.utf8(SFlag)));
     }
     if (walk)
         finishGoods(*walk);
@@ -313,11 +338,11 @@ void Checker::checkStock()
 // Columns of the account ledger query below.
 enum AccountColumn { AId, AType, ACode, AQcje, AYfje, ASfje, ALjje };
 
-void Checker::accountRow(PartnerWalk &walk, const QSqlQuery &q)
+void Checker::accountRow(PartnerWalk &walk, const RowWalk &q)
 {
     static const QString column = QStringLiteral("k_ljje");
     const QString ledger = ledgerName(walk.type);
-    const qint64 id = q.value(AId).toLongLong();
+    const qint64 id = q.int64(AId);
     const Cell qcje(q.value(AQcje)), yfje(q.value(AYfje)), sfje(q.value(ASfje));
     for (const auto &[name, cell] : {std::pair{"k_qcje", &qcje}, std::pair{"k_yfje", &yfje},
                                      std::pair{"k_sfje", &sfje}})
@@ -378,19 +403,21 @@ void Checker::checkAccounts()
 
     // A row without a date is never reached by a replay. The order is the
     // replay's, sorted from a plain read as above.
-    QSqlQuery q = m_db.openSelect(QStringLiteral(
+    RowWalk q(m_db, QStringLiteral(
         "select id, k_type, k_ghskh, k_qcje, k_yfje, k_sfje, k_ljje from jxc_ysyfk where k_rq is not null "
         "order by +k_type, k_ghskh, k_rq, id"));
     std::optional<PartnerWalk> walk;
     while (q.next()) {
         ++summary.accountRows;
-        const QString type = q.value(AType).toString(), code = q.value(ACode).toString();
-        if (!walk || walk->type != type || walk->code != code) {
+        const QByteArrayView type = q.utf8(AType), code = q.utf8(ACode);
+        if (!walk || walk->typeBytes != type || walk->codeBytes != code) {
             if (walk)
                 finishPartner(*walk);
             walk.emplace();
-            walk->type = type;
-            walk->code = code;
+            walk->typeBytes = type.toByteArray();
+            walk->codeBytes = code.toByteArray();
+            walk->type = q.value(AType).toString();
+            walk->code = q.value(ACode).toString();
             ++summary.partners;
         }
         if (!walk->stopped)

@@ -1,6 +1,7 @@
 #include "core/AccountLedger.h"
 #include "core/Database.h"
 #include "core/LedgerCheck.h"
+#include "core/RowWalk.h"
 #include "core/StockLedger.h"
 #include "core/ValueText.h"
 #include "TestHome.h"
@@ -297,6 +298,31 @@ private slots:
         QCOMPARE(summary.unrepairable, qint64(1));
         // Still there: nothing was claimed fixed.
         QCOMPARE(check(false), broken);
+    }
+
+    void readsEachStoredValueAsTheDriverGivesIt()
+    {
+        // Texts where numbers belong, and an opening row dated NULL: the
+        // direct read must find what a read through the driver finds. A text
+        // that is no number must never count as 0.
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_kdrq = null where gl_flag = 'qc'"));
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_kc = '1x' where id = ?"), {purchaseRow});
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_dj = 'abc' where id = ?"), {saleRow});
+        db->runSql(QStringLiteral("update jxc_ysyfk set k_ljje = 'x' where id = ?"), {supplierRow});
+        db->runSql(QStringLiteral("update jxc_goods set g_kc = '2' where g_sn = '10010002'"));
+        const QString noNumber = valueText(std::numeric_limits<double>::quiet_NaN());
+        QStringList expected{QStringLiteral("goods 10010001 %1 gl_kc %2 20").arg(purchaseRow).arg(noNumber),
+                             QStringLiteral("goods 10010001 %1 gl_dj %2 ?").arg(saleRow).arg(noNumber),
+                             QStringLiteral("supplier 100001 %1 k_ljje %2 200").arg(supplierRow).arg(noNumber)};
+        expected.sort();
+        for (const bool driverOnly : {false, true}) {
+            RowWalk::setDriverOnly(driverOnly);
+            LedgerCheckSummary summary;
+            QCOMPARE(check(false, &summary), expected);
+            QCOMPARE(summary.unrepairable, qint64(1));
+            QCOMPARE(summary.stockRows, qint64(4));
+        }
+        RowWalk::setDriverOnly(false);
     }
 
     void commandLineReportsAndRepairs()

@@ -1,8 +1,8 @@
-#include "PeriodRows.h"
+#include "RowWalk.h"
 
-#include "core/Errors.h"
-#include "core/SqliteLink.h"
-#include "core/ValueText.h"
+#include "Errors.h"
+#include "SqliteLink.h"
+#include "ValueText.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -16,7 +16,7 @@ std::atomic<bool> g_driverOnly{false};
 } // namespace
 
 // The calls of a forward-only row walk, from the driver's own SQLite.
-struct PeriodRowsApi
+struct RowWalkApi
 {
     decltype(&sqlite3_prepare_v2) prepare = nullptr;
     decltype(&sqlite3_finalize) finalize = nullptr;
@@ -42,10 +42,10 @@ struct PeriodRowsApi
                && dbHandle;
     }
 
-    static const PeriodRowsApi *get()
+    static const RowWalkApi *get()
     {
-        static const PeriodRowsApi api = [] {
-            PeriodRowsApi a;
+        static const RowWalkApi api = [] {
+            RowWalkApi a;
             auto sym = [](auto &fn, const char *name) { SqliteLink::resolve(fn, name); };
             sym(a.prepare, "sqlite3_prepare_v2");
             sym(a.finalize, "sqlite3_finalize");
@@ -69,10 +69,10 @@ struct PeriodRowsApi
     }
 };
 
-PeriodRows::PeriodRows(Database &db, const QString &sql, const SqlParams &params)
+RowWalk::RowWalk(Database &db, const QString &sql, const SqlParams &params)
     : m_db(db), m_sql(sql)
 {
-    const PeriodRowsApi *api = g_driverOnly ? nullptr : PeriodRowsApi::get();
+    const RowWalkApi *api = g_driverOnly ? nullptr : RowWalkApi::get();
     sqlite3 *handle = api ? SqliteLink::handle(db.connection()) : nullptr;
     if (handle) {
         m_api = api;
@@ -89,19 +89,19 @@ PeriodRows::PeriodRows(Database &db, const QString &sql, const SqlParams &params
     m_query = db.openSelect(sql, params);
 }
 
-PeriodRows::~PeriodRows()
+RowWalk::~RowWalk()
 {
     if (m_stmt)
         m_api->finalize(m_stmt);
 }
 
-void PeriodRows::rerun(const SqlParams &params)
+void RowWalk::rerun(const SqlParams &params)
 {
     if (!m_stmt) {
         m_query = m_db.openSelect(m_sql, params);
         return;
     }
-    const PeriodRowsApi &api = *m_api;
+    const RowWalkApi &api = *m_api;
     api.reset(m_stmt);
     api.clearBindings(m_stmt);
     for (int i = 0; i < params.size(); ++i) {
@@ -138,11 +138,11 @@ void PeriodRows::rerun(const SqlParams &params)
     }
 }
 
-bool PeriodRows::next()
+bool RowWalk::next()
 {
     if (!m_stmt)
         return m_query.next();
-    const PeriodRowsApi &api = *m_api;
+    const RowWalkApi &api = *m_api;
     const int rc = api.step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -151,30 +151,32 @@ bool PeriodRows::next()
     return false;
 }
 
-bool PeriodRows::isNull(int column) const
+bool RowWalk::isNull(int column) const
 {
     if (!m_stmt)
         return m_query.isNull(column);
     return m_api->columnType(m_stmt, column) == SQLITE_NULL;
 }
 
-QByteArrayView PeriodRows::utf8(int column) const
+QByteArrayView RowWalk::utf8(int column) const
 {
     if (!m_stmt) {
-        m_bytes = m_query.value(column).toString().toUtf8();
-        return m_bytes;
+        if (m_bytes.size() <= column)
+            m_bytes.resize(column + 1);
+        m_bytes[column] = m_query.value(column).toString().toUtf8();
+        return m_bytes.at(column);
     }
-    const PeriodRowsApi &api = *m_api;
+    const RowWalkApi &api = *m_api;
     const auto *text = reinterpret_cast<const char *>(api.columnText(m_stmt, column));
     return text ? QByteArrayView(text, api.columnBytes(m_stmt, column)) : QByteArrayView();
 }
 
-QVariant PeriodRows::value(int column) const
+QVariant RowWalk::value(int column) const
 {
     if (!m_stmt)
         return m_query.value(column);
     // The same types the driver gives each storage class.
-    const PeriodRowsApi &api = *m_api;
+    const RowWalkApi &api = *m_api;
     switch (api.columnType(m_stmt, column)) {
     case SQLITE_NULL:
         return QVariant();
@@ -187,14 +189,14 @@ QVariant PeriodRows::value(int column) const
     }
 }
 
-QString PeriodRows::text(int column) const
+QString RowWalk::text(int column) const
 {
     if (m_stmt && m_api->columnType(m_stmt, column) == SQLITE_TEXT)
         return QString::fromUtf8(utf8(column));
     return valueText(value(column));
 }
 
-double PeriodRows::real(int column) const
+double RowWalk::real(int column) const
 {
     if (!m_stmt) {
         const QVariant v = m_query.value(column);
@@ -203,12 +205,16 @@ double PeriodRows::real(int column) const
     return m_api->columnDouble(m_stmt, column);
 }
 
-Decimal PeriodRows::decimal(int column) const
+qint64 RowWalk::int64(int column) const
 {
-    return Decimal::fromVariant(value(column));
+    if (!m_stmt) {
+        const QVariant v = m_query.value(column);
+        return v.isNull() ? 0 : v.toLongLong();
+    }
+    return m_api->columnInt64(m_stmt, column);
 }
 
-void PeriodRows::setDriverOnly(bool on)
+void RowWalk::setDriverOnly(bool on)
 {
     g_driverOnly = on;
 }
