@@ -1288,21 +1288,34 @@ GoodsInfo goodsInfo(Context &ctx, const QString &goods)
     return g;
 }
 
-ViewTable purchaseHistory(Context &ctx, const QString &goods)
+namespace {
+
+// The ten latest lines of a goods as the line dialogs show them: date,
+// number, price, quantity, amount, from `sql` (one bound goods code).
+ViewTable goodsHistory(Context &ctx, const QString &dateCaption, const QString &priceCaption, const QString &sql,
+                       const QString &goods)
 {
     ViewTable t;
-    t.columns = {text(u"rq"_s, u"供货日期"_s), text(u"djh"_s, u"单据号"_s), money(u"dj"_s, u"采购单价"_s),
+    t.columns = {text(u"rq"_s, dateCaption), text(u"djh"_s, u"单据号"_s), money(u"dj"_s, priceCaption),
                  qty(u"sl"_s, u"数量"_s), money(u"zje"_s, u"总金额"_s)};
-    QSqlQuery q = ctx.db.openSelect(u"select h.j_jhrq, l.gl_djh, l.jh_dj, l.jh_sl, l.jh_zje from jxc_jhsp l "
-                                    "left join jxc_jhd h on h.gl_djh = l.gl_djh where l.g_sn = ? "
-                                    "order by l.id desc limit 10"_s,
-                                    {goods});
+    QSqlQuery q = ctx.db.openSelect(sql, {goods});
     while (q.next())
         t.rows << QVariantList{q.value(0).toString(), q.value(1).toString(),
                                Decimal::fromVariant(q.value(2)).toVariant(),
                                Decimal::fromVariant(q.value(3)).toVariant(),
                                Decimal::fromVariant(q.value(4)).toVariant()};
     return t;
+}
+
+} // namespace
+
+ViewTable purchaseHistory(Context &ctx, const QString &goods)
+{
+    return goodsHistory(ctx, u"供货日期"_s, u"采购单价"_s,
+                        u"select h.j_jhrq, l.gl_djh, l.jh_dj, l.jh_sl, l.jh_zje from jxc_jhsp l "
+                        "left join jxc_jhd h on h.gl_djh = l.gl_djh where l.g_sn = ? "
+                        "order by l.id desc limit 10"_s,
+                        goods);
 }
 
 QList<DocumentView> viewsOf(const DocumentKind &kind)
@@ -1341,20 +1354,12 @@ ViewTable summaryDetail(Context &ctx, const DocumentKind &kind, const ViewTable 
 
 ViewTable salesHistory(Context &ctx, const QString &goods)
 {
-    ViewTable t;
-    t.columns = {text(u"rq"_s, u"销售日期"_s), text(u"djh"_s, u"单据号"_s), money(u"dj"_s, u"销售单价"_s),
-                 qty(u"sl"_s, u"数量"_s), money(u"zje"_s, u"总金额"_s)};
     // Lines of saved documents only: an entry's lines have no header yet.
-    QSqlQuery q = ctx.db.openSelect(u"select h.ls_xsrq, l.gl_djh, l.ls_dj, l.ls_sl, l.ls_zje from jxc_lsxssp l "
-                                    "join jxc_lsxsd h on h.gl_djh = l.gl_djh where l.g_sn = ? "
-                                    "order by l.id desc limit 10"_s,
-                                    {goods});
-    while (q.next())
-        t.rows << QVariantList{q.value(0).toString(), q.value(1).toString(),
-                               Decimal::fromVariant(q.value(2)).toVariant(),
-                               Decimal::fromVariant(q.value(3)).toVariant(),
-                               Decimal::fromVariant(q.value(4)).toVariant()};
-    return t;
+    return goodsHistory(ctx, u"销售日期"_s, u"销售单价"_s,
+                        u"select h.ls_xsrq, l.gl_djh, l.ls_dj, l.ls_sl, l.ls_zje from jxc_lsxssp l "
+                        "join jxc_lsxsd h on h.gl_djh = l.gl_djh where l.g_sn = ? "
+                        "order by l.id desc limit 10"_s,
+                        goods);
 }
 
 QString viewName(const DocumentKind &kind, DocumentView which)
