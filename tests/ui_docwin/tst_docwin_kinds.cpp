@@ -734,8 +734,8 @@ void TestDocwinKinds::enterWalk_data()
 {
     QTest::addColumn<QString>("kindCode");
     QTest::addColumn<QStringList>("fields"); // after the date, up to "保存(F5)"
-    QTest::newRow("sale") << u"XS"_s << QStringList{u"tkh"_s, u"tsfje"_s, u"comJsfs"_s, u"tnote"_s, u"btnOK"_s};
-    QTest::newRow("sales return") << u"XT"_s << QStringList{u"tkh"_s, u"tsfje"_s, u"tnote"_s, u"btnOK"_s};
+    QTest::newRow("sale") << u"XS"_s << QStringList{u"tkh"_s, u"tssje"_s, u"comJsfs"_s, u"tnote"_s, u"btnOK"_s};
+    QTest::newRow("sales return") << u"XT"_s << QStringList{u"tkh"_s, u"tssje"_s, u"tnote"_s, u"btnOK"_s};
     QTest::newRow("requisition") << u"LY"_s << QStringList{u"comDept"_s, u"tsfje"_s, u"tnote"_s, u"btnOK"_s};
     QTest::newRow("department return") << u"LT"_s
                                        << QStringList{u"comDept"_s, u"tsfje"_s, u"tnote"_s, u"btnOK"_s};

@@ -264,7 +264,8 @@ QWidget *DocumentWindow::buildEntryTab()
     if (!texts.paidLabel.isEmpty()) {
         bottom->addWidget(new QLabel(texts.paidLabel), 0, 2);
         m_paid = new MoneyEdit;
-        m_paid->setObjectName(u"tsfje"_s);
+        // Money received from a customer, paid to a supplier.
+        m_paid->setObjectName(m_kind.partner == DocPartner::Customer ? u"tssje"_s : u"tsfje"_s);
         m_paid->setLabel(texts.paidLabel.chopped(1));
         m_paid->setMinimumWidth(140);
         bottom->addWidget(m_paid, 0, 3);
