@@ -4,7 +4,6 @@
 #include "Prompter.h"
 #include "core/DisplayFormats.h"
 #include "core/Errors.h"
-#include "core/ValueText.h"
 #include "spreadsheet/WorkbookWriter.h"
 
 #include <QFileDialog>

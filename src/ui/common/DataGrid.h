@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/Decimal.h"
-
 #include "spreadsheet/SheetData.h"
 
 #include <QHash>
@@ -108,14 +107,12 @@ public:
     // (canFetchMore/fetchMore) is left to do so: the grid no longer reads
     // every row when the model is set or reset. On by default.
     void setFetchAll(bool on) { m_fetchAll = on; }
-    bool fetchAll() const { return m_fetchAll; }
     // The footer's count and sums as the owner computed them over every row
     // (the loaded rows of a paged model are only some of them). Sums are by
     // column name; a summed column missing from `sums` shows nothing. Stays
     // until clearFooterTotals().
     void setFooterTotals(qint64 count, const QHash<QString, Decimal> &sums);
     void clearFooterTotals();
-    bool hasFooterTotals() const { return m_footerTotals; }
 
 signals:
     void rowActivated(int sourceRow);        // double click or Enter
