@@ -5,8 +5,6 @@
 #include "CliSheets.h"
 
 #include "accounts/AccountOverview.h"
-#include "reports/ListExports.h"
-#include "spreadsheet/WorkbookWriter.h"
 
 namespace {
 

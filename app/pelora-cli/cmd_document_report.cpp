@@ -9,8 +9,6 @@
 
 #include "documents/DocumentKind.h"
 #include "documents/DocumentViews.h"
-#include "reports/ListExports.h"
-#include "spreadsheet/WorkbookWriter.h"
 
 #include <QDate>
 #include <memory>

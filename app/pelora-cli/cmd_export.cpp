@@ -4,7 +4,6 @@
 #include "CliSheets.h"
 
 #include "reports/ListExports.h"
-#include "spreadsheet/WorkbookWriter.h"
 
 namespace {
 

@@ -10,9 +10,7 @@
 #include "maintenance/Cleanup.h"
 #include "maintenance/Restore.h"
 #include "maintenance/YearEnd.h"
-#include "reports/ListExports.h"
 #include "spreadsheet/SheetData.h"
-#include "spreadsheet/WorkbookWriter.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,8 +6,6 @@
 #include "Cli.h"
 #include "CliSheets.h"
 
-#include "reports/ListExports.h"
-#include "spreadsheet/WorkbookWriter.h"
 #include "statistics/StatisticsViews.h"
 
 #include <QDate>

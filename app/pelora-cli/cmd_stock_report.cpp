@@ -4,8 +4,6 @@
 #include "Cli.h"
 #include "CliSheets.h"
 
-#include "reports/ListExports.h"
-#include "spreadsheet/WorkbookWriter.h"
 #include "stock/InventoryReports.h"
 #include "stock/StockQueries.h"
 
