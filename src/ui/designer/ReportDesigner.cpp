@@ -3,7 +3,6 @@
 #include "DesignerView.h"
 #include "core/Context.h"
 #include "core/Errors.h"
-#include "documents/DocumentEngine.h"
 #include "documents/DocumentKind.h"
 #include "reports/DocumentForms.h"
 #include "reports/DocumentPrint.h"
@@ -27,21 +26,17 @@
 #include <QRubberBand>
 #include <QDoubleSpinBox>
 #include <QDate>
-#include <QDrag>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
-#include <QGraphicsSceneMouseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -326,7 +321,6 @@ ReportDesigner::ReportDesigner(Context &ctx, const QString &baseName, QWidget *p
     layout->addWidget(split, 1);
     resize(1100, 720);
 
-    connect(m_scene, &QGraphicsScene::selectionChanged, this, [] {});
     rebuildScene();
     refreshPanel();
     m_view->setFocus();
@@ -896,8 +890,7 @@ ItemRef ReportDesigner::itemAt(QPointF pos) const
     for (int b = int(m_report.bands.size()) - 1; b >= 0; --b) {
         const QList<ReportItem> &items = m_report.bands[b].items;
         for (int i = int(items.size()) - 1; i >= 0; --i) {
-            const QRectF box = items[i].rect.normalized().translated(bandOrigin(b)).adjusted(-0.8, -0.8, 0.8, 0.8);
-            if (box.contains(pos))
+            if (sceneBox({b, i}).adjusted(-0.8, -0.8, 0.8, 0.8).contains(pos))
                 return {b, i};
         }
     }
@@ -1256,8 +1249,7 @@ void DesignerView::mousePressEvent(QMouseEvent *event)
     }
     if (!sel.contains(hit))
         m_designer->select({hit});
-    const QRectF box = m_designer->report().bands[hit.band].items[hit.item].rect.normalized()
-                           .translated(m_designer->bandOrigin(hit.band));
+    const QRectF box = m_designer->sceneBox(hit);
     m_drag = (QLineF(at, box.bottomRight()).length() < kHandle) ? Drag::Resize : Drag::Move;
     m_grabBand = hit.band;
     m_start = at;
