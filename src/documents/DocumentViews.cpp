@@ -433,6 +433,19 @@ Decimal dec(const QSqlQuery &q, const QString &field)
     return Decimal::fromVariant(q.value(field));
 }
 
+// A row's quantity and amount, negated where the row counts against the view.
+QHash<QString, QVariant> signedLine(const QSqlQuery &q, bool minus)
+{
+    const Decimal sl = dec(q, u"sl"_s), zje = dec(q, u"zje"_s);
+    return {{u"sl"_s, (minus ? -sl : sl).toVariant()}, {u"zje"_s, (minus ? -zje : zje).toVariant()}};
+}
+
+// A count row's counted less its book quantity.
+QVariant countDifference(const QSqlQuery &q)
+{
+    return (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant();
+}
+
 // ---- Sales --------------------------------------------------------------
 
 ViewTable saleDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f)
@@ -555,14 +568,8 @@ ViewTable saleGoodsDetail(Context &ctx, const DocumentKind &k, const QString &go
     QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields + u" from jxc_goodslist gl"_s + join + whereOf(where)
                                         + u" order by gl.id"_s,
                                     params);
-    while (q.next()) {
-        if (sale) {
-            t.rows << rowFrom(t.columns, q);
-        } else {
-            t.rows << rowFrom(t.columns, q,
-                              {{u"sl"_s, (-dec(q, u"sl"_s)).toVariant()}, {u"zje"_s, (-dec(q, u"zje"_s)).toVariant()}});
-        }
-    }
+    while (q.next())
+        t.rows << rowFrom(t.columns, q, signedLine(q, !sale));
     return t;
 }
 
@@ -578,12 +585,8 @@ ViewTable saleDocumentDetail(Context &ctx, const QString &number)
     QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields + u" from jxc_goodslist gl where gl.gl_djh = ? "
                                                                    "order by gl.id"_s,
                                     {number});
-    while (q.next()) {
-        const bool back = q.value(u"gl_flag"_s).toString() == u"xt"_s;
-        const Decimal sl = dec(q, u"sl"_s), zje = dec(q, u"zje"_s);
-        t.rows << rowFrom(t.columns, q,
-                          {{u"sl"_s, (back ? -sl : sl).toVariant()}, {u"zje"_s, (back ? -zje : zje).toVariant()}});
-    }
+    while (q.next())
+        t.rows << rowFrom(t.columns, q, signedLine(q, q.value(u"gl_flag"_s).toString() == u"xt"_s));
     return t;
 }
 
@@ -635,8 +638,7 @@ ViewTable returnLedger(Context &ctx, const DocumentKind &k, const ViewFilter &f)
                                         + u" order by gl.id"_s,
                                     params);
     while (q.next())
-        t.rows << rowFrom(t.columns, q,
-                          {{u"sl"_s, (-dec(q, u"sl"_s)).toVariant()}, {u"zje"_s, (-dec(q, u"zje"_s)).toVariant()}});
+        t.rows << rowFrom(t.columns, q, signedLine(q, true));
     return t;
 }
 
@@ -661,7 +663,7 @@ ViewTable lineRows(Context &ctx, const DocumentKind &k, const QString &number, c
     while (q.next()) {
         QHash<QString, QVariant> computed{{u"id"_s, q.value(u"id"_s).toLongLong()}};
         if (k.countTotals)
-            computed.insert(u"cysl"_s, (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant());
+            computed.insert(u"cysl"_s, countDifference(q));
         t.rows << rowFrom(t.columns, q, computed);
     }
     return t;
@@ -849,12 +851,8 @@ ViewTable departmentGoodsLines(Context &ctx, const DocumentKind &k, const QStrin
             .arg(k.headerTable)
             + whereOf(where) + u" order by l.id"_s,
         params);
-    while (q.next()) {
-        const bool minus = q.value(u"line_flag"_s).toInt() < 0;
-        const Decimal sl = dec(q, u"sl"_s), zje = dec(q, u"zje"_s);
-        t.rows << rowFrom(t.columns, q,
-                          {{u"sl"_s, (minus ? -sl : sl).toVariant()}, {u"zje"_s, (minus ? -zje : zje).toVariant()}});
-    }
+    while (q.next())
+        t.rows << rowFrom(t.columns, q, signedLine(q, q.value(u"line_flag"_s).toInt() < 0));
     return t;
 }
 
@@ -916,7 +914,7 @@ ViewTable countDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &
                                         + whereOf(where) + u" order by h.pd_rq desc, h.gl_djh desc"_s,
                                     params);
     while (q.next())
-        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant()}});
+        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, countDifference(q)}});
     return t;
 }
 
@@ -940,7 +938,7 @@ ViewTable countLines(Context &ctx, const DocumentKind &k, const ViewFilter &f)
             + whereOf(where) + u" order by h.gl_djh desc, l.id"_s,
         params);
     while (q.next())
-        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant()}});
+        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, countDifference(q)}});
     return t;
 }
 
@@ -967,7 +965,7 @@ ViewTable countPending(Context &ctx, const DocumentKind &k, const ViewFilter &f)
                                         + whereOf(where) + u" order by h.id desc"_s,
                                     params);
     while (q.next())
-        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, (dec(q, u"pd_sl"_s) - dec(q, u"kc_sl"_s)).toVariant()}});
+        t.rows << rowFrom(t.columns, q, {{u"cysl"_s, countDifference(q)}});
     return t;
 }
 
