@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Prices, discount rates and profit rates are shown but never added up: a
@@ -84,4 +86,13 @@ void DocViewGrid::showTable(const ViewTable &table)
 QVariant DocViewGrid::current(const QString &field) const
 {
     return m_table.value(currentRow(), field);
+}
+
+QString rateText(Decimal rate)
+{
+    QString t = rate.rounded(2).toString();
+    const qsizetype point = t.indexOf(u'.');
+    if (point < 0)
+        return t + u".00"_s;
+    return t.leftJustified(point + 3, u'0');
 }

@@ -32,3 +32,6 @@ private:
     ViewTable m_table;
     bool m_summed = true;
 };
+
+// A rate as the grids show it: two decimals ("0.80", "12.50").
+QString rateText(Decimal rate);

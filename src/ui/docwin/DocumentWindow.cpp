@@ -50,16 +50,6 @@ DocumentWindow::ImportOpener &importOpener()
 
 const QString kNewDepartment = u"添加新部门..."_s;
 
-// A discount rate as the grid shows it: two decimals ("0.80", "1.00").
-QString rateText(Decimal rate)
-{
-    QString t = rate.rounded(2).toString();
-    const qsizetype point = t.indexOf(u'.');
-    if (point < 0)
-        return t + u".00"_s;
-    return t.leftJustified(point + 3, u'0');
-}
-
 } // namespace
 
 void DocumentWindow::setImportOpener(ImportOpener opener)

@@ -272,11 +272,8 @@ void showProfitColumns(ViewTable &t)
     if (rate < 0)
         return;
     t.columns[rate].type = ViewValue::Text;
-    for (QVariantList &r : t.rows) {
-        QString text = Decimal::fromVariant(r.value(rate)).rounded(2).toString();
-        const qsizetype point = text.indexOf(u'.');
-        r[rate] = point < 0 ? text + u".00"_s : text.leftJustified(point + 3, u'0');
-    }
+    for (QVariantList &r : t.rows)
+        r[rate] = rateText(Decimal::fromVariant(r.value(rate)));
 }
 
 } // namespace
