@@ -1,10 +1,8 @@
 #include "InventoryReports.h"
 
 #include "PeriodRows.h"
-#include "StockRows.h"
 #include "core/CleanText.h"
 #include "core/Context.h"
-#include "core/ValueText.h"
 #include "masterdata/GoodsList.h"
 #include "users/Rights.h"
 
@@ -59,9 +57,6 @@ const QString &typeText(const FlagSide *side)
     }();
     return texts[size_t(side - kFlags)];
 }
-
-using stockrows::number;
-using stockrows::text;
 
 const QString kClassOfGoods = GoodsList::classJoin(QStringLiteral("g"));
 
