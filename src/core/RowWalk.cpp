@@ -34,19 +34,13 @@ struct RowWalkApi
     decltype(&sqlite3_column_int64) columnInt64 = nullptr;
     decltype(&sqlite3_errmsg) errmsg = nullptr;
     decltype(&sqlite3_db_handle) dbHandle = nullptr;
-
-    bool complete() const
-    {
-        return prepare && finalize && reset && clearBindings && bindNull && bindInt64 && bindDouble && bindText
-               && step && columnType && columnText && columnBytes && columnDouble && columnInt64 && errmsg
-               && dbHandle;
-    }
+    bool complete = false; // every call above was found
 
     static const RowWalkApi *get()
     {
         static const RowWalkApi api = [] {
             RowWalkApi a;
-            auto sym = [](auto &fn, const char *name) { SqliteLink::resolve(fn, name); };
+            SqliteLink::Resolver sym;
             sym(a.prepare, "sqlite3_prepare_v2");
             sym(a.finalize, "sqlite3_finalize");
             sym(a.reset, "sqlite3_reset");
@@ -63,9 +57,10 @@ struct RowWalkApi
             sym(a.columnInt64, "sqlite3_column_int64");
             sym(a.errmsg, "sqlite3_errmsg");
             sym(a.dbHandle, "sqlite3_db_handle");
+            a.complete = sym.ok();
             return a;
         }();
-        return api.complete() ? &api : nullptr;
+        return api.complete ? &api : nullptr;
     }
 };
 
@@ -149,13 +144,6 @@ bool RowWalk::next()
     if (rc != SQLITE_DONE)
         throw DbError(QString::fromUtf8(api.errmsg(api.dbHandle(m_stmt))) + QStringLiteral("\n") + m_sql);
     return false;
-}
-
-bool RowWalk::isNull(int column) const
-{
-    if (!m_stmt)
-        return m_query.isNull(column);
-    return m_api->columnType(m_stmt, column) == SQLITE_NULL;
 }
 
 QByteArrayView RowWalk::utf8(int column) const

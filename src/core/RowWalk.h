@@ -33,7 +33,6 @@ public:
     void rerun(const SqlParams &params);
     bool next();
 
-    bool isNull(int column) const;
     // The bytes of the value as text (UTF-8), valid until next(); empty for NULL.
     // The views of different columns of a row stay valid together.
     QByteArrayView utf8(int column) const;
@@ -45,9 +44,6 @@ public:
     qint64 int64(int column) const;
     // The value as the driver gives it (NULL, qint64, double or QString).
     QVariant value(int column) const;
-
-    // True when the rows come straight from the library, not through the driver.
-    bool direct() const { return m_stmt != nullptr; }
 
     // Tests: read through the Qt driver, as where the library is out of reach.
     static void setDriverOnly(bool on);

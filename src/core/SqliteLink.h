@@ -25,6 +25,22 @@ bool resolve(Fn &fn, const char *name)
     return fn != nullptr;
 }
 
+// Fills a set of functions one call at a time; ok() tells whether every one
+// was found, so a caller need not list its functions a second time to check.
+class Resolver
+{
+public:
+    template<typename Fn>
+    void operator()(Fn &fn, const char *name)
+    {
+        m_ok = resolve(fn, name) && m_ok;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = true;
+};
+
 // The connection's own handle; nullptr when the driver is not SQLite's.
 sqlite3 *handle(const QSqlDatabase &connection);
 

@@ -36,17 +36,13 @@ struct SqliteApi
     decltype(&sqlite3_backup_pagecount) pagecount = nullptr;
     decltype(&sqlite3_errcode) errcode = nullptr;
     decltype(&sqlite3_errmsg) errmsg = nullptr;
-
-    bool complete() const
-    {
-        return open && close && init && step && finish && remaining && pagecount && errcode && errmsg;
-    }
+    bool complete = false; // every call above was found
 
     static const SqliteApi &get()
     {
         static const SqliteApi api = [] {
             SqliteApi a;
-            auto sym = [](auto &fn, const char *name) { SqliteLink::resolve(fn, name); };
+            SqliteLink::Resolver sym;
             sym(a.open, "sqlite3_open_v2");
             sym(a.close, "sqlite3_close");
             sym(a.init, "sqlite3_backup_init");
@@ -56,6 +52,7 @@ struct SqliteApi
             sym(a.pagecount, "sqlite3_backup_pagecount");
             sym(a.errcode, "sqlite3_errcode");
             sym(a.errmsg, "sqlite3_errmsg");
+            a.complete = sym.ok();
             return a;
         }();
         return api;
@@ -122,7 +119,7 @@ bool onlineBackup(const QSqlDatabase &connection, const QString &part, const Cop
 {
     const SqliteApi &api = SqliteApi::get();
     sqlite3 *source = SqliteLink::handle(connection);
-    if (!api.complete() || !source)
+    if (!api.complete || !source)
         return false;
     onlineBackupFrom(source, part, progress);
     return true;
