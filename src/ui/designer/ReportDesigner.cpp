@@ -55,6 +55,19 @@ constexpr double kPointMm = 25.4 / 72;
 const QString kItemsMime = u"application/x-pelora-report-items"_s;
 constexpr int kMostPastedItems = 500;
 
+// The bands in the order they print (and the designer draws them).
+constexpr BandKind kPrintOrder[] = {BandKind::ReportTitle, BandKind::PageHeader, BandKind::ColumnHeader,
+                                    BandKind::MasterData,  BandKind::ReportSummary, BandKind::PageFooter};
+
+// Last first, so taking one out leaves the places of those still to come.
+QList<ItemRef> lastFirst(QList<ItemRef> refs)
+{
+    std::sort(refs.begin(), refs.end(), [](const ItemRef &a, const ItemRef &b) {
+        return a.band != b.band ? a.band > b.band : a.item > b.item;
+    });
+    return refs;
+}
+
 QString bandCaption(BandKind kind)
 {
     switch (kind) {
@@ -422,12 +435,8 @@ void ReportDesigner::moveSelection(double dx, double dy, int toBand)
         return;
     }
     // Into another band: the same place on the page, kept inside the band's height.
-    QList<ItemRef> sorted = m_selection;
-    std::sort(sorted.begin(), sorted.end(), [](const ItemRef &a, const ItemRef &b) {
-        return a.band != b.band ? a.band > b.band : a.item > b.item;
-    });
     QList<ReportItem> moving;
-    for (const ItemRef &ref : sorted) {
+    for (const ItemRef &ref : lastFirst(m_selection)) {
         ReportItem item = r.bands[ref.band].items.takeAt(ref.item);
         const QRectF box = item.rect.normalized().translated(QPointF(dx, dy) + bandOrigin(ref.band)
                                                              - bandOrigin(toBand));
@@ -503,11 +512,7 @@ void ReportDesigner::deleteSelection()
     if (m_selection.isEmpty())
         return;
     Report r = m_report;
-    QList<ItemRef> sorted = m_selection;
-    std::sort(sorted.begin(), sorted.end(), [](const ItemRef &a, const ItemRef &b) {
-        return a.band != b.band ? a.band > b.band : a.item > b.item;
-    });
-    for (const ItemRef &ref : sorted)
+    for (const ItemRef &ref : lastFirst(m_selection))
         r.bands[ref.band].items.removeAt(ref.item);
     push(r, {}, u"删除"_s);
 }
@@ -573,8 +578,7 @@ void ReportDesigner::paste()
 QList<BandKind> ReportDesigner::missingBands() const
 {
     QList<BandKind> missing;
-    for (BandKind k : {BandKind::ReportTitle, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::MasterData,
-                       BandKind::ReportSummary, BandKind::PageFooter}) {
+    for (BandKind k : kPrintOrder) {
         if (!m_report.band(k))
             missing << k;
     }
@@ -831,8 +835,7 @@ void ReportDesigner::rebuildScene()
     QList<double> tops(m_report.bands.size());
     // Drawn in print order, whatever order the file lists them in.
     QList<int> order;
-    for (BandKind k : {BandKind::ReportTitle, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::MasterData,
-                       BandKind::ReportSummary, BandKind::PageFooter}) {
+    for (BandKind k : kPrintOrder) {
         for (int i = 0; i < m_report.bands.size(); ++i) {
             if (m_report.bands[i].kind == k)
                 order << i;
