@@ -477,22 +477,15 @@ void ReportDesigner::alignSelection(Qt::Alignment edge)
     if (m_selection.isEmpty())
         return;
     Report r = m_report;
-    if (m_selection.size() == 1) {
-        // Alone, an object is centred in its band: a title over the page's width.
-        const ItemRef ref = m_selection.first();
-        QRectF &rect = r.bands[ref.band].items[ref.item].rect;
-        const QRectF n = rect.normalized();
-        QPointF by;
-        if (edge & Qt::AlignHCenter)
-            by.setX((r.page.printableWidth() - n.width()) / 2 - n.left());
-        if (edge & Qt::AlignVCenter)
-            by.setY((r.bands[ref.band].height - n.height()) / 2 - n.top());
-        rect.translate(by);
-        replaceReport(r, u"居中"_s);
-        return;
-    }
-    const QRectF lead = r.bands[m_selection.first().band].items[m_selection.first().item].rect.normalized();
-    for (const ItemRef &ref : m_selection.mid(1)) {
+    // Alone, an object is centred in its band (a title over the page's
+    // width); together, the others line up with the first.
+    const bool alone = m_selection.size() == 1;
+    const ItemRef first = m_selection.first();
+    const QRectF lead = alone ? QRectF(0, 0, r.page.printableWidth(), r.bands[first.band].height)
+                              : r.bands[first.band].items[first.item].rect.normalized();
+    if (alone)
+        edge &= Qt::AlignHCenter | Qt::AlignVCenter;
+    for (const ItemRef &ref : alone ? m_selection : m_selection.mid(1)) {
         QRectF &rect = r.bands[ref.band].items[ref.item].rect;
         const QRectF n = rect.normalized();
         QPointF by;
@@ -504,7 +497,7 @@ void ReportDesigner::alignSelection(Qt::Alignment edge)
         if (edge & Qt::AlignVCenter) by.setY(lead.center().y() - n.center().y());
         rect.translate(by);
     }
-    replaceReport(r, u"对齐"_s);
+    replaceReport(r, alone ? u"居中"_s : u"对齐"_s);
 }
 
 void ReportDesigner::deleteSelection()
