@@ -64,17 +64,12 @@ struct Trimmed
 
 using State = Batch::State;
 
-// The class the input names; refused when none (or the root) is chosen.
-GoodsClass chosenClass(Context &ctx, const GoodsInput &in)
-{
-    const GoodsClass c = in.classCid == 0 ? GoodsClass() : GoodsClassTree::byCid(ctx, in.classCid);
-    if (c.cid == 0 || c.pid == 0)
-        throw Refusal(QStringLiteral("类别名称必须填写！"));
-    return c;
-}
-
+// The class the input names (remembered for the state's later goods);
+// refused when none (or the root) is chosen.
 GoodsClass chosenClass(State &st, const GoodsInput &in)
 {
+    if (in.classCid != 0 && !st.classes.contains(in.classCid))
+        st.classes.insert(in.classCid, GoodsClassTree::byCid(st.ctx, in.classCid));
     const GoodsClass c = st.classes.value(in.classCid);
     if (c.cid == 0 || c.pid == 0)
         throw Refusal(QStringLiteral("类别名称必须填写！"));
@@ -208,8 +203,6 @@ QString Batch::create(const GoodsInput &input)
     // The uniqueness check must see what the insert will see: another
     // program may be adding the same code.
     Transaction tx(ctx.db);
-    if (input.classCid != 0 && !d->classes.contains(input.classCid))
-        d->classes.insert(input.classCid, GoodsClassTree::byCid(ctx, input.classCid));
     const GoodsClass cls = chosenClass(*d, input);
     if (t.code.isEmpty())
         throw Refusal(QStringLiteral("商品编号必须填写！"));
@@ -304,10 +297,10 @@ void modify(Context &ctx, const QString &code, const GoodsInput &input)
     requireGoodsManagement(ctx);
     Trimmed t(input);
     Transaction tx(ctx.db);
-    const GoodsClass cls = chosenClass(ctx, input);
+    State st(ctx);
+    const GoodsClass cls = chosenClass(st, input);
     requireNameAndUnit(t);
     t.code.clear();   // the code is not edited here
-    State st(ctx);
     checkFields(st, t);
     const int minStock = checkedMinStock(input.minStock);
     const QString goods = requireGoods(ctx, code);
