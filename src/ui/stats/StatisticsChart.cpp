@@ -67,16 +67,8 @@ StatisticsChart::StatisticsChart(bool margins, QWidget *parent)
     redraw();
 }
 
-void StatisticsChart::setRows(const QList<StatisticsRow> &rows)
-{
-    m_source = nullptr;
-    m_rows = rows;
-    redraw();
-}
-
 void StatisticsChart::setGroupSource(GroupSource source)
 {
-    m_rows.clear();
     m_source = std::move(source);
     redraw();
 }
@@ -101,7 +93,7 @@ void StatisticsChart::changeEvent(QEvent *event)
 
 void StatisticsChart::redraw()
 {
-    m_groups = m_source ? m_source(grouping()) : groupStatistics(m_rows, grouping());
+    m_groups = m_source ? m_source(grouping()) : QList<StatisticsGroup>();
     const bool cut = grouping() != StatisticsGrouping::Month && m_groups.size() > kMostGroups;
     if (cut)
         m_groups = m_groups.mid(0, kMostGroups);

@@ -20,10 +20,9 @@ class StatisticsChart : public QWidget
 public:
     StatisticsChart(bool margins, QWidget *parent = nullptr);
 
-    // Redraws from these rows (the grid's, after its filter).
-    void setRows(const QList<StatisticsRow> &rows);
     // Redraws from groups summed elsewhere (by the database, over every row of
-    // the grid's query), asked again when the grouping changes. Replaces the rows.
+    // the grid's query), asked again when the grouping changes; an empty
+    // source draws nothing.
     using GroupSource = std::function<QList<StatisticsGroup>(StatisticsGrouping)>;
     void setGroupSource(GroupSource source);
     void setGrouping(StatisticsGrouping grouping);
@@ -50,7 +49,6 @@ private:
     void redraw();
 
     bool m_margins;
-    QList<StatisticsRow> m_rows;
     GroupSource m_source;
     QList<StatisticsGroup> m_groups;
     QComboBox *m_grouping;

@@ -15,7 +15,6 @@
 #include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 #include "spreadsheet/WorkbookWriter.h"
-#include "core/Errors.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -217,7 +216,7 @@ void StatisticsWindow::fillGrid()
         m_totals = {};
         m_model->clear();
         m_grid->setFooterTotals(0, {});
-        m_chart->setRows({});
+        m_chart->setGroupSource({});
         return;
     }
     m_totals = totals;
