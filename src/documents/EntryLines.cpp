@@ -210,16 +210,3 @@ std::optional<EntryLine> EntryLines::readLine(qint64 lineId) const
     return l;
 }
 
-QList<SaleHistoryRow> EntryLines::saleHistory(const QString &goods, int limit) const
-{
-    // Only lines under a saved header: an unsaved entry is not history yet.
-    QSqlQuery q = m_db.openSelect(
-        QStringLiteral("select h.ls_xsrq, l.gl_djh, l.ls_dj, l.ls_sl, l.ls_zje from jxc_lsxssp l "
-                       "join jxc_lsxsd h on h.gl_djh = l.gl_djh where l.g_sn = ? order by l.id desc limit ?"),
-        {goods, limit});
-    QList<SaleHistoryRow> rows;
-    while (q.next())
-        rows << SaleHistoryRow{q.value(0).toString(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
-                               Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4))};
-    return rows;
-}

@@ -9,13 +9,6 @@
 #include <QList>
 #include <optional>
 
-// One earlier sales line of a goods, as the sales line dialogs list them.
-struct SaleHistoryRow
-{
-    QString date, number;
-    Decimal price, quantity, amount;
-};
-
 class EntryLines : public DocumentPart
 {
 public:
@@ -50,7 +43,4 @@ public:
     // The amount a line of these values stores: the line dialog shows the
     // same figure as "总计：" before it writes.
     Decimal lineAmount(Decimal price, Decimal rate, Decimal quantity) const { return amountOf(price, rate, quantity); }
-    // The `limit` latest sales lines of the goods in saved sales documents of
-    // any status, newest line first.
-    QList<SaleHistoryRow> saleHistory(const QString &goods, int limit = 10) const;
 };

@@ -361,10 +361,10 @@ void TestDocDialogs::saleHistory()
     QVERIFY(d.historyGrid());
     const ViewTable &t = d.historyGrid()->table();
     QCOMPARE(t.rows.size(), 10);
-    QCOMPARE(t.text(0, u"gl_djh"_s), numbers.last());
-    QCOMPARE(t.text(0, u"ls_xsrq"_s), u"2024-03-11"_s);
-    QCOMPARE(Decimal::fromVariant(t.value(0, u"ls_dj"_s)), Decimal(11));
-    QCOMPARE(t.text(9, u"gl_djh"_s), numbers.at(1));
+    QCOMPARE(t.text(0, u"djh"_s), numbers.last());
+    QCOMPARE(t.text(0, u"rq"_s), u"2024-03-11"_s);
+    QCOMPARE(Decimal::fromVariant(t.value(0, u"dj"_s)), Decimal(11));
+    QCOMPARE(t.text(9, u"djh"_s), numbers.at(1));
 }
 
 void TestDocDialogs::returnPriceLock_data()

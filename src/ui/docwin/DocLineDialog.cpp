@@ -76,19 +76,6 @@ Decimal typedValue(const NumberEdit *edit)
     return edit->decimalValue();
 }
 
-ViewTable saleHistoryTable(const QList<SaleHistoryRow> &rows)
-{
-    ViewTable t;
-    t.columns = {{u"ls_xsrq"_s, u"销售日期"_s},
-                 {u"gl_djh"_s, u"单据号"_s},
-                 {u"ls_dj"_s, u"销售单价"_s, ViewValue::Money},
-                 {u"ls_sl"_s, u"数量"_s, ViewValue::Quantity},
-                 {u"ls_zje"_s, u"总金额"_s, ViewValue::Money}};
-    for (const SaleHistoryRow &r : rows)
-        t.rows << QVariantList{r.date, r.number, r.price.toVariant(), r.quantity.toVariant(), r.amount.toVariant()};
-    return t;
-}
-
 } // namespace
 
 DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Target &target, QWidget *parent)
@@ -227,7 +214,7 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
         runGuarded(this, [&] {
             m_history->showTable(texts.purchaseHistory
                                      ? DocumentViews::purchaseHistory(ctx, target.goods)
-                                     : saleHistoryTable(EntryLines(ctx, kind).saleHistory(target.goods)));
+                                     : DocumentViews::salesHistory(ctx, target.goods));
         });
         m_history->setMinimumHeight(160);
         layout->addWidget(m_history, 1);
