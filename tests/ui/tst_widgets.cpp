@@ -13,6 +13,8 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QToolButton>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,6 +78,9 @@ private slots:
     void inputFilterDiscardsPunctuation();
     void enterMovesToNextField();
     void enterPressesFocusedButton();
+    void enterLeavesDateFieldAtOnce_data();
+    void enterLeavesDateFieldAtOnce();
+    void enterWalksThroughDateRangeBar();
 
     void comboFillers();
     void comboRejectsBadNamesAndNoChoice();
@@ -539,6 +544,74 @@ void TestWidgets::enterPressesFocusedButton()
     off->setEnabled(false);
     QTest::keyClick(&dialog, Qt::Key_Return);
     QCOMPARE(offClicked.size(), 0);
+}
+
+// One Enter accepts a date and moves on, whichever section the cursor is in;
+// digits typed before it still step through year, month and day.
+void TestWidgets::enterLeavesDateFieldAtOnce_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    const QDate start(2024, 3, 15);
+    const int year = QDateTimeEdit::YearSection, month = QDateTimeEdit::MonthSection, dayOf = QDateTimeEdit::DaySection;
+    QTest::newRow("in the year") << year << QString() << start;
+    QTest::newRow("in the month") << month << QString() << start;
+    QTest::newRow("in the day") << dayOf << QString() << start;
+    QTest::newRow("typed over all three") << year << u"20250607"_s << QDate(2025, 6, 7);
+    QTest::newRow("typed month and day") << month << u"1109"_s << QDate(2024, 11, 9);
+}
+
+void TestWidgets::enterLeavesDateFieldAtOnce()
+{
+    QFETCH(int, section);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QDialog dialog;
+    auto *before = new QLineEdit(&dialog);
+    auto *day = new QDateEdit(QDate(2024, 3, 15), &dialog);
+    day->setDisplayFormat(u"yyyy-MM-dd"_s);
+    auto *after = new QLineEdit(&dialog);
+    auto *ok = new QPushButton(u"确定"_s, &dialog);
+    ok->setDefault(true);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(day), static_cast<QWidget *>(after),
+                       static_cast<QWidget *>(ok)})
+        layout->addWidget(w);
+    QSignalSpy clicked(ok, &QPushButton::clicked);
+    installEnterNavigation(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), day);
+    day->setSelectedSection(QDateTimeEdit::Section(section));
+    QTest::keyClicks(day, typed);
+    QTest::keyClick(day, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QCOMPARE(day->date(), date);
+    QCOMPARE(clicked.size(), 0);
+}
+
+// The query bar: Enter goes from the first date to the second, then on to
+// the quick-date button, one key each.
+void TestWidgets::enterWalksThroughDateRangeBar()
+{
+    QDialog dialog;
+    auto *bar = new DateRangeBar(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(bar);
+    installEnterNavigation(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    bar->fromEdit()->setFocus();
+    QTest::keyClick(bar->fromEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(QApplication::focusWidget(), bar->toEdit());
+    QTest::keyClick(bar->toEdit(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), bar->menuButton());
 }
 
 void TestWidgets::comboFillers()

@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +36,18 @@ QAbstractButton *pressableButton(QWidget *w)
     if (auto *tool = qobject_cast<QToolButton *>(w))
         return tool;
     return nullptr;
+}
+
+// The widget that is sent the Tab that moves on from `focus`. A date box
+// takes Tab for its next section (year, month, day), so a clerk would need an
+// Enter per section; its parent moves the focus along the tab order instead.
+QWidget *tabTarget(QWidget *focus)
+{
+    for (QWidget *p = focus; p && !p->isWindow(); p = p->parentWidget()) {
+        if (qobject_cast<QDateTimeEdit *>(p) && p->parentWidget())
+            return p->parentWidget();
+    }
+    return focus;
 }
 
 bool isPlainEnter(const QKeyEvent *key)
@@ -71,7 +84,7 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
             if (m_moves && window && focus && window->isAncestorOf(focus) && movesOnEnter(focus)) {
                 // focusNextChild is protected; a Tab does the same and respects the tab order.
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QApplication::sendEvent(focus, &tab);
+                QApplication::sendEvent(tabTarget(focus), &tab);
                 return true;
             }
         }
