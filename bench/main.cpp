@@ -288,8 +288,9 @@ void backDatedScenario(Database &db, const GeneratedLedger &set, int repeats)
         settle(db);
         replay.push_back(timed([&] {
             Transaction tx(db);
+            StockReplay stock(db);
             for (const QString &g : goods)
-                replayStockLedger(db, doc, g, false);
+                stock.run(doc, g, false);
             tx.commit();
         }));
         std::vector<RowValues> rows;
@@ -305,8 +306,9 @@ void backDatedScenario(Database &db, const GeneratedLedger &set, int repeats)
         settle(db);
         unpost.push_back(timed([&] {
             Transaction tx(db);
+            StockReplay stock(db);
             for (const QString &g : goods)
-                replayStockLedger(db, doc, g, true);
+                stock.run(doc, g, true);
             db.runSql(QStringLiteral("delete from jxc_goodslist where gl_djh = ?"), {doc});
             tx.commit();
         }));
@@ -636,8 +638,10 @@ int main(int argc, char *argv[])
                db.queryValue(QStringLiteral("select count(*) from jxc_ysyfk")).toDouble(), QStringLiteral("rows"));
 
         const int repeats = 7;
+        // Each repeat of (a) is one short transaction of 20 goods, a few
+        // milliseconds; more of them steady its median on a shared machine.
         if (wanted(QStringLiteral("a")))
-            backDatedScenario(db, set, repeats);
+            backDatedScenario(db, set, 3 * repeats);
         if (wanted(QStringLiteral("b")))
             rebuildScenario(db);
         if (wanted(QStringLiteral("c")))

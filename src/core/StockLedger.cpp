@@ -1,6 +1,7 @@
 #include "StockLedger.h"
 
 #include "Database.h"
+#include "RowWalk.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -54,15 +55,17 @@ struct LedgerRow
     std::optional<Decimal> kc, pjjj, kczje;
 };
 
-// The stored running values of the first row the query returns, if any.
-bool readState(QSqlQuery &q, StockState &state)
+// The stored running values of the row the query returns, if any.
+bool readState(RowWalk &q, StockState &state)
 {
-    if (!q.next())
-        return false;
-    state.kc = Decimal::fromVariant(q.value(0));
-    state.pjjj = Decimal::fromVariant(q.value(1));
-    state.kczje = Decimal::fromVariant(q.value(2));
-    return true;
+    bool found = false;
+    while (q.next()) {
+        state.kc = Decimal::fromVariant(q.value(0));
+        state.pjjj = Decimal::fromVariant(q.value(1));
+        state.kczje = Decimal::fromVariant(q.value(2));
+        found = true;
+    }
+    return found;
 }
 
 } // namespace
@@ -70,17 +73,57 @@ bool readState(QSqlQuery &q, StockState &state)
 StockState replayStockLedger(Database &db, const QString &docNumber, const QString &goodsCode,
                              bool exclude)
 {
+    return StockReplay(db).run(docNumber, goodsCode, exclude);
+}
+
+struct StockReplay::Statements
+{
+    std::optional<RowWalk> docRows, before, opening, rowsFrom, rowsAll;
+    QSqlQuery update, goods;
+};
+
+StockReplay::StockReplay(Database &db) : m_db(db), m_sql(std::make_unique<Statements>()) {}
+
+StockReplay::~StockReplay() = default;
+
+namespace {
+
+// Runs a statement of the replay, preparing it on first use.
+QSqlQuery &run(Database &db, QSqlQuery &q, const QString &sql, const SqlParams &params)
+{
+    if (q.lastQuery().isEmpty())
+        q = db.prepare(sql);
+    Database::exec(q, params);
+    return q;
+}
+
+RowWalk &run(Database &db, std::optional<RowWalk> &q, const QString &sql, const SqlParams &params)
+{
+    if (q)
+        q->rerun(params);
+    else
+        q.emplace(db, sql, params);
+    return *q;
+}
+
+} // namespace
+
+StockState StockReplay::run(const QString &docNumber, const QString &goodsCode, bool exclude)
+{
+    Statements &sql = *m_sql;
+
     // The document's rows of this goods; the first one gives the date to start from.
     std::vector<qint64> docRows;
     QString fromDate;
     if (!docNumber.isEmpty()) {
-        QSqlQuery q = db.openSelect(
-            QStringLiteral("select id, gl_kdrq from jxc_goodslist where gl_djh = ? and g_sn = ? order by id"),
-            {docNumber, goodsCode});
+        RowWalk &q = ::run(m_db, sql.docRows,
+                             QStringLiteral("select id, gl_kdrq from jxc_goodslist where gl_djh = ? and g_sn = ? "
+                                            "order by id"),
+                             {docNumber, goodsCode});
         while (q.next()) {
             if (docRows.empty())
-                fromDate = q.value(1).toString();
-            docRows.push_back(q.value(0).toLongLong());
+                fromDate = q.text(1);
+            docRows.push_back(q.int64(0));
         }
     }
 
@@ -95,17 +138,17 @@ StockState replayStockLedger(Database &db, const QString &docNumber, const QStri
     {
         bool found = false;
         if (!fromDate.isEmpty()) {
-            QSqlQuery q = db.openSelect(
-                QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? "
-                               "and gl_kdrq < ? order by gl_kdrq desc, id desc limit 1"),
-                {goodsCode, fromDate});
+            RowWalk &q = ::run(m_db, sql.before,
+                                 QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? "
+                                                "and gl_kdrq < ? order by gl_kdrq desc, id desc limit 1"),
+                                 {goodsCode, fromDate});
             found = readState(q, state);
         }
         if (!found) {
-            QSqlQuery q = db.openSelect(
-                QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? "
-                               "and (gl_kdrq = '' or gl_kdrq is null) order by id desc limit 1"),
-                {goodsCode});
+            RowWalk &q = ::run(m_db, sql.opening,
+                                 QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? "
+                                                "and (gl_kdrq = '' or gl_kdrq is null) order by id desc limit 1"),
+                                 {goodsCode});
             readState(q, state);
         }
     }
@@ -114,38 +157,40 @@ StockState replayStockLedger(Database &db, const QString &docNumber, const QStri
     // rows it is updating.
     std::vector<LedgerRow> rows;
     {
-        QSqlQuery q = db.openSelect(
-            fromDate.isEmpty()
-                ? QStringLiteral("select id, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje "
-                                 "from jxc_goodslist where g_sn = ? and gl_kdrq > ? order by gl_kdrq, id")
-                : QStringLiteral("select id, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje "
-                                 "from jxc_goodslist where g_sn = ? and gl_kdrq >= ? order by gl_kdrq, id"),
-            {goodsCode, fromDate});
+        RowWalk &q = fromDate.isEmpty()
+            ? ::run(m_db, sql.rowsAll,
+                    QStringLiteral("select id, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje "
+                                   "from jxc_goodslist where g_sn = ? and gl_kdrq > ? order by gl_kdrq, id"),
+                    {goodsCode, fromDate})
+            : ::run(m_db, sql.rowsFrom,
+                    QStringLiteral("select id, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje "
+                                   "from jxc_goodslist where g_sn = ? and gl_kdrq >= ? order by gl_kdrq, id"),
+                    {goodsCode, fromDate});
         while (q.next()) {
-            const qint64 id = q.value(0).toLongLong();
+            const qint64 id = q.int64(0);
             // Unposting leaves out every row of the document for this goods: a
             // document may hold the goods on two lines, and both rows go away.
             if (exclude && std::binary_search(docRows.begin(), docRows.end(), id))
                 continue;
-            rows.push_back({id, stockEffect(q.value(1).toString()), Decimal::fromVariant(q.value(2)),
+            rows.push_back({id, stockEffect(q.text(1)), Decimal::fromVariant(q.value(2)),
                             Decimal::fromVariant(q.value(3)), Decimal::fromVariant(q.value(4)),
                             Decimal::fromStored(q.value(5)), Decimal::fromStored(q.value(6)),
                             Decimal::fromStored(q.value(7))});
         }
     }
 
-    QSqlQuery update = db.prepare(
-        QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"));
+    const QString update =
+        QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?");
     for (const LedgerRow &row : rows) {
         state.apply(row.effect, row.sl, row.zje, row.dj);
         // A row whose stored values are already right is not written again:
         // repeated replays and repairs then cost reads only.
         if (row.kc == state.kc && row.pjjj == state.pjjj && row.kczje == state.kczje)
             continue;
-        Database::exec(update, {state.kc.toVariant(), state.pjjj.toVariant(), state.kczje.toVariant(), row.id});
+        ::run(m_db, sql.update, update, {state.kc.toVariant(), state.pjjj.toVariant(), state.kczje.toVariant(), row.id});
     }
 
-    db.runSql(QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"),
-              {state.kc.toVariant(), state.pjjj.toVariant(), goodsCode});
+    ::run(m_db, sql.goods, QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"),
+          {state.kc.toVariant(), state.pjjj.toVariant(), goodsCode});
     return state;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class Database;
 
 // The running values of one goods' stock ledger: stock quantity, moving-average
@@ -34,3 +36,22 @@ char stockEffect(const QString &flag);
 // Runs inside the caller's transaction; returns the goods' final state.
 StockState replayStockLedger(Database &db, const QString &docNumber, const QString &goodsCode,
                              bool exclude);
+
+// The same replay for the goods of one document in turn: its statements are
+// prepared once and run again for each goods, which for a posting of many
+// lines saves more than the reads and writes of a short history cost.
+class StockReplay
+{
+public:
+    explicit StockReplay(Database &db);
+    ~StockReplay();
+    StockReplay(const StockReplay &) = delete;
+    StockReplay &operator=(const StockReplay &) = delete;
+
+    StockState run(const QString &docNumber, const QString &goodsCode, bool exclude);
+
+private:
+    struct Statements;
+    Database &m_db;
+    std::unique_ptr<Statements> m_sql;
+};

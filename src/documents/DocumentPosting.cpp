@@ -202,6 +202,7 @@ void DocumentPosting::updateGoods(const DocHeader &h, const std::vector<PostedLi
         p.lastPrice = l.price;
     }
     const bool counter = !m_kind.counterColumn.isEmpty() && (posting || m_kind.counterUndoneOnUnpost);
+    StockReplay replay(m_db);
     for (const QString &goods : distinctGoods(lines)) {
         const PerGoods &p = per[goods];
         QStringList sets;
@@ -224,7 +225,7 @@ void DocumentPosting::updateGoods(const DocHeader &h, const std::vector<PostedLi
                         vals);
         }
         // The replay writes the stock and the average of the goods row.
-        replayStockLedger(m_db, h.number, goods, !posting);
+        replay.run(h.number, goods, !posting);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/Database.h"
+#include "core/RowWalk.h"
 #include "core/StockLedger.h"
 #include "core/ValueText.h"
 #include "TestHome.h"
@@ -270,6 +271,72 @@ private slots:
         };
         const QStringList incremental = snapshot();
         replayStockLedger(*db, QString(), goods, false);
+        QCOMPARE(snapshot(), incremental);
+        tx.commit();
+    }
+
+    // A posting replays its goods one after another with the same statements:
+    // nothing of one goods or document may leak into the next, whichever way
+    // the rows are read.
+    void oneReplayServesManyGoodsAndDocuments_data()
+    {
+        QTest::addColumn<bool>("driverOnly");
+        QTest::newRow("direct reader") << false;
+        QTest::newRow("driver only") << true;
+    }
+
+    void oneReplayServesManyGoodsAndDocuments()
+    {
+        QFETCH(bool, driverOnly);
+        RowWalk::setDriverOnly(driverOnly);
+        const auto restore = qScopeGuard([] { RowWalk::setDriverOnly(false); });
+        const QStringList codes{QStringLiteral("20010001"), QStringLiteral("20010002"), QStringLiteral("20010003")};
+        for (int i = 0; i < codes.size(); ++i) {
+            addGoods(codes.at(i));
+            if (i < 2) // the third goods has no opening row
+                opening(codes.at(i), 5 + i, 2 + i);
+        }
+        const char *flags[] = {"cj", "xs", "pd", "ct", "lt"};
+        QRandomGenerator random(1215);
+        Transaction tx(*db);
+        StockReplay replay(*db);
+        QStringList posted;
+        for (int step = 0; step < 60; ++step) {
+            if (!posted.isEmpty() && random.bounded(4) == 0) {
+                const QString doc = posted.takeAt(random.bounded(int(posted.size())));
+                for (const QString &code : codes)
+                    replay.run(doc, code, true);
+                db->runSql(QStringLiteral("delete from jxc_goodslist where gl_djh = ?"), {doc});
+                continue;
+            }
+            const QString doc = QStringLiteral("M%1").arg(step, 6, 10, QLatin1Char('0'));
+            const QString flag = QString::fromLatin1(flags[random.bounded(5)]);
+            const QString date = QDate(2024, 1, 1).addDays(random.bounded(60)).toString(Qt::ISODate);
+            for (const QString &code : codes)
+                if (random.bounded(3) != 0)
+                    addRow(flag, doc, date, code, random.bounded(1, 90000) / 10000.0, random.bounded(1, 90000) / 1000.0);
+            // Goods the document does not hold are replayed too: the replay
+            // then starts from their opening row and must leave them as they are.
+            for (const QString &code : codes)
+                replay.run(doc, code, false);
+            posted << doc;
+        }
+        const auto snapshot = [this] {
+            QStringList rows;
+            QSqlQuery q = db->openSelect(QStringLiteral(
+                "select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id"));
+            while (q.next())
+                rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                         q.value(2).toString(), q.value(3).toString());
+            QSqlQuery g = db->openSelect(QStringLiteral("select g_sn, g_kc, g_pjjj from jxc_goods order by g_sn"));
+            while (g.next())
+                rows << QStringLiteral("%1 %2 %3").arg(g.value(0).toString(), g.value(1).toString(),
+                                                      g.value(2).toString());
+            return rows;
+        };
+        const QStringList incremental = snapshot();
+        for (const QString &code : codes)
+            replayStockLedger(*db, QString(), code, false);
         QCOMPARE(snapshot(), incremental);
         tx.commit();
     }
