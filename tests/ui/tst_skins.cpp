@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <cmath>
@@ -262,6 +263,75 @@ private slots:
                 most = it.value(), fill = it.key();
         QVERIFY2(qRed(fill) > 150 && qGreen(fill) < 100 && qBlue(fill) < 100,
                  qPrintable(QColor(fill).name()));
+    }
+
+    // The selected class of a class tree reads red on its selection, in
+    // every skin, whether the tree has the focus or another field has it.
+    void selectedClassNodeIsRed_data()
+    {
+        QTest::addColumn<QString>("skin");
+        for (const QString &name : skinNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void selectedClassNodeIsRed()
+    {
+        QFETCH(QString, skin);
+        TestHome home;
+        applySkin(home.path(), skin);
+        QStringList faults;
+        // The goods window's tree, the stock windows' class panel and the goods picker's.
+        for (const QString &name : {u"classTree"_s, u"tv_Class"_s, u"tree_Class"_s}) {
+            QWidget w;
+            auto *layout = new QVBoxLayout(&w);
+            auto *other = new QLineEdit;
+            layout->addWidget(other);
+            auto *tree = new QTreeWidget;
+            tree->setObjectName(name);
+            tree->setHeaderHidden(true);
+            auto *root = new QTreeWidgetItem(tree, {u"所有类别"_s});
+            QTreeWidgetItem *chosen = nullptr;
+            for (const QString &c : {u"五金工具"_s, u"电工电料"_s, u"油漆涂料"_s})
+                chosen = new QTreeWidgetItem(root, {c});
+            root->setExpanded(true);
+            chosen = root->child(1);
+            QFont bold = chosen->font(0);
+            bold.setBold(true);
+            chosen->setFont(0, bold);
+            tree->setCurrentItem(chosen);
+            layout->addWidget(tree);
+            w.resize(260, 220);
+            w.show();
+            QApplication::setActiveWindow(&w);
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            for (QWidget *focus : {static_cast<QWidget *>(tree), static_cast<QWidget *>(other)}) {
+                focus->setFocus();
+                QApplication::processEvents();
+                const QImage shot = tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const qreal scale = shot.devicePixelRatio();
+                const QRect item = tree->visualItemRect(chosen).adjusted(2, 2, -2, -2);
+                const QRect at(item.topLeft() * scale, item.size() * scale);
+                // The ink is the pixel that stands out most from the commonest one.
+                QHash<QRgb, int> counts;
+                for (int y = at.top(); y <= at.bottom(); ++y)
+                    for (int x = at.left(); x <= at.right(); ++x)
+                        ++counts[shot.pixel(x, y)];
+                QRgb ground = 0, ink = 0;
+                int most = -1;
+                for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                    if (it.value() > most)
+                        most = it.value(), ground = it.key();
+                double best = 1;
+                for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                    if (contrast(it.key(), ground) > best)
+                        best = contrast(it.key(), ground), ink = it.key();
+                const bool red = qRed(ink) >= 150 && qRed(ink) - qGreen(ink) >= 80 && qRed(ink) - qBlue(ink) >= 80;
+                if (best < 4.5 || !red)
+                    faults << u"%1, focus on %2: %3 on %4, contrast %5"_s.arg(
+                        name, focus == tree ? u"the tree"_s : u"another field"_s, QColor(ink).name(),
+                        QColor(ground).name()).arg(best, 0, 'f', 2);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     }
 
     void missingSkinFileIsAnError()
