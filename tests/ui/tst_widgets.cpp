@@ -9,21 +9,24 @@
 #include "ui/common/InputFilter.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/NumberEdit.h"
+#include "ui/common/Prompter.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QToolButton>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -81,6 +84,9 @@ private slots:
     void enterLeavesDateFieldAtOnce_data();
     void enterLeavesDateFieldAtOnce();
     void enterWalksThroughDateRangeBar();
+
+    void questionBoxCaption_data();
+    void questionBoxCaption();
 
     void comboFillers();
     void comboRejectsBadNamesAndNoChoice();
@@ -612,6 +618,37 @@ void TestWidgets::enterWalksThroughDateRangeBar()
     QCOMPARE(QApplication::focusWidget(), bar->toEdit());
     QTest::keyClick(bar->toEdit(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), bar->menuButton());
+}
+
+// A question reads "信息提醒" unless its caller names another caption.
+void TestWidgets::questionBoxCaption_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("the usual caption") << false << u"信息提醒"_s;
+    QTest::newRow("a notice caption") << true << u"系统提示"_s;
+}
+
+void TestWidgets::questionBoxCaption()
+{
+    QFETCH(bool, named);
+    QFETCH(QString, caption);
+    MessageBoxPrompter prompter;
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    const QString question = u"您确定要删除当前地区吗！"_s;
+    const Prompter::Answer answer = named ? prompter.askYesNo(nullptr, question, Prompter::infoCaption())
+                                          : prompter.askYesNo(nullptr, question);
+    QCOMPARE(title, caption);
+    QCOMPARE(text, question);
+    QCOMPARE(answer, Prompter::No);
 }
 
 void TestWidgets::comboFillers()

@@ -4,6 +4,7 @@
 #include "core/Decimal.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/NumberEdit.h"
+#include "masterdata/PartnerDictionary.h"
 #include "ui/common/Prompter.h"
 #include "ui/partners/DictionaryWindows.h"
 #include "ui/partners/PartnerDialogs.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -357,6 +359,7 @@ private slots:
         if (usedIn.isEmpty()) {
             QVERIFY(m_prompter->shown.isEmpty());
             QCOMPARE(m_prompter->asked, QStringList{u"您确定要删除该部门信息吗！"_s});
+            QCOMPARE(m_prompter->askedCaptions, QStringList{u"信息提醒"_s});
         } else {
             QCOMPARE(m_prompter->shown, QStringList{u"该部门已经在使用，不能删除！"_s});
             QVERIFY(m_prompter->asked.isEmpty());
@@ -364,6 +367,37 @@ private slots:
         QCOMPARE(home.db().queryValue(u"select count(*) from jxc_dept where de_sn = ?"_s, {code}),
                  deleted ? u"0"_s : u"1"_s);
         QCOMPARE(window.grid()->rowCount(), deleted ? 3 : 4);
+    }
+
+    // ---- deleting a supplier type, customer type or region ------------------
+    // Unlike the other deletes, this question comes under the notice caption.
+    void deleteTypeOrRegion_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("supplier type") << int(PartnerDictionaryKind::SupplierType) << u"您确定要删除当前类型吗！"_s;
+        QTest::newRow("customer type") << int(PartnerDictionaryKind::CustomerType) << u"您确定要删除当前类型吗！"_s;
+        QTest::newRow("region") << int(PartnerDictionaryKind::Zone) << u"您确定要删除当前地区吗！"_s;
+    }
+    void deleteTypeOrRegion()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, question);
+        const auto k = PartnerDictionaryKind(kind);
+        TestHome home;
+        const QString code = PartnerDictionary::add(home.ctx(), k, u"临时分类"_s, false);
+        const qsizetype before = PartnerDictionary::entries(home.ctx(), k).size();
+        std::unique_ptr<PartnerDictionaryWindow> window(newPartnerDictionaryWindow(home.ctx(), k, nullptr));
+        open(*window);
+        window->selectCode(code);
+        m_prompter->answers = {Prompter::No, Prompter::Yes};
+        click(window.get(), u"btn_Del"_s);
+        QCOMPARE(PartnerDictionary::entries(home.ctx(), k).size(), before);
+        click(window.get(), u"btn_Del"_s);
+        QCOMPARE(PartnerDictionary::entries(home.ctx(), k).size(), before - 1);
+        QCOMPARE(m_prompter->asked, QStringList(2, question));
+        QCOMPARE(m_prompter->askedCaptions, QStringList(2, u"系统提示"_s));
+        QVERIFY(m_prompter->shown.isEmpty());
     }
 
     // Renaming a department through "修改" and its dialog.

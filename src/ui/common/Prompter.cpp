@@ -14,6 +14,16 @@ const QString kInfoCaption = QStringLiteral("系统提示");
 const QString kQuestionCaption = QStringLiteral("信息提醒");
 } // namespace
 
+QString Prompter::infoCaption()
+{
+    return kInfoCaption;
+}
+
+QString Prompter::questionCaption()
+{
+    return kQuestionCaption;
+}
+
 Prompter &Prompter::instance()
 {
     return *current();
@@ -58,9 +68,9 @@ void MessageBoxPrompter::error(QWidget *parent, const QString &text)
     runBox(parent, QMessageBox::Critical, kInfoCaption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-Prompter::Answer MessageBoxPrompter::askYesNo(QWidget *parent, const QString &text)
+Prompter::Answer MessageBoxPrompter::askYesNo(QWidget *parent, const QString &text, const QString &caption)
 {
-    const int b = runBox(parent, QMessageBox::Question, kQuestionCaption, text,
+    const int b = runBox(parent, QMessageBox::Question, caption, text,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return b == QMessageBox::Yes ? Yes : No;
 }
@@ -84,14 +94,16 @@ void ScriptedPrompter::error(QWidget *, const QString &text)
     shown << text;
 }
 
-Prompter::Answer ScriptedPrompter::askYesNo(QWidget *, const QString &text)
+Prompter::Answer ScriptedPrompter::askYesNo(QWidget *, const QString &text, const QString &caption)
 {
     asked << text;
+    askedCaptions << caption;
     return answers.isEmpty() ? Yes : answers.takeFirst();
 }
 
 Prompter::Answer ScriptedPrompter::askYesNoCancel(QWidget *, const QString &text)
 {
     asked << text;
+    askedCaptions << kQuestionCaption;
     return answers.isEmpty() ? Yes : answers.takeFirst();
 }

@@ -222,7 +222,9 @@ void PartnerDictionaryWindow::deleteEntry()
     // its write too, so a refused delete asks nothing but writes nothing either.
     if (!runGuarded(this, [&] { PartnerDictionary::checkDeletable(m_ctx, m_kind, code); }))
         return;
-    if (Prompter::instance().askYesNo(this, textsOf(m_kind).deleteQuestion) != Prompter::Yes)
+    // This question is captioned like a notice, unlike the other deletes.
+    if (Prompter::instance().askYesNo(this, textsOf(m_kind).deleteQuestion, Prompter::infoCaption())
+        != Prompter::Yes)
         return;
     if (runGuarded(this, [&] { PartnerDictionary::remove(m_ctx, m_kind, code); }))
         reload();
