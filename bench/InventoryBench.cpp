@@ -37,6 +37,30 @@ QHash<QString, Totals> handWrittenTotals(Database &db, const QString &from, cons
     return totals;
 }
 
+using Balances = std::array<Decimal, 4>; // opening quantity, amount, closing quantity, amount
+
+// Each goods' balances before and at the end of the period, looked up one
+// goods at a time the plain way, to hold the summary's balances against.
+QHash<QString, Balances> plainBalances(Database &db, const QString &from, const QString &to)
+{
+    QHash<QString, Balances> balances;
+    QSqlQuery q = db.openSelect(
+        QStringLiteral("select g.g_sn, o.gl_kc, o.gl_kczje, c.gl_kc, c.gl_kczje from "
+                       "(select g_sn, (select id from jxc_goodslist where g_sn = goods.g_sn and gl_kdrq < ? "
+                       "order by gl_kdrq desc, id desc limit 1) before, "
+                       "(select id from jxc_goodslist where g_sn = goods.g_sn and gl_kdrq >= ? and gl_kdrq <= ? "
+                       "order by gl_kdrq desc, id desc limit 1) last from jxc_goods goods) g "
+                       "left join jxc_goodslist o on o.id = g.before left join jxc_goodslist c on c.id = g.last"),
+        {from, from, to + QStringLiteral(" 23:59:59")});
+    while (q.next()) {
+        Balances b;
+        for (int i = 0; i < 4; ++i)
+            b[size_t(i)] = Decimal::fromVariant(q.value(i + 1));
+        balances.insert(q.value(0).toString(), b);
+    }
+    return balances;
+}
+
 } // namespace
 
 InventoryBenchResult inventorySummaryBench(Database &db, const QString &lastDate, int repeats)
@@ -71,5 +95,10 @@ InventoryBenchResult inventorySummaryBench(Database &db, const QString &lastDate
             ++result.mismatches;
     }
     result.mismatches += std::max(0, int(hand.size()) - int(rows.size()));
+    // Not timed: the balances of every line, against a plain look-up.
+    const QHash<QString, Balances> balances = plainBalances(db, result.from, result.to);
+    for (const InventorySummaryRow &r : rows)
+        if (balances.value(r.code) != Balances{r.openingQuantity, r.openingAmount, r.closingQuantity, r.closingAmount})
+            ++result.mismatches;
     return result;
 }

@@ -14,7 +14,8 @@ struct InventoryBenchResult
     int goods = 0;          // lines of the summary
     BenchTime summaryMs;    // medians, clock and processor
     BenchTime baselineMs;
-    int mismatches = 0;     // goods whose totals differ between the two
+    int mismatches = 0;     // goods whose totals differ between the two, or whose
+                            // balances differ from a plain look-up of each goods
 };
 
 InventoryBenchResult inventorySummaryBench(Database &db, const QString &lastDate, int repeats);

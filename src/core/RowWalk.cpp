@@ -177,6 +177,22 @@ QVariant RowWalk::value(int column) const
     }
 }
 
+Decimal RowWalk::decimal(int column) const
+{
+    return Decimal::fromVariant(value(column));
+}
+
+double RowWalk::number(int column) const
+{
+    if (!m_stmt || m_api->columnType(m_stmt, column) == SQLITE_TEXT) {
+        bool ok = false;
+        const double d = value(column).toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    // NULL reads as 0 here and as Decimal() there: the same zero.
+    return m_api->columnDouble(m_stmt, column);
+}
+
 QString RowWalk::text(int column) const
 {
     if (m_stmt && m_api->columnType(m_stmt, column) == SQLITE_TEXT)

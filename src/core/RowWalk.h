@@ -9,6 +9,7 @@
 // the rows come through the driver as usual, with the same values.
 
 #include "Database.h"
+#include "Decimal.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -44,6 +45,12 @@ public:
     qint64 int64(int column) const;
     // The value as the driver gives it (NULL, qint64, double or QString).
     QVariant value(int column) const;
+    // A money or quantity column, as Decimal::fromVariant reads value().
+    Decimal decimal(int column) const;
+    // The number Decimal::fromVariant would round, without building the
+    // QVariant: NULL and text that is no number give 0. For walks that keep
+    // a value of each row but convert only the last one they keep.
+    double number(int column) const;
 
     // Tests: read through the Qt driver, as where the library is out of reach.
     static void setDriverOnly(bool on);

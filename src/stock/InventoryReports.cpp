@@ -1,17 +1,19 @@
 #include "InventoryReports.h"
 
-#include "PeriodRows.h"
 #include "core/CleanText.h"
 #include "core/Context.h"
+#include "core/RowWalk.h"
 #include "masterdata/GoodsList.h"
 #include "users/Rights.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -126,7 +128,7 @@ QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &f
     // A month of a large book is well over 100,000 rows: the values are read
     // straight from the library rather than as a QVariant each.
     QList<InventoryDetailRow> rows;
-    PeriodRows q(ctx.db, sql, params);
+    RowWalk q(ctx.db, sql, params);
     while (q.next()) {
         InventoryDetailRow &r = rows.emplace_back();
         r.className = q.text(0);
@@ -182,10 +184,113 @@ namespace {
 // A goods' movements of the period, summed as the rows come.
 struct PeriodMovements
 {
+    bool moved = false;  // at least one row in the period
     qint64 inQuantity = 0, inAmount = 0, outQuantity = 0, outAmount = 0;  // ten-thousandths
     // The balance after the latest row seen; the rows come in the order they
-    // happened, so at the end it is the period's closing balance.
-    QVariant closingQuantity, closingAmount;
+    // happened, so at the end it is the period's closing balance. Kept as the
+    // stored number and made exact once, for the last row only.
+    double closingQuantity = 0, closingAmount = 0;
+    Decimal openingQuantity, openingAmount;
+};
+
+// The report's goods codes, each with its movements. A year of a large book
+// is millions of ledger rows, and each looks its goods up here. A node-based
+// map reads a bucket, the node before and the node, each far from the last
+// row's; here a look-up reads one slot, which holds the first eight bytes of
+// its code (the whole of most codes), and then the goods' sums.
+class MovementTable
+{
+public:
+    // The goods of `code`, added when new.
+    quint32 add(std::string_view code)
+    {
+        if (const int found = find(code, Key(code)); found >= 0)
+            return quint32(found);
+        if ((m_goods.size() + 1) * 2 > m_slots.size())
+            grow();
+        m_goods.emplace_back();
+        m_codes.emplace_back(code);
+        place(quint32(m_goods.size() - 1));
+        return quint32(m_goods.size() - 1);
+    }
+
+    // The goods of `code`; nullptr when it is none of the report's goods.
+    PeriodMovements *find(std::string_view code)
+    {
+        const int found = find(code, Key(code));
+        return found < 0 ? nullptr : &m_goods[size_t(found)];
+    }
+
+    const PeriodMovements &at(quint32 goods) const { return m_goods[goods]; }
+
+private:
+    // Every bit of the code's bytes moves every bit of the hash: codes that
+    // differ only in their last digit must not share their low bits.
+    static quint64 mix(quint64 h)
+    {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        return h ^ (h >> 33);
+    }
+
+    // A code's first eight bytes and its length, and where it goes.
+    struct Key
+    {
+        quint64 head = 0;
+        quint32 size = 0;
+        size_t hash = 0;
+
+        explicit Key(std::string_view code) : size(quint32(code.size()))
+        {
+            std::memcpy(&head, code.data(), std::min<size_t>(8, code.size()));
+            hash = code.size() <= 8 ? size_t(mix(head ^ (quint64(size) << 59))) : std::hash<std::string_view>{}(code);
+        }
+    };
+
+    struct Slot
+    {
+        quint64 head = 0;
+        quint32 size = 0;
+        quint32 goods = 0;  // + 1; 0: free
+    };
+
+    int find(std::string_view code, const Key &key) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = key.hash & mask;; at = (at + 1) & mask) {
+            const Slot &slot = m_slots[at];
+            if (slot.goods == 0)
+                return -1;
+            if (slot.head == key.head && slot.size == key.size
+                && (key.size <= 8 || m_codes[slot.goods - 1] == code))
+                return int(slot.goods - 1);
+        }
+    }
+
+    void place(quint32 goods)
+    {
+        const Key key(m_codes[goods]);
+        const size_t mask = m_slots.size() - 1;
+        size_t at = key.hash & mask;
+        while (m_slots[at].goods != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = {key.head, key.size, goods + 1};
+    }
+
+    void grow()
+    {
+        m_slots.assign(std::max<size_t>(64, m_slots.size() * 2), Slot());
+        for (quint32 g = 0; g < m_goods.size(); ++g)
+            place(g);
+    }
+
+    std::vector<Slot> m_slots;  // never more than half full
+    std::vector<PeriodMovements> m_goods;
+    std::vector<std::string> m_codes;
 };
 
 enum class Side { None, In, Out };
@@ -212,31 +317,22 @@ qint64 absUnits(double value)
     return scaled < 4503599627370496.0 ? qint64(scaled + 0.5) : qint64(scaled);
 }
 
-struct StringViewHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-using MovementMap = std::unordered_map<std::string, PeriodMovements, StringViewHash, std::equal_to<>>;
-
 // One walk over the period's ledger rows through the date index, in the
 // order they happened (date, then row): no sort and no grouping in the
-// database, whose sort of a year's rows costs more than reading them.
-MovementMap periodMovements(Context &ctx, const InventoryFilter &filter)
+// database, whose sort of a year's rows costs more than reading them. Rows
+// of goods outside the report are passed over.
+void sumPeriod(Context &ctx, const InventoryFilter &filter, MovementTable &table)
 {
-    MovementMap map;
-    PeriodRows rows(ctx.db,
-                    QStringLiteral("select g_sn, gl_flag, gl_sl, gl_zje, gl_kc, gl_kczje from jxc_goodslist "
-                                   "where gl_kdrq >= ? and gl_kdrq <= ? order by gl_kdrq, id"),
-                    {filter.from, endOf(filter.to)});
+    RowWalk rows(ctx.db,
+                 QStringLiteral("select g_sn, gl_flag, gl_sl, gl_zje, gl_kc, gl_kczje from jxc_goodslist "
+                                "where gl_kdrq >= ? and gl_kdrq <= ? order by gl_kdrq, id"),
+                 {filter.from, endOf(filter.to)});
     while (rows.next()) {
         const QByteArrayView code = rows.utf8(0);
-        const std::string_view key(code.data(), size_t(code.size()));
-        auto it = map.find(key);
-        if (it == map.end())
-            it = map.emplace(std::string(key), PeriodMovements()).first;
-        PeriodMovements *m = &it->second;
+        PeriodMovements *m = table.find(std::string_view(code.data(), size_t(code.size())));
+        if (!m)
+            continue;
+        m->moved = true;
         switch (sideOf(rows.utf8(1))) {
         case Side::In:
             m->inQuantity += absUnits(rows.real(2));
@@ -249,10 +345,9 @@ MovementMap periodMovements(Context &ctx, const InventoryFilter &filter)
         case Side::None:
             break;
         }
-        m->closingQuantity = rows.value(4);
-        m->closingAmount = rows.value(5);
+        m->closingQuantity = rows.number(4);
+        m->closingAmount = rows.number(5);
     }
-    return map;
 }
 
 } // namespace
@@ -260,48 +355,70 @@ MovementMap periodMovements(Context &ctx, const InventoryFilter &filter)
 QList<InventorySummaryRow> inventorySummary(Context &ctx, const InventoryFilter &filter)
 {
     requireRight(ctx, QStringLiteral("tjgl"), {2}, QStringLiteral("进销存汇总表！"));
-    const MovementMap moved = periodMovements(ctx, filter);
 
-    // The goods of the filter in code order; those without rows in the period
-    // are left out. The balance before the period is one index look-up each
-    // (goods, date, row) for the goods listed.
-    SqlParams params;
-    const QString goodsSql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, b.gc_name "
-                                            "from jxc_goods g ")
-                             + kClassOfGoods + QStringLiteral(" where 1 = 1") + goodsFilter(filter, params)
-                             + QStringLiteral(" order by g.g_sn, g.id");
-    PeriodRows goods(ctx.db, goodsSql, params);
-    PeriodRows opening(ctx.db,
-                       QStringLiteral("select gl_kc, gl_kczje from jxc_goodslist where g_sn = ? and gl_kdrq < ? "
-                                      "order by gl_kdrq desc, id desc limit 1"),
-                       {QString(), filter.from});
-    QList<InventorySummaryRow> rows;
-    rows.reserve(qsizetype(moved.size()));
-    while (goods.next()) {
-        const QByteArrayView code = goods.utf8(0);
-        const auto it = moved.find(std::string_view(code.data(), size_t(code.size())));
-        if (it == moved.end())
-            continue;
-        const PeriodMovements &m = it->second;
-        InventorySummaryRow r;
-        r.code = goods.text(0);
-        r.name = goods.text(1);
-        r.unit = goods.text(2);
-        r.spec = goods.text(3);
-        r.color = goods.text(4);
-        r.className = goods.text(5);
-        opening.rerun({r.code, filter.from});
-        if (opening.next()) {
-            r.openingQuantity = opening.decimal(0);
-            r.openingAmount = opening.decimal(1);
+    // The goods of the filter in code order.
+    SqlParams goodsParams;
+    const QString goodsFilterSql = QStringLiteral(" where 1 = 1") + goodsFilter(filter, goodsParams);
+    MovementTable table;
+    std::vector<std::pair<InventorySummaryRow, quint32>> lines;  // and its goods in the table
+    {
+        RowWalk goods(ctx.db,
+                      QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, b.gc_name "
+                                     "from jxc_goods g ")
+                          + kClassOfGoods + goodsFilterSql + QStringLiteral(" order by g.g_sn, g.id"),
+                      goodsParams);
+        while (goods.next()) {
+            const QByteArrayView code = goods.utf8(0);
+            auto &[r, at] = lines.emplace_back();
+            at = table.add(std::string_view(code.data(), size_t(code.size())));
+            r.code = goods.text(0);
+            r.name = goods.text(1);
+            r.unit = goods.text(2);
+            r.spec = goods.text(3);
+            r.color = goods.text(4);
+            r.className = goods.text(5);
         }
+    }
+    sumPeriod(ctx, filter, table);
+
+    // The balance before the period: the stored balance of each goods'
+    // latest ledger row by (date, row) before it, found in the index on
+    // (goods, date, row) alone. The engine gathers those rows' ids first and
+    // reads the rows in id order: the rows before a period lie close together
+    // in the table, so most reads find their page already read, where one
+    // read per goods in code order would jump across the whole ledger.
+    SqlParams openingParams{filter.from};
+    openingParams += goodsParams;
+    RowWalk opening(ctx.db,
+                    QStringLiteral("select l.g_sn, l.gl_kc, l.gl_kczje from jxc_goodslist l where l.id in "
+                                   "(select (select o.id from jxc_goodslist o where o.g_sn = g.g_sn and o.gl_kdrq < ? "
+                                   "order by o.gl_kdrq desc, o.id desc limit 1) from jxc_goods g")
+                        + goodsFilterSql + QStringLiteral(")"),
+                    openingParams);
+    while (opening.next()) {
+        const QByteArrayView code = opening.utf8(0);
+        if (PeriodMovements *m = table.find(std::string_view(code.data(), size_t(code.size()))); m && m->moved) {
+            m->openingQuantity = opening.decimal(1);
+            m->openingAmount = opening.decimal(2);
+        }
+    }
+
+    // Goods without rows in the period are left out.
+    QList<InventorySummaryRow> rows;
+    rows.reserve(qsizetype(lines.size()));
+    for (auto &[r, at] : lines) {
+        const PeriodMovements &m = table.at(at);
+        if (!m.moved)
+            continue;
+        r.openingQuantity = m.openingQuantity;
+        r.openingAmount = m.openingAmount;
         r.inQuantity = Decimal::fromUnits(m.inQuantity);
         r.inAmount = Decimal::fromUnits(m.inAmount);
         r.outQuantity = Decimal::fromUnits(m.outQuantity);
         r.outAmount = Decimal::fromUnits(m.outAmount);
         r.closingQuantity = Decimal::fromVariant(m.closingQuantity);
         r.closingAmount = Decimal::fromVariant(m.closingAmount);
-        rows << r;
+        rows << std::move(r);
     }
     return rows;
 }

@@ -10,8 +10,8 @@ struct Context;
 // The two inventory reports over the stock ledger for a date range: every
 // row of the period split into an inbound and an outbound side (the detail),
 // and one line per goods with its balance before, movements in and balance
-// at the end of the period (the summary). Only read; the summary's lines are
-// computed in one statement, so nothing is written at all.
+// at the end of the period (the summary). Only read: nothing is written, not
+// even a scratch table.
 
 // What both reports are filtered by. Dates are "yyyy-MM-dd", both included.
 // classCode narrows to the goods filed directly under that class (not its

@@ -1,10 +1,10 @@
 #include "StockQueries.h"
 
-#include "PeriodRows.h"
 #include "StockRows.h"
 #include "core/CleanText.h"
 #include "core/Comm.h"
 #include "core/Context.h"
+#include "core/RowWalk.h"
 #include "core/ValueText.h"
 #include "masterdata/GoodsList.h"
 #include "users/Rights.h"
@@ -60,7 +60,7 @@ QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QS
     // Every goods of the book may be listed (100,000 and more): the values
     // are read straight from the library rather than as a QVariant each.
     QList<StockQueryRow> rows;
-    PeriodRows q(ctx.db, sql, params);
+    RowWalk q(ctx.db, sql, params);
     while (q.next()) {
         StockQueryRow &r = rows.emplace_back();
         r.code = q.text(0);

@@ -6,7 +6,7 @@
 #include "RefusalOf.h"
 
 #include "stock/InventoryReports.h"
-#include "stock/PeriodRows.h"
+#include "core/RowWalk.h"
 #include "stock/StockQueries.h"
 #include "users/Rights.h"
 
@@ -92,6 +92,7 @@ private slots:
     void summaryLeavesOutGoodsWithoutRowsInPeriod();
     void summarySumsExactly();
     void summaryFollowsTheDatesNotTheEntryOrder();
+    void summaryKeepsManyGoodsApart();
     void summaryFilters_data();
     void summaryFilters();
     void detailSidesAndSigns();
@@ -203,7 +204,7 @@ void TestStockReports::summaryFollowsTheDatesNotTheEntryOrder()
         {"2024-03-09", "2024-03-31", {"17", "7", "9", "9"}},
     };
     for (const bool driverOnly : {false, true}) {
-        PeriodRows::setDriverOnly(driverOnly);
+        RowWalk::setDriverOnly(driverOnly);
         for (const Case &c : cases) {
             const QList<InventorySummaryRow> rows =
                 inventorySummary(ctx, range(QString::fromLatin1(c.from), QString::fromLatin1(c.to), Parent));
@@ -214,7 +215,56 @@ void TestStockReports::summaryFollowsTheDatesNotTheEntryOrder()
                      c.expected);
         }
     }
-    PeriodRows::setDriverOnly(false);
+    RowWalk::setDriverOnly(false);
+}
+
+// Hundreds of goods whose codes are short, exactly eight bytes, or longer and
+// alike in their first eight bytes, entered in the reverse of code order so
+// that the ledger's rows run against the goods list: each line carries its
+// own goods' balances and movements, read both ways.
+void TestStockReports::summaryKeepsManyGoodsApart()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    const int n = 300;
+    const auto code = [](int i) {
+        switch (i % 3) {
+        case 0: return QStringLiteral("G0000000%1").arg(i, 4, 10, QLatin1Char('0'));
+        case 1: return QStringLiteral("2000%1").arg(i, 4, 10, QLatin1Char('0'));
+        default: return QStringLiteral("S%1").arg(i);
+        }
+    };
+    const QString row = QStringLiteral("insert into jxc_goodslist (gl_flag, gl_kdrq, g_sn, gl_sl, gl_zje, gl_kc, "
+                                       "gl_kczje) values (?, ?, ?, ?, ?, ?, ?)");
+    for (int i = n - 1; i >= 0; --i) {
+        addGoods(ctx, code(i));
+        // i + 1 received before the period at 2 each, then one sold in it;
+        // every third goods also receives 0.5 more in it.
+        ctx.db.runSql(row, {QStringLiteral("cj"), QStringLiteral("2024-01-05"), code(i), i + 1, 2 * (i + 1), i + 1,
+                            2 * (i + 1)});
+        ctx.db.runSql(row, {QStringLiteral("xs"), QStringLiteral("2024-02-10"), code(i), 1, 2, i, 2 * i});
+        if (i % 3 == 0)
+            ctx.db.runSql(row, {QStringLiteral("cj"), QStringLiteral("2024-02-20"), code(i), 0.5, 1, i + 0.5,
+                                2 * i + 1});
+    }
+    for (const bool driverOnly : {false, true}) {
+        RowWalk::setDriverOnly(driverOnly);
+        const auto restore = qScopeGuard([] { RowWalk::setDriverOnly(false); });
+        const QList<InventorySummaryRow> rows =
+            inventorySummary(ctx, range(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29")));
+        QCOMPARE(rows.size(), n);
+        for (const InventorySummaryRow &r : rows) {
+            const int i = r.code.startsWith(QLatin1Char('S')) ? r.code.mid(1).toInt() : r.code.right(4).toInt();
+            QCOMPARE(r.code, code(i));
+            const bool more = i % 3 == 0;
+            const auto whole = [](int v) { return Decimal::fromUnits(qint64(v) * 10000); };
+            QCOMPARE((QList<Decimal>{r.openingQuantity, r.openingAmount, r.inQuantity, r.inAmount, r.outQuantity,
+                                     r.outAmount, r.closingQuantity, r.closingAmount}),
+                     (QList<Decimal>{whole(i + 1), whole(2 * (i + 1)), more ? d("0.5") : Decimal(),
+                                     more ? d("1") : Decimal(), d("1"), d("2"),
+                                     more ? whole(i) + d("0.5") : whole(i), whole(2 * i + (more ? 1 : 0))}));
+        }
+    }
 }
 
 void TestStockReports::summaryFilters_data()
