@@ -36,8 +36,10 @@ SheetData viewSheet(CliRun &run, const DocumentViews::NamedView &v)
     f.from = dateOption(run, QStringLiteral("--from"), QDate(today.year(), today.month(), 1));
     f.to = dateOption(run, QStringLiteral("--to"), today);
     f.partner = run.option(QStringLiteral("--partner"));
-    // The window's keyword field: a number, or goods or customer where the view says so.
-    f.keyword = run.option(QStringLiteral("--key"));
+    // The window's keyword field: a number, or goods where the view says so;
+    // the returns' one field for the partner or the number.
+    const QString key = run.option(QStringLiteral("--key"));
+    (DocumentViews::keyIsPartnerOrNumber(*v.kind) ? f.partnerOrNumber : f.keyword) = key;
     run.finish();
     const ViewTable t = DocumentViews::view(*run.ctx, *v.kind, v.view, f);
     SheetData sheet;

@@ -112,11 +112,25 @@ ViewColumn qty(const QString &field, const QString &caption)
     return {field, caption, ViewValue::Quantity, true};
 }
 
+// The partner's code, name and (where the kind keeps them) initials; none
+// for a kind without partners.
+QStringList partnerExprs(const DocumentKind &k, const QString &codeExpr, const QString &nameExpr,
+                         const QString &initialsExpr)
+{
+    if (k.partner == DocPartner::None)
+        return {};
+    QStringList exprs{codeExpr, nameExpr};
+    if (!initialsExpr.isEmpty())
+        exprs << initialsExpr;
+    return exprs;
+}
+
 // The partner join and condition over a header aliased h.
 struct PartnerMatch
 {
     QString join;
     QString nameColumn = u"''"_s;
+    QStringList exprs; // what a partner text is looked for in
 };
 
 PartnerMatch partnerJoin(const DocumentKind &k)
@@ -126,22 +140,42 @@ PartnerMatch partnerJoin(const DocumentKind &k)
         return m;
     m.join = u" left join %1 p on p.%2 = h.%3"_s.arg(k.partnerTable(), k.partnerCodeColumn(), k.partnerColumn);
     m.nameColumn = u"p."_s + k.partnerNameColumn();
+    const QString initials = partnerInitialsColumn(k);
+    m.exprs = partnerExprs(k, u"h."_s + k.partnerColumn, m.nameColumn, initials.isEmpty() ? QString() : u"p."_s + initials);
     return m;
 }
 
-void addPartnerCondition(const DocumentKind &k, const QString &codeExpr, const QString &nameExpr,
-                         const QString &initialsExpr, const QString &text, QStringList &where, SqlParams &params)
+// Rows where any of `exprs` contains the trimmed text; no condition for an
+// empty text.
+void addContains(const QStringList &exprs, const QString &text, QStringList &where, SqlParams &params)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || k.partner == DocPartner::None)
+    if (t.isEmpty() || exprs.isEmpty())
         return;
-    QStringList any{u"instr(coalesce(%1, ''), ?) > 0"_s.arg(codeExpr), u"instr(coalesce(%1, ''), ?) > 0"_s.arg(nameExpr)};
-    params << t << t;
-    if (!initialsExpr.isEmpty()) {
-        any << u"instr(coalesce(%1, ''), ?) > 0"_s.arg(initialsExpr);
+    QStringList any;
+    for (const QString &e : exprs) {
+        any << u"instr(coalesce(%1, ''), ?) > 0"_s.arg(e);
         params << t;
     }
     where << u"("_s + any.join(u" or "_s) + u")"_s;
+}
+
+// The filter's partner texts: `partner` in the partner's `exprs` (code, name,
+// initials), `partnerOrNumber` in them or the document number `numberExpr`.
+// Either is one condition, so a document that matches twice is found once.
+void addPartnerOrNumber(const QStringList &exprs, const QString &numberExpr, const ViewFilter &f, QStringList &where,
+                        SqlParams &params)
+{
+    addContains(exprs, f.partner, where, params);
+    addContains(QStringList(exprs) << numberExpr, f.partnerOrNumber, where, params);
+}
+
+// A sales return's one key: the number or the customer's name or initials
+// (`exprs`), whether it comes as the keyword or as the partner or number.
+void addReturnKey(const QStringList &exprs, const ViewFilter &f, QStringList &where, SqlParams &params)
+{
+    addContains(exprs, f.keyword, where, params);
+    addContains(exprs, f.partnerOrNumber, where, params);
 }
 
 void addRange(const QString &column, const ViewFilter &f, QStringList &where, SqlParams &params)
@@ -154,6 +188,18 @@ void addRange(const QString &column, const ViewFilter &f, QStringList &where, Sq
         where << column + u" <= ?"_s;
         params << f.to + u" 23:59:59"_s;
     }
+}
+
+// The posted documents of the kind over its header aliased h, joined to the
+// partner by `pm`: the range, the partner texts and the number's keyword.
+void addPostedHeaderFilter(const DocumentKind &k, const PartnerMatch &pm, const ViewFilter &f, QStringList &where,
+                           SqlParams &params)
+{
+    where << u"h.%1 = 1"_s.arg(k.statusColumn) << u"substr(h.gl_djh, 1, 2) = ?"_s;
+    params << k.code;
+    addRange(u"h."_s + k.dateColumn, f, where, params);
+    addPartnerOrNumber(pm.exprs, u"h.gl_djh"_s, f, where, params);
+    addContains({u"h.gl_djh"_s}, f.keyword, where, params);
 }
 
 QString kindTitle(const DocumentKind &k, DocumentView v)
@@ -220,17 +266,9 @@ ViewTable documentsView(Context &ctx, const DocumentKind &k, const ViewFilter &f
     ViewTable t;
     t.title = kindTitle(k, DocumentView::Documents);
     const PartnerMatch pm = partnerJoin(k);
-    QStringList where{u"h.%1 = 1"_s.arg(k.statusColumn), u"substr(h.gl_djh, 1, 2) = ?"_s};
-    SqlParams params{k.code};
-    addRange(u"h."_s + k.dateColumn, f, where, params);
-    if (!k.partnerColumn.isEmpty())
-        addPartnerCondition(k, u"h."_s + k.partnerColumn, pm.nameColumn,
-                            partnerInitialsColumn(k).isEmpty() ? QString() : u"p."_s + partnerInitialsColumn(k),
-                            f.partner, where, params);
-    if (!f.keyword.trimmed().isEmpty()) {
-        where << u"instr(h.gl_djh, ?) > 0"_s;
-        params << f.keyword.trimmed();
-    }
+    QStringList where;
+    SqlParams params;
+    addPostedHeaderFilter(k, pm, f, where, params);
     auto col = [](const QString &c) { return c.isEmpty() ? u"0"_s : u"h."_s + c; };
     const QString sql =
         u"select h.gl_djh, h.%1 as rq, %2 as partner_sn, %3 as partner_name, %4 as yfje, %5 as sfje, %6 as yhje, "
@@ -284,11 +322,8 @@ ViewTable linesView(Context &ctx, const DocumentKind &k, const ViewFilter &f)
         join = u" left join %1 p on p.%2 = gl.ghs_sn"_s.arg(k.partnerTable(), k.partnerCodeColumn());
         initials = u"p."_s + partnerInitialsColumn(k);
     }
-    addPartnerCondition(k, u"gl.ghs_sn"_s, u"gl.ghs_name"_s, initials, f.partner, where, params);
-    if (!f.keyword.trimmed().isEmpty()) {
-        where << u"instr(gl.gl_djh, ?) > 0"_s;
-        params << f.keyword.trimmed();
-    }
+    addPartnerOrNumber(partnerExprs(k, u"gl.ghs_sn"_s, u"gl.ghs_name"_s, initials), u"gl.gl_djh"_s, f, where, params);
+    addContains({u"gl.gl_djh"_s}, f.keyword, where, params);
     QSqlQuery q = ctx.db.openSelect(kLedgerSelect + join + u" where "_s + where.join(u" and "_s) + u" order by gl.id"_s,
                                     params);
     while (q.next())
@@ -305,17 +340,9 @@ ViewTable byGoodsView(Context &ctx, const DocumentKind &k, const ViewFilter &f)
                  text(u"gg_name"_s, u"规格型号"_s),  text(u"color_name"_s, u"颜色"_s),
                  text(u"g_sccs"_s, u"生产厂商"_s),   text(u"g_bz"_s, u"备注"_s)};
     const PartnerMatch pm = partnerJoin(k);
-    QStringList where{u"h.%1 = 1"_s.arg(k.statusColumn), u"substr(h.gl_djh, 1, 2) = ?"_s};
-    SqlParams params{k.code};
-    addRange(u"h."_s + k.dateColumn, f, where, params);
-    if (!k.partnerColumn.isEmpty())
-        addPartnerCondition(k, u"h."_s + k.partnerColumn, pm.nameColumn,
-                            partnerInitialsColumn(k).isEmpty() ? QString() : u"p."_s + partnerInitialsColumn(k),
-                            f.partner, where, params);
-    if (!f.keyword.trimmed().isEmpty()) {
-        where << u"instr(h.gl_djh, ?) > 0"_s;
-        params << f.keyword.trimmed();
-    }
+    QStringList where;
+    SqlParams params;
+    addPostedHeaderFilter(k, pm, f, where, params);
     const QString sql = u"select l.g_sn, l.%1 as sl, %2 as zje, g.g_name, g.dw_name, g.g_kc, g.gg_name, "
                         "g.color_name, g.g_sccs, g.g_bz from %3 l join %4 h on h.gl_djh = l.gl_djh%5 "
                         "left join jxc_goods g on g.g_sn = l.g_sn where %6 order by l.g_sn, l.id"_s
@@ -404,19 +431,6 @@ void summarise(ViewTable &t, QSqlQuery &q, const QStringList &keys, const QStrin
             t.rows[r][sumColumns[i]] = totals[r][i].toVariant();
 }
 
-void addContains(const QStringList &exprs, const QString &text, QStringList &where, SqlParams &params)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return;
-    QStringList any;
-    for (const QString &e : exprs) {
-        any << u"instr(coalesce(%1, ''), ?) > 0"_s.arg(e);
-        params << t;
-    }
-    where << u"("_s + any.join(u" or "_s) + u")"_s;
-}
-
 QString whereOf(const QStringList &where)
 {
     return where.isEmpty() ? QString() : u" where "_s + where.join(u" and "_s);
@@ -463,7 +477,7 @@ ViewTable saleDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f
     QStringList where{u"h.ls_status = 1"_s, u"substr(h.gl_djh, 1, 2) = ?"_s};
     SqlParams params{k.code};
     addRange(u"h.ls_xsrq"_s, f, where, params);
-    addContains({u"h.kh_sn"_s, u"p.kh_jm"_s, u"p.kh_name"_s}, f.partner, where, params);
+    addPartnerOrNumber({u"h.kh_sn"_s, u"p.kh_jm"_s, u"p.kh_name"_s}, u"h.gl_djh"_s, f, where, params);
     addContains({u"h.gl_djh"_s}, f.keyword, where, params);
     QSqlQuery q = ctx.db.openSelect(
         u"select h.gl_djh as djh, h.ls_xsrq as rq, h.kh_sn as partner_sn, p.kh_name as partner_name, h.ls_yfje, "
@@ -497,7 +511,7 @@ ViewTable saleLines(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     QStringList where{u"gl.gl_flag = ?"_s};
     SqlParams params{k.ledgerFlag};
     addRange(u"gl.gl_kdrq"_s, f, where, params);
-    addContains({u"p.kh_name"_s, u"p.kh_jm"_s, u"p.kh_sn"_s}, f.partner, where, params);
+    addPartnerOrNumber({u"p.kh_name"_s, u"p.kh_jm"_s, u"p.kh_sn"_s}, u"gl.gl_djh"_s, f, where, params);
     addContains({u"gl.gl_djh"_s}, f.keyword, where, params);
     QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields
                                         + u" from jxc_goodslist gl join jxc_goods g on g.g_sn = gl.g_sn "
@@ -529,9 +543,14 @@ ViewTable saleByGoods(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     QStringList where{u"h.%1_status = 1"_s.arg(px), u"substr(h.gl_djh, 1, 2) = ?"_s};
     SqlParams params{k.code};
     addRange(u"h.%1_xsrq"_s.arg(px), f, where, params);
-    addContains({u"p.kh_name"_s, u"p.kh_jm"_s, u"h.kh_sn"_s}, f.partner, where, params);
-    addContains(sale ? QStringList{u"h.gl_djh"_s} : QStringList{u"h.gl_djh"_s, u"p.kh_name"_s, u"p.kh_jm"_s},
-                f.keyword, where, params);
+    const QStringList customer{u"p.kh_name"_s, u"p.kh_jm"_s, u"h.kh_sn"_s};
+    if (sale) {
+        addPartnerOrNumber(customer, u"h.gl_djh"_s, f, where, params);
+        addContains({u"h.gl_djh"_s}, f.keyword, where, params);
+    } else {
+        addContains(customer, f.partner, where, params);
+        addReturnKey({u"h.gl_djh"_s, u"p.kh_name"_s, u"p.kh_jm"_s}, f, where, params);
+    }
     QSqlQuery q = ctx.db.openSelect(
         u"select g.g_sn, g.g_name, g.dw_name, l.%1_sl as sl, l.%1_zje as zje, g.g_kc, g.gg_name, g.color_name, "
         "g.g_sccs, g.g_bz from %2 l join %3 h on h.gl_djh = l.gl_djh join jxc_khxx p on p.kh_sn = h.kh_sn "
@@ -604,7 +623,7 @@ ViewTable returnDocuments(Context &ctx, const DocumentKind &k, const ViewFilter 
     SqlParams params{k.code};
     addRange(u"h.th_xsrq"_s, f, where, params);
     addContains({u"h.kh_sn"_s, u"p.kh_jm"_s, u"p.kh_name"_s}, f.partner, where, params);
-    addContains({u"h.gl_djh"_s, u"p.kh_name"_s, u"p.kh_jm"_s}, f.keyword, where, params);
+    addReturnKey({u"h.gl_djh"_s, u"p.kh_name"_s, u"p.kh_jm"_s}, f, where, params);
     QSqlQuery q = ctx.db.openSelect(
         u"select h.gl_djh as djh, h.th_xsrq as rq, h.kh_sn as partner_sn, p.kh_name as partner_name, h.th_yfje, "
         "h.th_sfje, h.a_name, h.th_note as note, h.th_checker as checker, h.th_chkrq as chkrq "
@@ -633,7 +652,7 @@ ViewTable returnLedger(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     SqlParams params{k.ledgerFlag};
     addRange(u"gl.gl_kdrq"_s, f, where, params);
     addContains({u"gl.ghs_sn"_s, u"gl.ghs_name"_s}, f.partner, where, params);
-    addContains({u"gl.gl_djh"_s, u"gl.ghs_name"_s}, f.keyword, where, params);
+    addReturnKey({u"gl.gl_djh"_s, u"gl.ghs_name"_s}, f, where, params);
     QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields + u" from jxc_goodslist gl"_s + whereOf(where)
                                         + u" order by gl.id"_s,
                                     params);
@@ -691,7 +710,7 @@ ViewTable requisitionDocuments(Context &ctx, const DocumentKind &k, const ViewFi
     QStringList where{u"h.ly_status = 1"_s, u"substr(h.gl_djh, 1, 2) = ?"_s};
     SqlParams params{k.code};
     addRange(u"h.ly_rq"_s, f, where, params);
-    addContains({u"h.de_sn"_s, u"d.de_name"_s}, f.partner, where, params);
+    addPartnerOrNumber({u"h.de_sn"_s, u"d.de_name"_s}, u"h.gl_djh"_s, f, where, params);
     addContains({u"h.gl_djh"_s}, f.keyword, where, params);
     const QString from = u" from jxc_bmlyd h left join jxc_dept d on d.de_sn = h.de_sn"_s + whereOf(where);
     // The documents' quantities, added exactly.
@@ -725,7 +744,7 @@ ViewTable productionDocuments(Context &ctx, const DocumentKind &k, const ViewFil
     QStringList where{u"h.sc_status = 1"_s, u"h.sc_flag = ?"_s};
     SqlParams params{k.lineFlag};
     addRange(u"h.sc_rq"_s, f, where, params);
-    addContains({u"h.de_sn"_s, u"d.de_name"_s}, f.partner, where, params);
+    addPartnerOrNumber({u"h.de_sn"_s, u"d.de_name"_s}, u"h.gl_djh"_s, f, where, params);
     addContains({u"h.gl_djh"_s}, f.keyword, where, params);
     const QString from = u" from jxc_scrkd h left join jxc_dept d on d.de_sn = h.de_sn"_s + whereOf(where);
     QHash<QString, Decimal> zsl;
@@ -801,7 +820,7 @@ ViewTable departmentByGoods(Context &ctx, const DocumentKind &k, const ViewFilte
     QStringList where{u"h.%1 = 1"_s.arg(status), u"substr(h.gl_djh, 1, 2) = ?"_s};
     SqlParams params{k.code};
     addRange(u"h."_s + k.dateColumn, f, where, params);
-    addContains({u"h.de_sn"_s, u"d.de_name"_s}, f.partner, where, params);
+    addPartnerOrNumber({u"h.de_sn"_s, u"d.de_name"_s}, u"h.gl_djh"_s, f, where, params);
     addContains({u"g.g_sn"_s, u"g.g_name"_s, u"g.g_jm"_s}, f.keyword, where, params);
     QSqlQuery q = ctx.db.openSelect(
         u"select h.de_sn as partner_sn, d.de_name as partner_name, g.g_sn, g.g_name, g.dw_name, g.gg_name, "
@@ -876,7 +895,7 @@ ViewTable requisitionLedger(Context &ctx, const DocumentKind &k, const ViewFilte
     QStringList where{u"gl.gl_flag = ?"_s};
     SqlParams params{k.ledgerFlag};
     addRange(u"gl.gl_kdrq"_s, f, where, params);
-    addContains({u"gl.ghs_sn"_s, u"gl.ghs_name"_s}, f.partner, where, params);
+    addPartnerOrNumber({u"gl.ghs_sn"_s, u"gl.ghs_name"_s}, u"gl.gl_djh"_s, f, where, params);
     addContains({u"gl.g_sn"_s, u"gl.g_name"_s, u"gl.g_jm"_s}, f.keyword, where, params);
     QSqlQuery q = ctx.db.openSelect(u"select "_s + kLedgerFields + u" from jxc_goodslist gl"_s + whereOf(where)
                                         + u" order by gl.id desc"_s,
@@ -908,6 +927,7 @@ ViewTable countDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &
     QStringList where{u"h.pd_status = 1"_s};
     SqlParams params;
     addRange(u"h.pd_rq"_s, f, where, params);
+    addPartnerOrNumber({}, u"h.gl_djh"_s, f, where, params);
     addContains({u"h.gl_djh"_s}, f.keyword, where, params);
     QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.pd_rq as rq, h.pd_sl, h.kc_sl, h.a_name, "
                                     "h.pd_checker as checker, h.pd_chkrq as chkrq, h.pd_note as note from jxc_kcpd h"_s
@@ -930,6 +950,7 @@ ViewTable countLines(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     QStringList where{u"h.pd_status = 1"_s};
     SqlParams params;
     addRange(u"h.pd_rq"_s, f, where, params);
+    addPartnerOrNumber({}, u"h.gl_djh"_s, f, where, params);
     addContains({u"l.g_sn"_s, u"g.g_jm"_s, u"g.g_name"_s}, f.keyword, where, params);
     QSqlQuery q = ctx.db.openSelect(
         u"select h.gl_djh as djh, h.pd_rq as rq, l.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, l.pd_sl, "
@@ -1128,7 +1149,7 @@ ViewTable goodsDetail(Context &ctx, const DocumentKind &kind, const QString &goo
     for (const QString &fl : flags)
         params << fl;
     addRange(u"gl.gl_kdrq"_s, filter, where, params);
-    addPartnerCondition(kind, u"gl.ghs_sn"_s, u"gl.ghs_name"_s, QString(), filter.partner, where, params);
+    addContains(partnerExprs(kind, u"gl.ghs_sn"_s, u"gl.ghs_name"_s, QString()), filter.partner, where, params);
     QSqlQuery q = ctx.db.openSelect(kLedgerSelect + u" where "_s + where.join(u" and "_s) + u" order by gl.id"_s,
                                     params);
     while (q.next())
@@ -1148,10 +1169,7 @@ ViewTable pendingList(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     const PartnerMatch pm = partnerJoin(k);
     QStringList where{u"h.%1 = 0"_s.arg(k.statusColumn), u"substr(h.gl_djh, 1, 2) = ?"_s};
     SqlParams params{k.code};
-    if (!k.partnerColumn.isEmpty())
-        addPartnerCondition(k, u"h."_s + k.partnerColumn, pm.nameColumn,
-                            partnerInitialsColumn(k).isEmpty() ? QString() : u"p."_s + partnerInitialsColumn(k),
-                            f.partner, where, params);
+    addContains(pm.exprs, f.partner, where, params);
     const QString key = f.keyword.trimmed();
     if (!key.isEmpty()) {
         where << u"(instr(h.gl_djh, ?) > 0 or instr(coalesce(h.%1, ''), ?) > 0)"_s.arg(k.noteColumn);
@@ -1332,6 +1350,11 @@ QString keywordCaption(const DocumentKind &kind, DocumentView which)
     case ViewFamily::Production: return u"单据编号信息："_s;
     default: return QString();
     }
+}
+
+bool keyIsPartnerOrNumber(const DocumentKind &kind)
+{
+    return familyOf(kind) == ViewFamily::SaleReturn || kind.code == u"CT"_s;
 }
 
 ViewTable summaryDetail(Context &ctx, const DocumentKind &kind, const ViewTable &summary, int row,

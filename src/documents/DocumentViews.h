@@ -67,6 +67,11 @@ struct ViewFilter
     QString to;      // "yyyy-MM-dd"; the whole day is included; empty: no upper bound
     QString partner; // contained in the partner's code, name or initials; empty: any
     QString keyword; // what keywordCaption names for the view (pending list: number or note)
+    // The query views: contained in the partner's texts (as `partner`) or in
+    // the document number, one condition, so that a document matching both
+    // counts once. The sales returns look in the number and the customer's
+    // name and initials, as their keyword does.
+    QString partnerOrNumber;
 };
 
 namespace DocumentViews {
@@ -86,6 +91,10 @@ QList<DocumentView> viewsOf(const DocumentKind &kind);
 // is matched against there ("单据编号信息：", "商品名称编号：" …); empty when
 // the kind's query tab has no keyword field.
 QString keywordCaption(const DocumentKind &kind, DocumentView which);
+// Whether the kind's query tab has one field for the partner or the number
+// (the returns) in place of a keyword: its text is the filter's
+// partnerOrNumber.
+bool keyIsPartnerOrNumber(const DocumentKind &kind);
 // The detail below the summary for its row `row`: the ledger rows of that
 // goods (goodsDetail), or, where the summary is split by department, the
 // lines of that goods in that department's documents. The title is the

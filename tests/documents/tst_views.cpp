@@ -5,6 +5,8 @@
 #include "RefusalOf.h"
 #include "documents/DocumentViews.h"
 
+#include <tuple>
+
 using namespace docs;
 
 class TestViews : public QObject
@@ -29,6 +31,8 @@ private slots:
     void saleSettlement();
     void saleProfitAndDiscount();
     void salesReturnShownPositive();
+    void partnerOrNumber_data();
+    void partnerOrNumber();
     void salesHistoryOfGoods();
     void requisitionsByDepartment();
     void productionSummaryByDepartment();
@@ -601,6 +605,77 @@ void TestViews::salesReturnShownPositive()
         QCOMPARE(DocumentViews::view(ctx, xt, DocumentView::Documents, f).rows.size(), expected);
         QCOMPARE(DocumentViews::view(ctx, xt, DocumentView::ByGoods, f).rows.size(), expected);
     }
+}
+
+void TestViews::partnerOrNumber_data()
+{
+    QTest::addColumn<QString>("kindCode");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("numbers"); // of a, b, c, as the documents view lists them
+    QTest::addColumn<QString>("g1Quantity"); // the summary's quantity of each goods ("" for no row)
+    QTest::addColumn<QString>("g2Quantity");
+
+    // a: 2 × g1 to "远方…"; b: 3 × g1 to the default partner on 03-02; c: 1 × g1
+    // and 4 × g2 on 03-10 to "商行0310", initials "SH0302".
+    for (const char *k : {"CT", "XT"}) {
+        QTest::addRow("%s nothing typed", k) << k << "" << QStringList{"c", "b", "a"} << "6" << "4";
+        QTest::addRow("%s partner only", k) << k << "远方" << QStringList{"a"} << "2" << "";
+        QTest::addRow("%s number only", k) << k << "240302" << QStringList{"b"} << "3" << "";
+        // Number and partner of one document: it counts once in each view.
+        QTest::addRow("%s both in one document", k) << k << "0310" << QStringList{"c"} << "1" << "4";
+        QTest::addRow("%s number of one, partner of another", k)
+            << k << " 0302 " << QStringList{"c", "b"} << "4" << "4";
+        QTest::addRow("%s neither", k) << k << "无此单" << QStringList{} << "" << "";
+    }
+}
+
+// The returns' one field: the partner's texts or the number, in one read.
+void TestViews::partnerOrNumber()
+{
+    QFETCH(QString, kindCode);
+    QFETCH(QString, key);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, g1Quantity);
+    QFETCH(QString, g2Quantity);
+    TestHome home;
+    Context &ctx = home.ctx();
+    ctx.settings.params.insert(QStringLiteral("cs_ct"), QStringLiteral("0"));
+    addGoods(ctx, g1, 50, 2);
+    addGoods(ctx, g2, 50, 2);
+    const DocumentKind &k = kind(kindCode.toLatin1().constData());
+    auto addPartner = k.partner == DocPartner::Supplier ? addSupplier : addCustomer;
+    addPartner(ctx, QStringLiteral("100002"), QStringLiteral("远方商行"), QStringLiteral("YFSH"));
+    addPartner(ctx, QStringLiteral("100003"), QStringLiteral("商行0310"), QStringLiteral("SH0302"));
+    // A customer returns only what was sold to them.
+    if (k.partner == DocPartner::Customer)
+        for (const QString &who : {QString(), QStringLiteral("100002"), QStringLiteral("100003")})
+            DocumentPosting(ctx, kind("XS"))
+                .checkDj(newDocument(ctx, kind("XS"), {{g1, 5, 5.0}, {g2, 5, 1.5}}, QStringLiteral("2024-02-01"),
+                                     std::nullopt, 0, who));
+    const QMap<QString, QString> byName{
+        {"a", newDocument(ctx, k, {{g1, 2, 5.0}}, QStringLiteral("2024-03-01"), 0.0, 1, QStringLiteral("100002"))},
+        {"b", newDocument(ctx, k, {{g1, 3, 5.0}}, QStringLiteral("2024-03-02"), 0.0, 1)},
+        {"c", newDocument(ctx, k, {{g1, 1, 5.0}, {g2, 4, 1.5}}, QStringLiteral("2024-03-10"), 0.0, 1,
+                          QStringLiteral("100003"))}};
+    DocumentPosting(ctx, k).checkDj(byName.values());
+    QStringList expected;
+    for (const QString &n : numbers)
+        expected << byName.value(n);
+
+    ViewFilter f;
+    f.partnerOrNumber = key;
+    QCOMPARE(column(DocumentViews::view(ctx, k, DocumentView::Documents, f), QStringLiteral("djh")), expected);
+    const ViewTable summary = DocumentViews::view(ctx, k, DocumentView::ByGoods, f);
+    QStringList goods;
+    for (const auto &[code, quantity, price] : {std::tuple{g1, g1Quantity, "5"}, std::tuple{g2, g2Quantity, "1.5"}}) {
+        if (quantity.isEmpty())
+            continue;
+        goods << code;
+        const int row = column(summary, QStringLiteral("g_sn")).indexOf(code);
+        QCOMPARE(valueAt(summary, row, "sl"), Decimal::of(quantity.toLatin1().constData()));
+        QCOMPARE(valueAt(summary, row, "zje"), Decimal::of(quantity.toLatin1().constData()) * d(price));
+    }
+    QCOMPARE(column(summary, QStringLiteral("g_sn")), goods);
 }
 
 void TestViews::salesHistoryOfGoods()

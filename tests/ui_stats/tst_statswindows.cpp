@@ -204,6 +204,13 @@ void TestStatsWindows::gridReadsPagesAsItScrolls()
         amount += sheet.text(r, amountColumn).toDouble();
     }
     QCOMPARE(amount, full.amount.toDouble());
+    // The grid's "导出" writes the same file through the window, not its loaded page.
+    const QString viaGrid = home.path() + u"/grid.xls"_s;
+    w.grid()->writeExport(viaGrid);
+    const SheetTable fromGrid = readFirstSheet(viaGrid);
+    QCOMPARE(fromGrid.headings, sheet.headings);
+    QCOMPARE(fromGrid.rowCount(), sheet.rowCount());
+    QCOMPARE(fromGrid.text(sheet.rowCount() - 1, u"单据号"_s), all.last().number);
 }
 
 void TestStatsWindows::marginChartDrawsProfitLine()

@@ -202,7 +202,7 @@ DataGrid::DataGrid(QWidget *parent)
         if (QFileInfo(path).suffix().isEmpty())
             path += u".xls"_s;
         try {
-            grid.exportTo(path);
+            grid.writeExport(path);
         } catch (const Refusal &e) {
             Prompter::instance().info(parentWidget, e.text());
         } catch (const DbError &e) {
@@ -502,4 +502,12 @@ void DataGrid::exportRows(QWidget *parent)
 void DataGrid::exportTo(const QString &path) const
 {
     writeWorkbook(path, sheetData(QFileInfo(path).completeBaseName()));
+}
+
+void DataGrid::writeExport(const QString &path) const
+{
+    if (m_exportWriter)
+        m_exportWriter(path);
+    else
+        exportTo(path);
 }

@@ -96,6 +96,12 @@ public:
     void exportRows(QWidget *parent = nullptr);
     // Writes the shown rows to `path` (.xls, .xlsx or .csv by its extension).
     void exportTo(const QString &path) const;
+    // What the default handler writes to the chosen file: the shown rows
+    // (exportTo) unless the owner, whose grid may hold only some of its rows,
+    // writes them itself.
+    using ExportWriter = std::function<void(const QString &path)>;
+    void setExportWriter(ExportWriter writer) { m_exportWriter = std::move(writer); }
+    void writeExport(const QString &path) const;
 
     // Shown at a right click on a row (after contextMenuRequested).
     void setContextMenu(QMenu *menu) { m_menu = menu; }
@@ -138,6 +144,7 @@ private:
     QString m_countColumnName;
     QHash<int, NumberDelegate *> m_delegates;
     ExportHandler m_exportHandler;
+    ExportWriter m_exportWriter;
     bool m_fetching = false;
     bool m_fetchAll = true;
     bool m_footerTotals = false;

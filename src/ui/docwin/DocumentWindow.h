@@ -104,7 +104,6 @@ public:
     DocViewGrid *goodsDetailGrid() const { return m_goodsDetail; }
     // The ledger view's profit columns, which it keeps hidden until asked.
     void showProfit(bool shown);
-    bool profitShown() const { return m_profitShown; }
 
     void reject() override;
 
@@ -187,7 +186,6 @@ private:
     QLabel *m_queryKeyLabel = nullptr;
     QLineEdit *m_queryEither = nullptr;
     QAction *m_profitAction = nullptr;
-    bool m_profitShown = false;
     QRadioButton *m_viewButtons[3] = {};
     QStackedWidget *m_views = nullptr;
     DocViewGrid *m_docGrid = nullptr;

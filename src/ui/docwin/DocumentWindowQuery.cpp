@@ -29,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -232,8 +231,9 @@ void DocumentWindow::updateQueryKeyLabel()
 
 void DocumentWindow::showProfit(bool shown)
 {
-    m_profitShown = shown;
-    if (m_profitAction && m_profitAction->isChecked() != shown) {
+    if (!m_profitAction)
+        return;
+    {
         const QSignalBlocker block(m_profitAction);
         m_profitAction->setChecked(shown);
     }
@@ -242,24 +242,6 @@ void DocumentWindow::showProfit(bool shown)
 }
 
 namespace {
-
-// A view's rows sorted as the view orders them where a merge mixed two reads.
-void sortMerged(ViewTable &t, DocumentView view)
-{
-    const int rq = t.column(u"rq"_s), djh = t.column(u"djh"_s), goods = t.column(u"g_sn"_s);
-    std::stable_sort(t.rows.begin(), t.rows.end(), [&](const QVariantList &a, const QVariantList &b) {
-        switch (view) {
-        case DocumentView::Documents: // newest first
-            return std::pair(a.value(rq).toString(), a.value(djh).toString())
-                   > std::pair(b.value(rq).toString(), b.value(djh).toString());
-        case DocumentView::Lines:
-            return std::pair(a.value(rq).toString(), a.value(djh).toString())
-                   < std::pair(b.value(rq).toString(), b.value(djh).toString());
-        case DocumentView::ByGoods: return a.value(goods).toString() < b.value(goods).toString();
-        }
-        return false;
-    });
-}
 
 // The profit and its rate, which the ledger view keeps hidden; the rate
 // reads as a percentage with two decimals, not as money.
@@ -279,59 +261,13 @@ void showProfitColumns(ViewTable &t)
 } // namespace
 
 // The rows of a view. A return window's one field names the partner or the
-// number; where the kind's views match those apart, the rows of either are
-// put together here, each once.
+// number.
 ViewTable DocumentWindow::queryView(DocumentView view, const ViewFilter &filter) const
 {
-    const QString either = m_queryEither ? m_queryEither->text().trimmed() : QString();
-    if (!m_queryEither || either.isEmpty() || !DocumentViews::keywordCaption(m_kind, view).isEmpty()) {
-        ViewFilter f = filter;
-        if (m_queryEither)
-            f.keyword = either;
-        return DocumentViews::view(m_ctx, m_kind, view, f);
-    }
-    ViewFilter byNumber = filter, byPartner = filter;
-    byNumber.keyword = either;
-    byPartner.partner = either;
-    ViewTable t = DocumentViews::view(m_ctx, m_kind, view, byNumber);
-    const ViewTable partners = DocumentViews::view(m_ctx, m_kind, view, byPartner);
-    if (view != DocumentView::ByGoods) {
-        // Rows whose number holds the key are in the first read already.
-        const int djh = partners.column(u"djh"_s);
-        for (const QVariantList &r : partners.rows)
-            if (!r.value(djh).toString().contains(either))
-                t.rows << r;
-    } else {
-        // Per goods: the number's sums and the partner's, less what both count.
-        ViewFilter both = byNumber;
-        both.partner = either;
-        const ViewTable common = DocumentViews::view(m_ctx, m_kind, view, both);
-        const int goods = t.column(u"g_sn"_s);
-        const QStringList summed{u"sl"_s, u"zje"_s};
-        auto add = [&](const ViewTable &from, int sign) {
-            for (const QVariantList &r : from.rows) {
-                int at = -1;
-                for (int i = 0; i < t.rows.size(); ++i)
-                    if (t.rows[i].value(goods) == r.value(goods))
-                        at = i;
-                if (at < 0) {
-                    t.rows << r;
-                    continue;
-                }
-                for (const QString &field : summed) {
-                    const int c = t.column(field);
-                    if (c < 0)
-                        continue;
-                    const Decimal v = Decimal::fromVariant(r.value(c));
-                    t.rows[at][c] = (Decimal::fromVariant(t.rows[at].value(c)) + (sign < 0 ? -v : v)).toVariant();
-                }
-            }
-        };
-        add(partners, 1);
-        add(common, -1);
-    }
-    sortMerged(t, view);
-    return t;
+    ViewFilter f = filter;
+    if (m_queryEither)
+        f.partnerOrNumber = m_queryEither->text();
+    return DocumentViews::view(m_ctx, m_kind, view, f);
 }
 
 ViewFilter DocumentWindow::queryFilter() const
@@ -357,7 +293,7 @@ void DocumentWindow::searchQuery()
     grid->setFilterText(QString());
     if (!runGuarded(this, [&] {
             ViewTable t = queryView(m_view, queryFilter());
-            if (m_profitShown)
+            if (m_profitAction && m_profitAction->isChecked())
                 showProfitColumns(t);
             grid->showTable(t);
         }))

@@ -16,8 +16,6 @@
 #include "ui/settings/GuardedAction.h"
 #include "spreadsheet/WorkbookWriter.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 
 #include <QEvent>
 #include <QFrame>
@@ -96,14 +94,8 @@ StatisticsWindow::StatisticsWindow(Context &ctx, StatisticsView view, QWidget *p
     // Pages load as the grid scrolls; the footer and the chart cover every row.
     m_grid->setFetchAll(false);
     m_grid->setModel(m_model);
-    m_grid->setExportHandler([this](DataGrid &, QWidget *parentWidget) {
-        QString path = QFileDialog::getSaveFileName(parentWidget, u"导出"_s, QString(), u"(*.xls)"_s);
-        if (path.isEmpty())
-            return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += u".xls"_s;
-        runGuarded(parentWidget, [&] { exportTo(path); });
-    });
+    // The grid asks for the file; the export holds every row, loaded or not.
+    m_grid->setExportWriter([this](const QString &path) { exportTo(path); });
     setupGridColumns();
     m_tabs->addTab(m_grid, u"明细"_s);
     m_tabs->addTab(m_chart, u"图表"_s);
