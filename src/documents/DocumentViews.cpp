@@ -697,6 +697,25 @@ QString dateCaption(const DocumentKind &k)
     return k.lineFlag < 0 ? u"退回日期"_s : u"领用日期"_s;
 }
 
+// The documents' quantities by number, added exactly over their lines: the
+// documents that `from` (" from <header> h … where …", bound by `params`)
+// selects. A production line counts with its flag, so a rework return's
+// lines take away.
+QHash<QString, Decimal> lineQuantities(Context &ctx, const DocumentKind &k, const QString &from,
+                                       const SqlParams &params)
+{
+    const QString sign = familyOf(k) == ViewFamily::Production ? u"l.sc_flag"_s : u"1"_s;
+    QSqlQuery q = ctx.db.openSelect(u"select l.gl_djh, l.%1, %2 from %3 l where l.gl_djh in (select h.gl_djh%4)"_s
+                                        .arg(k.quantityColumn, sign, k.lineTable, from),
+                                    params);
+    QHash<QString, Decimal> zsl;
+    while (q.next()) {
+        const Decimal sl = Decimal::fromVariant(q.value(1));
+        zsl[q.value(0).toString()] += q.value(2).toInt() < 0 ? -sl : sl;
+    }
+    return zsl;
+}
+
 ViewTable requisitionDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f)
 {
     const bool back = k.lineFlag < 0;
@@ -713,12 +732,7 @@ ViewTable requisitionDocuments(Context &ctx, const DocumentKind &k, const ViewFi
     addPartnerOrNumber({u"h.de_sn"_s, u"d.de_name"_s}, u"h.gl_djh"_s, f, where, params);
     addContains({u"h.gl_djh"_s}, f.keyword, where, params);
     const QString from = u" from jxc_bmlyd h left join jxc_dept d on d.de_sn = h.de_sn"_s + whereOf(where);
-    // The documents' quantities, added exactly.
-    QHash<QString, Decimal> zsl;
-    QSqlQuery lines = ctx.db.openSelect(
-        u"select l.gl_djh, l.ly_sl from jxc_bmlysp l where l.gl_djh in (select h.gl_djh"_s + from + u")"_s, params);
-    while (lines.next())
-        zsl[lines.value(0).toString()] += Decimal::fromVariant(lines.value(1));
+    const QHash<QString, Decimal> zsl = lineQuantities(ctx, k, from, params);
     QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.ly_rq as rq, h.ly_zje as zje, h.de_sn as partner_sn, "
                                     "d.de_name as partner_name, h.a_name, h.ly_note as note, h.ly_checker as checker, "
                                     "h.ly_chkrq as chkrq"_s
@@ -747,14 +761,7 @@ ViewTable productionDocuments(Context &ctx, const DocumentKind &k, const ViewFil
     addPartnerOrNumber({u"h.de_sn"_s, u"d.de_name"_s}, u"h.gl_djh"_s, f, where, params);
     addContains({u"h.gl_djh"_s}, f.keyword, where, params);
     const QString from = u" from jxc_scrkd h left join jxc_dept d on d.de_sn = h.de_sn"_s + whereOf(where);
-    QHash<QString, Decimal> zsl;
-    QSqlQuery lines = ctx.db.openSelect(
-        u"select l.gl_djh, l.sc_sl, l.sc_flag from jxc_scrksp l where l.gl_djh in (select h.gl_djh"_s + from + u")"_s,
-        params);
-    while (lines.next()) {
-        const Decimal sl = Decimal::fromVariant(lines.value(1));
-        zsl[lines.value(0).toString()] += lines.value(2).toInt() < 0 ? -sl : sl;
-    }
+    const QHash<QString, Decimal> zsl = lineQuantities(ctx, k, from, params);
     QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.sc_rq as rq, h.sc_sfje as zje, h.de_sn as partner_sn, "
                                     "d.de_name as partner_name, h.a_name, h.sc_note as note, h.sc_checker as checker, "
                                     "h.sc_chkrq as chkrq"_s
@@ -788,11 +795,7 @@ ViewTable requisitionPending(Context &ctx, const DocumentKind &k, const ViewFilt
     addContains({u"h.de_sn"_s, u"d.de_name"_s}, f.partner, where, params);
     addContains({u"h.gl_djh"_s, u"h.ly_note"_s}, f.keyword, where, params);
     const QString from = u" from jxc_bmlyd h left join jxc_dept d on d.de_sn = h.de_sn"_s + whereOf(where);
-    QHash<QString, Decimal> zsl;
-    QSqlQuery lines = ctx.db.openSelect(
-        u"select l.gl_djh, l.ly_sl from jxc_bmlysp l where l.gl_djh in (select h.gl_djh"_s + from + u")"_s, params);
-    while (lines.next())
-        zsl[lines.value(0).toString()] += Decimal::fromVariant(lines.value(1));
+    const QHash<QString, Decimal> zsl = lineQuantities(ctx, k, from, params);
     QSqlQuery q = ctx.db.openSelect(u"select h.gl_djh as djh, h.ly_rq as rq, h.ly_zje as zje, h.de_sn as partner_sn, "
                                     "d.de_name as partner_name, h.a_name, h.ly_note as note"_s
                                         + from + u" order by h.id"_s,
