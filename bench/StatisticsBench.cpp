@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -94,15 +95,20 @@ void statisticsScenario(BenchRun &run)
         benchFigure(name + QStringLiteral("_totals_first_page"), viewMs, QStringLiteral("ms"));
         benchFigure(name + QStringLiteral("_baseline"), baseMs, QStringLiteral("ms"));
         benchFigure(name + QStringLiteral("_full_read"), benchMedian(fullRead), QStringLiteral("ms"));
-        // The floating sums of the hand-written query, rounded back to four
-        // decimals, must agree with the exact ones, and the database's exact
-        // sums with those of the rows read one by one.
-        const HandTotals exact{totals.count, totals.quantity, totals.amount,
-                               info.margins ? totals.costAmount : Decimal()};
-        const bool same = exact == hand && totals.count == fullTotals.count && totals.quantity == fullTotals.quantity
-            && totals.amount == fullTotals.amount && totals.costAmount == fullTotals.costAmount
-            && totals.profit == fullTotals.profit;
+        // The database's exact sums must equal those of the rows read one by
+        // one, and count the rows the hand-written query counts. Its floating
+        // sums drift from the exact ones once a year holds a million rows
+        // (0.0001 in a sum of 3.6 billion at 10,000,000 rows): that drift is
+        // printed, not counted as a mismatch.
+        const bool same = totals.count == hand.count && totals.count == fullTotals.count
+            && totals.quantity == fullTotals.quantity && totals.amount == fullTotals.amount
+            && totals.costAmount == fullTotals.costAmount && totals.profit == fullTotals.profit;
         benchFigure(name + QStringLiteral("_mismatch"), same ? 0 : 1, QStringLiteral("views"));
+        Decimal drift;
+        for (const Decimal d : {hand.quantity - totals.quantity, hand.amount - totals.amount,
+                                info.margins ? hand.costAmount - totals.costAmount : Decimal()})
+            drift = std::max(drift, d < Decimal() ? Decimal() - d : d);
+        benchFigure(name + QStringLiteral("_float_drift"), drift.toDouble(), QStringLiteral("yuan"));
         benchRatio(name + QStringLiteral("_totals_first_page_ratio"), viewMs / baseMs);
     }
 }
