@@ -20,6 +20,8 @@ private slots:
     void listedAndRefused();
     void everyKindsViews_data();
     void everyKindsViews();
+    void returnKey_data();
+    void returnKey();
 };
 
 namespace {
@@ -230,4 +232,45 @@ void TestDocReport::everyKindsViews()
 }
 
 QTEST_GUILESS_MAIN(TestDocReport)
+void TestDocReport::returnKey_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("key"); // "own date": the number stem of the own supplier's return
+    QTest::addColumn<QStringList>("numbers");
+
+    QTest::newRow("docs by partner") << "purchase-return-docs" << "远方" << QStringList{"far"};
+    QTest::newRow("lines by partner") << "purchase-return-lines" << "YFSH" << QStringList{"far"};
+    QTest::newRow("docs by number") << "purchase-return-docs" << "own date" << QStringList{"own"};
+    QTest::newRow("neither") << "purchase-return-docs" << "无此单" << QStringList{};
+}
+
+// A purchase return's --key is its window's one field: the supplier or the number.
+void TestDocReport::returnKey()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, key);
+    QFETCH(QStringList, numbers);
+    TestHome home;
+    Context &ctx = home.ctx();
+    ctx.settings.params.insert(QStringLiteral("cs_ct"), QStringLiteral("0"));
+    const QString g = QStringLiteral("10000001");
+    addGoods(ctx, g, 10, 12);
+    ctx.db.runSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_lwje, ghs_default, ghs_forbid) "
+                                 "values ('100002', '远方商行', 'YFSH', 0, 0, 0)"));
+    const DocumentKind &ct = kind("CT");
+    const QMap<QString, QString> byName{
+        {"own", newDocument(ctx, ct, {{g, 1, 12.0}}, QStringLiteral("2024-03-10"), 0.0, 1)},
+        {"far", newDocument(ctx, ct, {{g, 2, 12.0}}, QStringLiteral("2024-03-12"), 0.0, 1, QStringLiteral("100002"))}};
+    DocumentPosting(ctx, ct).checkDj(byName.values());
+
+    const QString typed = key == QStringLiteral("own date") ? byName.value(QStringLiteral("own")).left(8) : key;
+    const CliResult r = home.cli({QStringLiteral("report"), view, QStringLiteral("--from"), QStringLiteral("2024-03-01"),
+                                  QStringLiteral("--to"), QStringLiteral("2024-03-31"), QStringLiteral("--key"), typed});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = dataLines(r.out);
+    QCOMPARE(lines.size(), numbers.size());
+    for (int i = 0; i < numbers.size(); ++i)
+        QVERIFY2(lines[i].contains(byName.value(numbers[i])), qPrintable(lines[i]));
+}
+
 #include "tst_docreport.moc"
