@@ -231,7 +231,6 @@ void TestDocReport::everyKindsViews()
              qPrintable(written));
 }
 
-QTEST_GUILESS_MAIN(TestDocReport)
 void TestDocReport::returnKey_data()
 {
     QTest::addColumn<QString>("view");
@@ -273,4 +272,5 @@ void TestDocReport::returnKey()
         QVERIFY2(lines[i].contains(byName.value(numbers[i])), qPrintable(lines[i]));
 }
 
+QTEST_GUILESS_MAIN(TestDocReport)
 #include "tst_docreport.moc"
