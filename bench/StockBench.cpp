@@ -1,5 +1,6 @@
 // (e) The stock windows on the generated set: the stock query of every goods
-// and the inventory detail of the last month, each in ms (goal: under 300 ms
+// (its window's first page and footer, and the whole list) and the inventory
+// detail of the last month, each in ms (goal: under 300 ms
 // at 10,000 goods / 1,000,000 rows), with the index that serves each. Each
 // figure comes twice: the time on the clock, and the processor time of this
 // program (_cpu), which is what the query costs on a machine shared with
@@ -16,6 +17,8 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
+#include <span>
 
 namespace {
 
@@ -49,18 +52,36 @@ void stockScenario(BenchRun &run)
         db.queryValue(QStringLiteral("select r_sn from jxc_admin where a_name = ?"), {ctx.session.operatorName});
     QTextStream err(stderr);
 
-    // The stock query: jxc_goods in goods-code order (ix_jxc_goods_g_sn),
-    // each goods' class name from the small class table.
+    // The stock query as its window shows it: the goods of the list in
+    // goods-code order by id (ix_jxc_goods_g_sn alone), the footer's stock
+    // sum in one plain pass over jxc_goods, and the rows of the first page
+    // by id with their class names. The window reads further pages only as
+    // it scrolls.
     qsizetype goods = 0;
-    const BenchTime query = medianMs(run.repeats, [&] { goods = stockQuery(ctx, QString(), QString()).size(); });
+    const BenchTime query = medianMs(run.repeats, [&] {
+        const StockQueryList list = stockQueryList(ctx, QString(), QString());
+        goods = list.goods.size();
+        stockQueryRows(ctx, std::span(list.goods).first(size_t(std::min<qsizetype>(kStockQueryPage, goods))));
+    });
     err << "  e.stock_query plan: "
+        << plan(db, QStringLiteral("select a.id from jxc_goods a where 1 = 1 order by a.g_sn, a.id"), {}) << "; page: "
+        << plan(db,
+                QStringLiteral("select a.g_sn, b.gc_name from jxc_goods a ") + GoodsList::classJoin(QStringLiteral("a"))
+                    + QStringLiteral(" where a.id in (?, ?)"),
+                {1, 2})
+        << '\n';
+    benchFigure(QStringLiteral("e.stock_query_goods"), double(goods), QStringLiteral("goods"));
+    benchFigure(QStringLiteral("e.stock_query"), query, QStringLiteral("ms"));
+    // The whole list in one read, as the command line prints it (and the
+    // window before it read pages).
+    const BenchTime all = medianMs(run.repeats, [&] { goods = stockQuery(ctx, QString(), QString()).size(); });
+    err << "  e.stock_query_all plan: "
         << plan(db,
                 QStringLiteral("select a.g_sn, b.gc_name from jxc_goods a ") + GoodsList::classJoin(QStringLiteral("a"))
                     + QStringLiteral(" order by a.g_sn, a.id"),
                 {})
         << '\n';
-    benchFigure(QStringLiteral("e.stock_query_goods"), double(goods), QStringLiteral("goods"));
-    benchFigure(QStringLiteral("e.stock_query"), query, QStringLiteral("ms"));
+    benchFigure(QStringLiteral("e.stock_query_all"), all, QStringLiteral("ms"));
 
     // The inventory detail of the last month of the set: the month's rows by
     // date (ix_jxc_goodslist_gl_kdrq), already in the report's order.

@@ -9,7 +9,9 @@
 #include "masterdata/GoodsList.h"
 #include "users/Rights.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -37,14 +39,16 @@ QString searchKey(const QString &key)
 
 } // namespace
 
-QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QString &key)
+namespace {
+
+const QString kStockColumns = QStringLiteral(
+    "select a.g_sn, a.g_name, a.hj_name, b.gc_name, a.dw_name, a.gg_name, a.color_name, a.g_zdkc, a.g_kc, a.g_jy, "
+    "a.g_jj, a.g_pjjj, a.g_sj, a.g_jm, a.g_sccs, a.g_bz, a.id ");
+
+// The stock query's condition on the goods alias a.
+QString stockWhere(const QString &classCode, const QString &key, SqlParams &params)
 {
-    requireRight(ctx, QStringLiteral("kcgl"), {3}, QStringLiteral("商品库存查询！"));
-    QString sql = QStringLiteral(
-                      "select a.g_sn, a.g_name, a.hj_name, b.gc_name, a.dw_name, a.gg_name, a.color_name, a.g_zdkc, "
-                      "a.g_kc, a.g_jy, a.g_jj, a.g_pjjj, a.g_sj, a.g_jm, a.g_sccs, a.g_bz ")
-                  + kGoodsWithClass + QStringLiteral(" where 1 = 1");
-    SqlParams params;
+    QString sql = QStringLiteral(" where 1 = 1");
     if (!classCode.isEmpty()) {
         sql += QStringLiteral(" and substr(coalesce(a.gc_sn, ''), 1, ?) = ?");
         params << classCode.size() << classCode;
@@ -55,12 +59,14 @@ QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QS
                + containsAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
                               QStringLiteral("a.gg_name"), QStringLiteral("a.dw_name"), QStringLiteral("a.color_name")},
                              k, params);
-    sql += QStringLiteral(" order by a.g_sn, a.id");
+    return sql;
+}
 
-    // Every goods of the book may be listed (100,000 and more): the values
-    // are read straight from the library rather than as a QVariant each.
+// Every goods of the book may be listed (100,000 and more): the values are
+// read straight from the library rather than as a QVariant each.
+QList<StockQueryRow> readStockRows(RowWalk &q)
+{
     QList<StockQueryRow> rows;
-    RowWalk q(ctx.db, sql, params);
     while (q.next()) {
         StockQueryRow &r = rows.emplace_back();
         r.code = q.text(0);
@@ -79,6 +85,73 @@ QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QS
         r.initials = q.text(13);
         r.origin = q.text(14);
         r.note = q.text(15);
+        r.id = q.int64(16);
+    }
+    return rows;
+}
+
+void requireStockQuery(Context &ctx)
+{
+    requireRight(ctx, QStringLiteral("kcgl"), {3}, QStringLiteral("商品库存查询！"));
+}
+
+} // namespace
+
+QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QString &key)
+{
+    requireStockQuery(ctx);
+    SqlParams params;
+    const QString sql =
+        kStockColumns + kGoodsWithClass + stockWhere(classCode, key, params) + QStringLiteral(" order by a.g_sn, a.id");
+    RowWalk q(ctx.db, sql, params);
+    return readStockRows(q);
+}
+
+StockQueryList stockQueryList(Context &ctx, const QString &classCode, const QString &key)
+{
+    requireStockQuery(ctx);
+    StockQueryList list;
+    SqlParams params;
+    const QString where = stockWhere(classCode, key, params);
+    // In list order through the goods-code index alone; the class name is
+    // not needed to choose or order the goods.
+    RowWalk ids(ctx.db, QStringLiteral("select a.id from jxc_goods a") + where + QStringLiteral(" order by a.g_sn, a.id"),
+                params);
+    while (ids.next())
+        list.goods << ids.int64(0);
+    // The footer's sum in storage order, with no look-up per goods.
+    RowWalk stock(ctx.db, QStringLiteral("select a.g_kc from jxc_goods a") + where, params);
+    while (stock.next())
+        list.stock += stock.decimal(0);
+    return list;
+}
+
+QList<StockQueryRow> stockQueryRows(Context &ctx, std::span<const qint64> goods)
+{
+    requireStockQuery(ctx);
+    QList<StockQueryRow> rows;
+    // Goods ids are bound, a page at a time, and the rows put back in the
+    // order asked for.
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < qsizetype(goods.size()); at += kChunk) {
+        const std::span<const qint64> part =
+            goods.subspan(size_t(at), size_t(std::min<qsizetype>(kChunk, qsizetype(goods.size()) - at)));
+        SqlParams params;
+        QStringList marks;
+        for (const qint64 id : part) {
+            params << id;
+            marks << QStringLiteral("?");
+        }
+        RowWalk q(ctx.db,
+                  kStockColumns + kGoodsWithClass + QStringLiteral(" where a.id in (") + marks.join(QLatin1Char(','))
+                      + QStringLiteral(")"),
+                  params);
+        QHash<qint64, StockQueryRow> byId;
+        for (StockQueryRow &r : readStockRows(q))
+            byId.insert(r.id, std::move(r));
+        for (const qint64 id : part)
+            if (const auto it = byId.constFind(id); it != byId.constEnd())
+                rows << *it;
     }
     return rows;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <span>
 
 struct Context;
 
@@ -30,6 +31,7 @@ struct StockQueryRow
     QString initials;    // 名称简码
     QString origin;      // 产品产地
     QString note;        // 备注
+    qint64 id = 0;       // of the goods (jxc_goods.id), to fetch its row again
 
     // Drawn red: strictly below the minimum, so stock equal to it is fine.
     bool belowMinimum() const { return stock < minStock; }
@@ -40,6 +42,20 @@ struct StockQueryRow
 // specification, unit or colour contains the key; ordered by goods code.
 // Needs kcgl 3.
 QList<StockQueryRow> stockQuery(Context &ctx, const QString &classCode, const QString &key);
+// The stock query for a window that shows the goods a page at a time: the
+// goods of stockQuery in its order, by id, and the footer's sum of
+// "当前库存" over all of them. Needs kcgl 3.
+struct StockQueryList
+{
+    QList<qint64> goods;
+    Decimal stock;
+};
+StockQueryList stockQueryList(Context &ctx, const QString &classCode, const QString &key);
+// How many rows such a window reads at a time.
+constexpr int kStockQueryPage = 200;
+// The rows of these goods (ids from stockQueryList) in the order given; a
+// goods deleted since is left out. Needs kcgl 3.
+QList<StockQueryRow> stockQueryRows(Context &ctx, std::span<const qint64> goods);
 // Whether the purchase-price columns ("预设进价", "平均进价") may be shown (qtcz 13).
 bool stockQueryShowsCost(Context &ctx);
 // The footer's sum of "当前库存".

@@ -99,6 +99,8 @@ private slots:
     void detailFiltersAndOpeningRows();
     void detailReadsThePeriodByDate();
     void stockQueryClassIncludesSubClasses();
+    void stockQueryPagesGiveTheWholeList_data();
+    void stockQueryPagesGiveTheWholeList();
     void movementsListCountRowsNewestFirst();
     void alarmIsStrict();
     void eachReportNeedsItsRight_data();
@@ -236,6 +238,7 @@ void TestStockReports::summaryKeepsManyGoodsApart()
     };
     const QString row = QStringLiteral("insert into jxc_goodslist (gl_flag, gl_kdrq, g_sn, gl_sl, gl_zje, gl_kc, "
                                        "gl_kczje) values (?, ?, ?, ?, ?, ?, ?)");
+    Transaction tx(ctx.db);
     for (int i = n - 1; i >= 0; --i) {
         addGoods(ctx, code(i));
         // i + 1 received before the period at 2 each, then one sold in it;
@@ -247,6 +250,7 @@ void TestStockReports::summaryKeepsManyGoodsApart()
             ctx.db.runSql(row, {QStringLiteral("cj"), QStringLiteral("2024-02-20"), code(i), 0.5, 1, i + 0.5,
                                 2 * i + 1});
     }
+    tx.commit();
     for (const bool driverOnly : {false, true}) {
         RowWalk::setDriverOnly(driverOnly);
         const auto restore = qScopeGuard([] { RowWalk::setDriverOnly(false); });
@@ -394,6 +398,58 @@ void TestStockReports::stockQueryClassIncludesSubClasses()
     const QList<StockQueryRow> keyed = stockQuery(ctx, QString(), QStringLiteral("  M6 "));
     QCOMPARE(keyed.size(), 1);
     QCOMPARE(keyed.first().code, B);
+}
+
+void TestStockReports::stockQueryPagesGiveTheWholeList_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("every goods") << "" << "";
+    QTest::newRow("class with its sub-class") << Parent << "";
+    QTest::newRow("key") << "" << "商品1";
+    QTest::newRow("nothing") << Child << "no such goods";
+}
+
+// The window's way (the list of goods, then their rows a page at a time)
+// gives the rows of the whole query in its order, and the same stock sum.
+// Codes entered out of order and more goods than one read binds make the
+// order and the pages matter.
+void TestStockReports::stockQueryPagesGiveTheWholeList()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, key);
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+    {
+        Transaction tx(ctx.db);
+        for (int i = 0; i < 1100; ++i)
+            ctx.db.runSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, gc_sn, g_kc) values (?, ?, ?, ?)"),
+                          {QStringLiteral("3%1").arg((i * 7919) % 1100, 5, 10, QLatin1Char('0')),
+                           QStringLiteral("商品%1").arg(i), i % 2 ? Parent : QString(), 0.0001 * i});
+        tx.commit();
+    }
+    const QList<StockQueryRow> whole = stockQuery(ctx, cls, key);
+    const StockQueryList list = stockQueryList(ctx, cls, key);
+    QCOMPARE(list.goods.size(), whole.size());
+    QCOMPARE(list.stock, stockQueryTotal(whole));
+
+    QList<StockQueryRow> paged;
+    for (qsizetype at = 0; at < list.goods.size(); at += 700)
+        paged += stockQueryRows(ctx, std::span(list.goods).subspan(size_t(at),
+                                                                   size_t(std::min<qsizetype>(700, list.goods.size() - at))));
+    QCOMPARE(paged.size(), whole.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        QCOMPARE(paged.at(i).code, whole.at(i).code);
+        QCOMPARE(paged.at(i).className, whole.at(i).className);
+        QCOMPARE(paged.at(i).stock, whole.at(i).stock);
+    }
+
+    // A goods deleted after the list was read is left out of its page.
+    if (!whole.isEmpty()) {
+        ctx.db.runSql(QStringLiteral("delete from jxc_goods where id = ?"), {list.goods.first()});
+        QCOMPARE(stockQueryRows(ctx, std::span(list.goods).first(1)).size(), 0);
+    }
 }
 
 void TestStockReports::movementsListCountRowsNewestFirst()

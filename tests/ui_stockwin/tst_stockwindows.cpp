@@ -110,6 +110,7 @@ private slots:
     void queryFiltersByClassAndMarksRowsBelowMinimum_data();
     void queryFiltersByClassAndMarksRowsBelowMinimum();
     void queryKeyNarrowsLoadedRows();
+    void queryReadsPagesButFootsTheWholeList();
     void movementsFollowTheDocumentFilter();
     void alarmOpensAfterLoginWithRowsStrictlyBelow();
     void summaryShowsTheLogicRows_data();
@@ -169,6 +170,55 @@ void TestStockWindows::queryKeyNarrowsLoadedRows()
     w.search();
     QCOMPARE(w.grid()->filterModel()->filterKey(), QString());
     QCOMPARE(column(w.grid(), u"商品编号"_s), QStringList{B});
+}
+
+// More goods than a page: the grid starts with one page, the footer counts
+// and sums every goods; scrolling reads the next page; the key filter, print
+// and export work on the whole list.
+void TestStockWindows::queryReadsPagesButFootsTheWholeList()
+{
+    Context &ctx = m_home->ctx();
+    const int extra = kStockQueryPage + 50;
+    {
+        Transaction tx(ctx.db);
+        for (int i = 0; i < extra; ++i)
+            ctx.db.runSql(u"insert into jxc_goods (g_sn, g_name, g_kc) values (?, ?, 0.5)"_s,
+                          {u"2%1"_s.arg(i, 7, 10, QLatin1Char('0')), u"件%1"_s.arg(i)});
+        tx.commit();
+    }
+    const int all = extra + 4;  // with A, B, C and the fixture's goods 00000000
+    const StockQueryList list = stockQueryList(ctx, QString(), QString());
+    QCOMPARE(list.goods.size(), all);
+
+    TF_Kccx w(ctx);
+    w.show();
+    QCOMPARE(w.grid()->rowCount(), kStockQueryPage);
+    QCOMPARE(w.grid()->footerText(u"商品编号"_s), u"记录数：%1"_s.arg(all));
+    const QString stockFooter = w.grid()->footerText(u"当前库存"_s);
+    QCOMPARE(list.stock, stockQueryTotal(stockQuery(ctx, QString(), QString())));
+
+    w.grid()->view()->scrollToBottom();
+    QTRY_COMPARE(w.grid()->rowCount(), all);
+    QCOMPARE(w.grid()->sum(u"当前库存"_s), list.stock);
+    QCOMPARE(w.grid()->footerText(u"当前库存"_s), stockFooter);
+
+    w.search();
+    QCOMPARE(w.grid()->rowCount(), kStockQueryPage);
+    // One goods of the second page matches the key: it is found.
+    QTest::keyClicks(w.keyEdit(), u"0249"_s);
+    QCOMPARE(column(w.grid(), u"商品编号"_s), QStringList{u"20000249"_s});
+    QCOMPARE(w.grid()->footerText(u"商品编号"_s), u"记录数：1"_s);
+    // Cleared, the footer is the whole list's again.
+    w.keyEdit()->clear();
+    QTest::keyClick(w.keyEdit(), Qt::Key_Backspace);
+    QCOMPARE(w.grid()->footerText(u"商品编号"_s), u"记录数：%1"_s.arg(all));
+
+    // Export writes every goods, not the page read.
+    w.search();
+    int exported = 0;
+    w.grid()->setExportHandler([&](DataGrid &grid, QWidget *) { exported = grid.sheetData().rows.size(); });
+    w.exportList();
+    QCOMPARE(exported, all);
 }
 
 void TestStockWindows::movementsFollowTheDocumentFilter()

@@ -11,15 +11,17 @@
 #include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 
+#include <QAbstractTableModel>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QAbstractTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <span>
 
 using namespace Qt::StringLiterals;
 using namespace stockwin;
@@ -32,20 +34,59 @@ const QStringList kHeadings = {u"商品编号"_s, u"商品名称"_s, u"所在货
 
 } // namespace
 
-// The rows as the logic read them, shown as they are: a book of 100,000
-// goods would otherwise become 1,600,000 items before the grid appears.
+// The goods of the query, their rows read a page at a time as the view
+// scrolls: a book of 100,000 goods would otherwise be read whole, and become
+// 1,600,000 items, before the grid appears. The rows are shown as the logic
+// read them.
 class StockQueryModel : public QAbstractTableModel
 {
 public:
-    explicit StockQueryModel(QObject *parent) : QAbstractTableModel(parent) {}
+    StockQueryModel(Context &ctx, QWidget *window) : QAbstractTableModel(window), m_ctx(ctx), m_window(window) {}
 
-    // Shares the list (no copy of the rows).
-    void setRows(const QList<StockQueryRow> &rows, const QBrush &red)
+    // The goods of a search; their first page is read at once.
+    void setGoods(const QList<qint64> &goods, const QBrush &red)
     {
         beginResetModel();
-        m_rows = rows;
+        m_goods = goods;
+        m_read = 0;
+        m_rows.clear();
         m_red = red;
         endResetModel();
+        fetchMore({});
+    }
+
+    // Reads the rows not yet read (to print, export or filter them all).
+    void fetchAll()
+    {
+        while (canFetchMore({}))
+            fetchMore({});
+    }
+
+    const QList<StockQueryRow> &rows() const { return m_rows; }
+
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && m_read < m_goods.size();
+    }
+
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid() || m_read >= m_goods.size())
+            return;
+        const qsizetype n = std::min<qsizetype>(kStockQueryPage, m_goods.size() - m_read);
+        QList<StockQueryRow> page;
+        const std::span<const qint64> ids(m_goods.constData() + m_read, size_t(n));
+        // A failed read stops the paging: the rows read so far stay.
+        if (!runGuarded(m_window, [&] { page = stockQueryRows(m_ctx, ids); })) {
+            m_read = m_goods.size();
+            return;
+        }
+        m_read += n;
+        if (page.isEmpty())
+            return;
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
+        m_rows += page;
+        endInsertRows();
     }
 
     int rowCount(const QModelIndex &parent = {}) const override
@@ -101,13 +142,17 @@ public:
     }
 
 private:
+    Context &m_ctx;
+    QWidget *m_window;
+    QList<qint64> m_goods;  // of the search, in list order
+    qsizetype m_read = 0;   // how many of them were read
     QList<StockQueryRow> m_rows;
     QBrush m_red;
 };
 
 TF_Kccx::TF_Kccx(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_classField(new ClassField(this)), m_key(new QLineEdit(this)),
-      m_panel(new ClassPanel(this)), m_grid(new DataGrid(this)), m_model(new StockQueryModel(this))
+      m_panel(new ClassPanel(this)), m_grid(new DataGrid(this)), m_model(new StockQueryModel(ctx, this))
 {
     setObjectName(u"TF_Kccx"_s);
     setWindowTitle(u"库存查询"_s);
@@ -137,6 +182,7 @@ TF_Kccx::TF_Kccx(Context &ctx, QWidget *parent)
     connect(m_panel, &ClassPanel::chosen, this, &TF_Kccx::chooseClass);
 
     m_grid->setObjectName(u"grid"_s);
+    m_grid->setFetchAll(false);
     m_grid->setModel(m_model);
     m_grid->setCountCaption(u"记录数："_s, u"商品编号"_s);
     m_grid->setSumColumns({u"当前库存"_s});
@@ -189,21 +235,40 @@ void TF_Kccx::showEvent(QShowEvent *event)
 void TF_Kccx::search()
 {
     m_grid->setFilterText(QString());
-    QList<StockQueryRow> rows;
-    if (runGuarded(this, [&] { rows = stockQuery(m_ctx, m_classCode, m_key->text()); }))
-        m_rows = rows;
-    fill();
+    StockQueryList list;
+    if (runGuarded(this, [&] { list = stockQueryList(m_ctx, m_classCode, m_key->text()); })) {
+        m_count = list.goods.size();
+        m_stock = list.stock;
+        fill(list.goods);
+    }
 }
 
-void TF_Kccx::fill()
+const QList<StockQueryRow> &TF_Kccx::rows() const
+{
+    return m_model->rows();
+}
+
+void TF_Kccx::fill(const QList<qint64> &goods)
 {
     const bool cost = stockQueryShowsCost(m_ctx);
     m_grid->setHiddenColumns(cost ? QStringList() : QStringList{u"预设进价"_s, u"平均进价"_s});
     applyMoneyColumnFormat(m_grid, {u"预设进价"_s, u"平均进价"_s, u"预设售价"_s}, m_ctx.settings.moneyDecimals);
     applyQtyColumnFormat(m_grid, {u"最低库存"_s, u"当前库存"_s}, m_ctx.settings.quantityDecimals);
 
-    m_model->setRows(m_rows, attentionBrush(m_grid->view()));
-    m_grid->refreshFooter();
+    m_model->setGoods(goods, attentionBrush(m_grid->view()));
+    showListTotals();
+}
+
+// The footer of the whole list, as the logic summed it: the grid holds only
+// the pages read so far.
+void TF_Kccx::showListTotals()
+{
+    m_grid->setFooterTotals(m_count, {{u"当前库存"_s, m_stock}});
+}
+
+void TF_Kccx::readAllRows()
+{
+    m_model->fetchAll();
 }
 
 bool TF_Kccx::rowMarked(int sourceRow) const
@@ -222,11 +287,11 @@ void TF_Kccx::chooseClass(const QString &code, const QString &name)
 TF_Kccx_Mx *TF_Kccx::showMovements(bool modal)
 {
     const int row = m_grid->currentRow();
-    if (m_grid->rowCount() == 0 || row < 0 || row >= m_rows.size())
+    if (m_grid->rowCount() == 0 || row < 0 || row >= rows().size())
         return nullptr;
     if (!m_movements)
         m_movements = new TF_Kccx_Mx(m_ctx, this);
-    m_movements->setGoods(m_rows.at(row).code, m_rows.at(row).name);
+    m_movements->setGoods(rows().at(row).code, rows().at(row).name);
     if (modal)
         m_movements->exec();
     else
@@ -238,6 +303,7 @@ void TF_Kccx::printList()
 {
     if (m_grid->rowCount() == 0)
         return;
+    readAllRows();
     // The rows the grid shows now, in its order.
     ListReport list;
     list.title = u"配件基本信息"_s;
@@ -247,7 +313,7 @@ void TF_Kccx::printList()
     const QAbstractItemModel *shown = m_grid->view()->model();
     for (int i = 0; i < shown->rowCount(); ++i) {
         const int row = m_grid->filterModel()->mapToSource(shown->index(i, 0)).row();
-        const StockQueryRow &r = m_rows.at(row);
+        const StockQueryRow &r = rows().at(row);
         list.rows << QVariantList{r.code, r.name, r.className, r.unit, r.spec, r.origin, r.note};
     }
     const PrintJob job = buildListReport(list);
@@ -256,6 +322,7 @@ void TF_Kccx::printList()
 
 void TF_Kccx::exportList()
 {
+    readAllRows();
     m_grid->exportRows(this);
 }
 
@@ -270,8 +337,18 @@ void TF_Kccx::reject()
 
 bool TF_Kccx::eventFilter(QObject *watched, QEvent *event)
 {
-    // Each key released in the key field narrows the loaded rows at once.
-    if (watched == m_key && event->type() == QEvent::KeyRelease)
-        m_grid->setFilterText(m_key->text().trimmed());
+    // Each key released in the key field narrows the rows of the last search
+    // at once, all of them: the footer then counts and sums the rows shown.
+    if (watched == m_key && event->type() == QEvent::KeyRelease) {
+        const QString key = m_key->text().trimmed();
+        if (key.isEmpty()) {
+            m_grid->setFilterText(key);
+            showListTotals();
+        } else {
+            readAllRows();
+            m_grid->clearFooterTotals();
+            m_grid->setFilterText(key);
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }

@@ -29,7 +29,8 @@ public:
     stockwin::ClassPanel *classPanel() const { return m_panel; }
     QLineEdit *keyEdit() const { return m_key; }
     QLineEdit *classEdit() const;
-    const QList<StockQueryRow> &rows() const { return m_rows; }
+    // The rows read so far: the list is read a page at a time as it scrolls.
+    const QList<StockQueryRow> &rows() const;
     // Whether a row of the grid (source row) is drawn in the warning colour.
     bool rowMarked(int sourceRow) const;
 
@@ -50,7 +51,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fill();
+    void fill(const QList<qint64> &goods);
+    void showListTotals();
+    void readAllRows();
 
     Context &m_ctx;
     stockwin::ClassField *m_classField;
@@ -60,5 +63,6 @@ private:
     StockQueryModel *m_model;
     TF_Kccx_Mx *m_movements = nullptr;
     QString m_classCode;
-    QList<StockQueryRow> m_rows;
+    qint64 m_count = 0;  // goods of the last search
+    Decimal m_stock;     // their stock
 };
