@@ -141,7 +141,8 @@ PartnerMatch partnerJoin(const DocumentKind &k)
     m.join = u" left join %1 p on p.%2 = h.%3"_s.arg(k.partnerTable(), k.partnerCodeColumn(), k.partnerColumn);
     m.nameColumn = u"p."_s + k.partnerNameColumn();
     const QString initials = partnerInitialsColumn(k);
-    m.exprs = partnerExprs(k, u"h."_s + k.partnerColumn, m.nameColumn, initials.isEmpty() ? QString() : u"p."_s + initials);
+    m.exprs = partnerExprs(k, u"h."_s + k.partnerColumn, m.nameColumn,
+                           initials.isEmpty() ? QString() : u"p."_s + initials);
     return m;
 }
 
