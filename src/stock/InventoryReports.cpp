@@ -244,7 +244,8 @@ private:
 
         explicit Key(std::string_view code) : size(quint32(code.size()))
         {
-            std::memcpy(&head, code.data(), std::min<size_t>(8, code.size()));
+            if (!code.empty())  // a NULL code comes as no bytes at all
+                std::memcpy(&head, code.data(), std::min<size_t>(8, code.size()));
             hash = code.size() <= 8 ? size_t(mix(head ^ (quint64(size) << 59))) : std::hash<std::string_view>{}(code);
         }
     };
