@@ -121,6 +121,7 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(Context &ctx, QWidget *parent) : QDialog(pare
     chosen->addWidget(m_className, 1);
     oneLayout->addLayout(chosen);
     m_tree = new QTreeWidget(one);
+    m_tree->setObjectName(QStringLiteral("tree_Class"));
     m_tree->setHeaderHidden(true);
     oneLayout->addWidget(m_tree, 1);
     oneLayout->addWidget(line(QStringLiteral("说明：每次只能导入一个类别的商品。"), one));
