@@ -48,6 +48,10 @@ struct InventoryDetailRow
     QString note;       // 备注
 };
 
+// Rows are texts and exact numbers, moved as bytes when a list of 100,000
+// and more grows.
+Q_DECLARE_TYPEINFO(InventoryDetailRow, Q_RELOCATABLE_TYPE);
+
 // The footer sums of the detail's quantity and amount columns.
 struct InventoryDetailTotals
 {
@@ -75,6 +79,8 @@ struct InventorySummaryRow
     Decimal outQuantity, outAmount;           // 本期出库
     Decimal closingQuantity, closingAmount;   // 期末存量
 };
+
+Q_DECLARE_TYPEINFO(InventorySummaryRow, Q_RELOCATABLE_TYPE);
 
 struct InventorySummaryTotals
 {

@@ -37,6 +37,9 @@ struct StockQueryRow
     bool belowMinimum() const { return stock < minStock; }
 };
 
+// Texts and exact numbers, moved as bytes when a list of every goods grows.
+Q_DECLARE_TYPEINFO(StockQueryRow, Q_RELOCATABLE_TYPE);
+
 // The goods whose class code begins with `classCode` (empty: the root, every
 // goods, disabled ones included) and whose code, name, initials,
 // specification, unit or colour contains the key; ordered by goods code.
