@@ -161,14 +161,26 @@ void addContains(const QStringList &exprs, const QString &text, QStringList &whe
     where << u"("_s + any.join(u" or "_s) + u")"_s;
 }
 
+// The partner's texts a clerk types into a return's one field: its name and
+// initials, never its code (the partner codes are the `*_sn` columns).
+QStringList namesOnly(const QStringList &exprs)
+{
+    QStringList names;
+    for (const QString &e : exprs)
+        if (!e.endsWith(u"_sn"_s))
+            names << e;
+    return names;
+}
+
 // The filter's partner texts: `partner` in the partner's `exprs` (code, name,
-// initials), `partnerOrNumber` in them or the document number `numberExpr`.
-// Either is one condition, so a document that matches twice is found once.
+// initials), `partnerOrNumber` in its name or initials or the document number
+// `numberExpr`. Either is one condition, so a document that matches twice is
+// found once.
 void addPartnerOrNumber(const QStringList &exprs, const QString &numberExpr, const ViewFilter &f, QStringList &where,
                         SqlParams &params)
 {
     addContains(exprs, f.partner, where, params);
-    addContains(QStringList(exprs) << numberExpr, f.partnerOrNumber, where, params);
+    addContains(namesOnly(exprs) << numberExpr, f.partnerOrNumber, where, params);
 }
 
 // A sales return's one key: the number or the customer's name or initials
@@ -323,7 +335,10 @@ ViewTable linesView(Context &ctx, const DocumentKind &k, const ViewFilter &f)
         join = u" left join %1 p on p.%2 = gl.ghs_sn"_s.arg(k.partnerTable(), k.partnerCodeColumn());
         initials = u"p."_s + partnerInitialsColumn(k);
     }
-    addPartnerOrNumber(partnerExprs(k, u"gl.ghs_sn"_s, u"gl.ghs_name"_s, initials), u"gl.gl_djh"_s, f, where, params);
+    addContains(partnerExprs(k, u"gl.ghs_sn"_s, u"gl.ghs_name"_s, initials), f.partner, where, params);
+    // The ledger rows carry the partner's name; the one field of a return
+    // finds them by that name or the number.
+    addContains({u"gl.ghs_name"_s, u"gl.gl_djh"_s}, f.partnerOrNumber, where, params);
     addContains({u"gl.gl_djh"_s}, f.keyword, where, params);
     QSqlQuery q = ctx.db.openSelect(kLedgerSelect + join + u" where "_s + where.join(u" and "_s) + u" order by gl.id"_s,
                                     params);

@@ -238,7 +238,9 @@ void TestDocReport::returnKey_data()
     QTest::addColumn<QStringList>("numbers");
 
     QTest::newRow("docs by partner") << "purchase-return-docs" << "远方" << QStringList{"far"};
-    QTest::newRow("lines by partner") << "purchase-return-lines" << "YFSH" << QStringList{"far"};
+    QTest::newRow("lines by partner") << "purchase-return-lines" << "远方" << QStringList{"far"};
+    // The ledger rows carry the supplier's name only: initials find none there.
+    QTest::newRow("lines by initials") << "purchase-return-lines" << "YFSH" << QStringList{};
     QTest::newRow("docs by number") << "purchase-return-docs" << "own date" << QStringList{"own"};
     QTest::newRow("neither") << "purchase-return-docs" << "无此单" << QStringList{};
 }

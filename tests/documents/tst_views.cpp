@@ -616,16 +616,23 @@ void TestViews::partnerOrNumber_data()
     QTest::addColumn<QString>("g2Quantity");
 
     // a: 2 × g1 to "远方…"; b: 3 × g1 to the default partner on 03-02; c: 1 × g1
-    // and 4 × g2 on 03-10 to "商行0310", initials "SH0302".
+    // and 4 × g2 on 03-10 to "商行0310", initials "SH0302". The purchase
+    // return's 明细表 (its ledger rows, by row) finds the name or the number,
+    // not the initials.
+    QTest::addColumn<QStringList>("ctLines");
     for (const char *k : {"CT", "XT"}) {
-        QTest::addRow("%s nothing typed", k) << k << "" << QStringList{"c", "b", "a"} << "6" << "4";
-        QTest::addRow("%s partner only", k) << k << "远方" << QStringList{"a"} << "2" << "";
-        QTest::addRow("%s number only", k) << k << "240302" << QStringList{"b"} << "3" << "";
+        QTest::addRow("%s nothing typed", k) << k << "" << QStringList{"c", "b", "a"} << "6" << "4"
+                                             << QStringList{"a", "b", "c", "c"};
+        QTest::addRow("%s partner only", k) << k << "远方" << QStringList{"a"} << "2" << "" << QStringList{"a"};
+        QTest::addRow("%s number only", k) << k << "240302" << QStringList{"b"} << "3" << "" << QStringList{"b"};
         // Number and partner of one document: it counts once in each view.
-        QTest::addRow("%s both in one document", k) << k << "0310" << QStringList{"c"} << "1" << "4";
+        QTest::addRow("%s both in one document", k) << k << "0310" << QStringList{"c"} << "1" << "4"
+                                                    << QStringList{"c", "c"};
         QTest::addRow("%s number of one, partner of another", k)
-            << k << " 0302 " << QStringList{"c", "b"} << "4" << "4";
-        QTest::addRow("%s neither", k) << k << "无此单" << QStringList{} << "" << "";
+            << k << " 0302 " << QStringList{"c", "b"} << "4" << "4" << QStringList{"b"};
+        QTest::addRow("%s neither", k) << k << "无此单" << QStringList{} << "" << "" << QStringList{};
+        // The field reads the partner's name and initials, not its code.
+        QTest::addRow("%s partner code", k) << k << "100003" << QStringList{} << "" << "" << QStringList{};
     }
 }
 
@@ -676,6 +683,13 @@ void TestViews::partnerOrNumber()
         QCOMPARE(valueAt(summary, row, "zje"), Decimal::of(quantity.toLatin1().constData()) * d(price));
     }
     QCOMPARE(column(summary, QStringLiteral("g_sn")), goods);
+    if (kindCode == QLatin1String("CT")) {
+        QFETCH(QStringList, ctLines);
+        QStringList lines;
+        for (const QString &n : ctLines)
+            lines << byName.value(n);
+        QCOMPARE(column(DocumentViews::view(ctx, k, DocumentView::Lines, f), QStringLiteral("djh")), lines);
+    }
 }
 
 void TestViews::salesHistoryOfGoods()
