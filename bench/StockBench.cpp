@@ -91,6 +91,31 @@ void stockScenario(BenchRun &run)
     const BenchTime detail = medianMs(run.repeats, [&] { rows = inventoryDetail(ctx, month).size(); });
     err << "  e.detail_month plan: " << inventoryDetailPlan(ctx, month) << '\n';
     benchFigure(QStringLiteral("e.detail_month_rows"), double(rows), QStringLiteral("rows"));
+    // Not timed: the detail's rows against the plain join of the ledger with
+    // its goods and their classes, row by row.
+    {
+        const QList<InventoryDetailRow> detail = inventoryDetail(ctx, month);
+        QSqlQuery q = db.openSelect(
+            QStringLiteral("select l.gl_kdrq, l.g_sn, g.g_name, g.dw_name, g.gg_name, b.gc_name, l.gl_kc, l.gl_kczje "
+                           "from jxc_goodslist l cross join jxc_goods g ")
+                + GoodsList::classJoin(QStringLiteral("g"))
+                + QStringLiteral(" where g.g_sn = l.g_sn and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
+                                 "and l.gl_flag in ('cj','sc','ct','st','xs','ly','xt','lt','pd','qc') "
+                                 "and (l.gl_flag <> 'qc' or l.gl_sl <> 0) order by l.gl_kdrq, l.id"),
+            {month.from, month.to + QStringLiteral(" 23:59:59")});
+        qsizetype at = 0, mismatches = 0;
+        for (; q.next(); ++at) {
+            const InventoryDetailRow *r = at < detail.size() ? &detail.at(at) : nullptr;
+            if (!r || r->date != q.value(0).toString() || r->code != q.value(1).toString()
+                || r->name != q.value(2).toString() || r->unit != q.value(3).toString()
+                || r->spec != q.value(4).toString() || r->className != q.value(5).toString()
+                || r->balanceQuantity != Decimal::fromVariant(q.value(6))
+                || r->balanceAmount != Decimal::fromVariant(q.value(7)))
+                ++mismatches;
+        }
+        mismatches += std::max<qsizetype>(0, detail.size() - at);
+        benchFigure(QStringLiteral("e.detail_month_mismatches"), double(mismatches), QStringLiteral("rows"));
+    }
     benchFigure(QStringLiteral("e.detail_month"), detail, QStringLiteral("ms"));
 
     // The movements of the busiest goods in that month ("查看明细"): one

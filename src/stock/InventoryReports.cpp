@@ -6,11 +6,13 @@
 #include "masterdata/GoodsList.h"
 #include "users/Rights.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,12 +64,14 @@ const QString &typeText(const FlagSide *side)
 
 const QString kClassOfGoods = GoodsList::classJoin(QStringLiteral("g"));
 
-// The goods filter of both reports, on the goods alias g.
-QString goodsFilter(const InventoryFilter &filter, SqlParams &params)
+// The goods filter of both reports, on the goods alias g. A look-up by goods
+// code must go through the code's index: `byCode` keeps the class's index
+// out, which would otherwise read every goods of the class for each code.
+QString goodsFilter(const InventoryFilter &filter, SqlParams &params, bool byCode = false)
 {
     QString sql;
     if (!filter.classCode.isEmpty()) {
-        sql += QStringLiteral(" and g.gc_sn = ?");
+        sql += byCode ? QStringLiteral(" and +g.gc_sn = ?") : QStringLiteral(" and g.gc_sn = ?");
         params << filter.classCode;
     }
     const QString key = cleanSqlText(filter.key.trimmed());
@@ -84,22 +88,35 @@ QString endOf(const QString &to)
     return to + QStringLiteral(" 23:59:59");
 }
 
-// The detail's statement. The ledger is the outer loop, read through its date
-// index in the report's order; walking the goods first instead would probe
-// the ledger once per goods and sort the period's rows afterwards.
+// The detail's walk over the ledger: read through its date index in the
+// report's order; walking the goods first instead would probe the ledger
+// once per goods and sort the period's rows afterwards. A row without a goods
+// code has no goods to show.
 QString detailStatement(const InventoryFilter &filter, SqlParams &params)
 {
     params = {filter.from, endOf(filter.to)};
-    return QStringLiteral("select b.gc_name, l.gl_djh, l.gl_kdrq, l.g_sn, g.g_name, g.dw_name, l.ghs_name, g.gg_name, "
-                          "l.gl_flag, l.gl_dj, l.gl_sl, l.gl_zje, l.gl_kc, l.gl_pjjj, l.gl_kczje, l.gl_checker, "
-                          "l.gl_chkrq, l.a_name, l.gl_note "
-                          "from jxc_goodslist l cross join jxc_goods g ")
-           + kClassOfGoods
-           + QStringLiteral(" where g.g_sn = l.g_sn and l.gl_kdrq >= ? and l.gl_kdrq <= ? "
-                            "and l.gl_flag in ('cj','sc','ct','st','xs','ly','xt','lt','pd','qc') "
-                            "and (l.gl_flag <> 'qc' or l.gl_sl <> 0)")
-           + goodsFilter(filter, params) + QStringLiteral(" order by l.gl_kdrq, l.id");
+    return QStringLiteral("select l.gl_djh, l.gl_kdrq, l.g_sn, l.ghs_name, l.gl_flag, l.gl_dj, l.gl_sl, l.gl_zje, "
+                          "l.gl_kc, l.gl_pjjj, l.gl_kczje, l.gl_checker, l.gl_chkrq, l.a_name, l.gl_note "
+                          "from jxc_goodslist l where l.gl_kdrq >= ? and l.gl_kdrq <= ? "
+                          "and l.gl_flag in ('cj','sc','ct','st','xs','ly','xt','lt','pd','qc') "
+                          "and (l.gl_flag <> 'qc' or l.gl_sl <> 0) and l.g_sn is not null "
+                          "order by l.gl_kdrq, l.id");
 }
+
+// The goods of one code (the first parameter) that the detail's filter
+// keeps, in the order they were entered, with their class names.
+QString detailGoodsStatement(const InventoryFilter &filter, SqlParams &params)
+{
+    params = {QString()};
+    return QStringLiteral("select b.gc_name, g.g_name, g.dw_name, g.gg_name from jxc_goods g ") + kClassOfGoods
+           + QStringLiteral(" where g.g_sn = ?") + goodsFilter(filter, params, true) + QStringLiteral(" order by g.id");
+}
+
+// What the detail shows of a goods, read once per goods of the period.
+struct DetailGoods
+{
+    QString className, name, unit, spec;
+};
 
 QString queryPlan(Context &ctx, const QString &sql, const SqlParams &params)
 {
@@ -114,9 +131,10 @@ QString queryPlan(Context &ctx, const QString &sql, const SqlParams &params)
 
 QString inventoryDetailPlan(Context &ctx, const InventoryFilter &filter)
 {
-    SqlParams params;
+    SqlParams params, goodsParams;
     const QString sql = detailStatement(filter, params);
-    return queryPlan(ctx, sql, params);
+    const QString goodsSql = detailGoodsStatement(filter, goodsParams);
+    return queryPlan(ctx, sql, params) + QStringLiteral("; goods: ") + queryPlan(ctx, goodsSql, goodsParams);
 }
 
 QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &filter)
@@ -125,42 +143,67 @@ QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &f
     SqlParams params;
     const QString sql = detailStatement(filter, params);
 
+    // Each goods of the period is looked up once, when its first row comes
+    // (a month of a large book is well over 100,000 rows of some 60,000
+    // goods), and its texts are shared by its rows. The goods of a code are
+    // those of the filter, in the order they were entered; a row shows once
+    // for each.
+    SqlParams goodsParams;
+    const QString goodsSql = detailGoodsStatement(filter, goodsParams);
+    std::optional<RowWalk> goodsOf;
+    QHash<QByteArray, QList<DetailGoods>> goodsByCode;
+
     // A month of a large book is well over 100,000 rows: the values are read
     // straight from the library rather than as a QVariant each.
     QList<InventoryDetailRow> rows;
     RowWalk q(ctx.db, sql, params);
     while (q.next()) {
-        InventoryDetailRow &r = rows.emplace_back();
-        r.className = q.text(0);
-        r.number = q.text(1);
-        r.date = q.text(2);
-        r.code = q.text(3);
-        r.name = q.text(4);
-        r.unit = q.text(5);
-        r.partner = q.text(6);
-        r.spec = q.text(7);
-        r.flag = q.text(8);
-        const FlagSide *side = flagSide(r.flag);
-        r.typeText = typeText(side);
-        const Decimal price = q.decimal(9);
-        const Decimal quantity = side->negate ? -q.decimal(10) : q.decimal(10);
-        const Decimal amount = side->negate ? -q.decimal(11) : q.decimal(11);
-        if (side->inbound) {
-            r.inPrice = price;
-            r.inQuantity = quantity;
-            r.inAmount = amount;
-        } else {
-            r.outPrice = price;
-            r.outQuantity = quantity;
-            r.outAmount = amount;
+        const QByteArrayView codeBytes = q.utf8(2);
+        auto found = goodsByCode.constFind(codeBytes.toByteArray());
+        if (found == goodsByCode.constEnd()) {
+            QList<DetailGoods> list;
+            goodsParams[0] = q.text(2);
+            if (goodsOf)
+                goodsOf->rerun(goodsParams);
+            else
+                goodsOf.emplace(ctx.db, goodsSql, goodsParams);
+            while (goodsOf->next())
+                list << DetailGoods{goodsOf->text(0), goodsOf->text(1), goodsOf->text(2), goodsOf->text(3)};
+            found = goodsByCode.insert(codeBytes.toByteArray(), list);
         }
-        r.balanceQuantity = q.decimal(12);
-        r.balancePrice = q.decimal(13);
-        r.balanceAmount = q.decimal(14);
-        r.checker = q.text(15);
-        r.checkDate = q.text(16);
-        r.operatorName = q.text(17);
-        r.note = q.text(18);
+        for (const DetailGoods &goods : *found) {
+            InventoryDetailRow &r = rows.emplace_back();
+            r.className = goods.className;
+            r.number = q.text(0);
+            r.date = q.text(1);
+            r.code = q.text(2);
+            r.name = goods.name;
+            r.unit = goods.unit;
+            r.partner = q.text(3);
+            r.spec = goods.spec;
+            r.flag = q.text(4);
+            const FlagSide *side = flagSide(r.flag);
+            r.typeText = typeText(side);
+            const Decimal price = q.decimal(5);
+            const Decimal quantity = side->negate ? -q.decimal(6) : q.decimal(6);
+            const Decimal amount = side->negate ? -q.decimal(7) : q.decimal(7);
+            if (side->inbound) {
+                r.inPrice = price;
+                r.inQuantity = quantity;
+                r.inAmount = amount;
+            } else {
+                r.outPrice = price;
+                r.outQuantity = quantity;
+                r.outAmount = amount;
+            }
+            r.balanceQuantity = q.decimal(8);
+            r.balancePrice = q.decimal(9);
+            r.balanceAmount = q.decimal(10);
+            r.checker = q.text(11);
+            r.checkDate = q.text(12);
+            r.operatorName = q.text(13);
+            r.note = q.text(14);
+        }
     }
     return rows;
 }

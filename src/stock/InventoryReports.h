@@ -61,8 +61,9 @@ struct InventoryDetailTotals
 // Needs tjgl 1. Ordered by date, then ledger row.
 QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &filter);
 InventoryDetailTotals inventoryDetailTotals(const QList<InventoryDetailRow> &rows);
-// How the engine runs the detail's statement (its query plan, one step per
-// "; "): which index serves it. For the speed figures and their tests.
+// How the engine runs the detail's statements (their query plans, one step
+// per "; "): the walk over the period's rows, then after "goods:" the
+// look-up of each goods. For the speed figures and their tests.
 QString inventoryDetailPlan(Context &ctx, const InventoryFilter &filter);
 
 // One goods in the summary.

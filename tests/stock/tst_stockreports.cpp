@@ -97,6 +97,7 @@ private slots:
     void summaryFilters();
     void detailSidesAndSigns();
     void detailFiltersAndOpeningRows();
+    void detailShowsOnlyRowsOfListedGoods();
     void detailReadsThePeriodByDate();
     void stockQueryClassIncludesSubClasses();
     void stockQueryPagesGiveTheWholeList_data();
@@ -358,6 +359,40 @@ void TestStockReports::detailFiltersAndOpeningRows()
     QVERIFY(inventoryDetail(ctx, range(QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"))).isEmpty());
 }
 
+// Each goods is looked up once and its texts serve all its rows: rows of a
+// goods that is not in the goods list, and a row without a goods code (even
+// with a goods whose code is empty), show nothing; a goods of the key shows
+// every one of its rows, another goods none, in the date order of the rows.
+void TestStockReports::detailShowsOnlyRowsOfListedGoods()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    buildLedger(ctx);
+    ctx.db.runSql(QStringLiteral("insert into jxc_goods (g_sn, g_name) values ('', '无编号')"));
+    const QString row = QStringLiteral("insert into jxc_goodslist (gl_flag, gl_kdrq, g_sn, gl_sl, gl_zje, gl_kc, "
+                                       "gl_kczje) values ('cj', '2024-03-03', ?, 1, 1, 1, 1)");
+    ctx.db.runSql(row, {QStringLiteral("99999999")});
+    ctx.db.runSql(row, {QVariant()});
+
+    const QList<InventoryDetailRow> march =
+        inventoryDetail(ctx, range(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")));
+    QStringList codes, names;
+    for (const InventoryDetailRow &r : march) {
+        codes << r.code;
+        names << r.name;
+    }
+    QCOMPARE(codes, (QStringList{A, B, A, A, A, A, A, A, A, A}));
+    QCOMPARE(names.count(QStringLiteral("商品") + A), 9);
+    QCOMPARE(march.at(1).spec, QStringLiteral("M6"));
+    QCOMPARE(march.at(1).className, QStringLiteral("螺丝"));
+    QCOMPARE(march.at(2).className, QStringLiteral("五金"));
+
+    const QList<InventoryDetailRow> keyed =
+        inventoryDetail(ctx, range(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QString(), B));
+    QCOMPARE(keyed.size(), 1);
+    QCOMPARE(keyed.first().code, B);
+}
+
 // A month's detail reads only that month's rows, through the date index and
 // already in the report's order, rather than every goods' ledger and a sort.
 void TestStockReports::detailReadsThePeriodByDate()
@@ -369,6 +404,8 @@ void TestStockReports::detailReadsThePeriodByDate()
         const QString plan =
             inventoryDetailPlan(ctx, range(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), cls, A));
         QVERIFY2(plan.startsWith(QStringLiteral("SEARCH l USING INDEX ix_jxc_goodslist_gl_kdrq ")), qPrintable(plan));
+        QVERIFY2(plan.contains(QStringLiteral("goods: SEARCH g USING INDEX ix_jxc_goods_g_sn (g_sn=?)")),
+                 qPrintable(plan));
         QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
     }
 }
