@@ -85,8 +85,9 @@ private:
 // by goods, so each batch holds rows from all over the table and its write
 // sweeps every page once: on a 10,000,000-row ledger batches of 262,144
 // fixes swept the table 38 times and took three times the processor time of
-// writing every row once. 2,097,152 fixes (64 MB) sweep it five times.
-constexpr size_t fixBatch = size_t(1) << 21;
+// writing every row once; 2,097,152 fixes (64 MB) swept it five times and
+// took twice that time. 4,194,304 fixes (128 MB) sweep it three times.
+constexpr size_t fixBatch = size_t(1) << 22;
 
 struct StockFix
 {
