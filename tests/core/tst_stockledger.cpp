@@ -66,6 +66,20 @@ private:
         db->runSql(QStringLiteral("delete from jxc_goodslist where gl_djh = ?"), {doc});
     }
 
+    // Every ledger row's running values and every goods' stock and average.
+    QStringList snapshot()
+    {
+        QStringList rows;
+        QSqlQuery q = db->openSelect(QStringLiteral("select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id"));
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                     q.value(2).toString(), q.value(3).toString());
+        QSqlQuery g = db->openSelect(QStringLiteral("select g_sn, g_kc, g_pjjj from jxc_goods order by g_sn"));
+        while (g.next())
+            rows << QStringLiteral("%1 %2 %3").arg(g.value(0).toString(), g.value(1).toString(), g.value(2).toString());
+        return rows;
+    }
+
     Running row(qint64 id)
     {
         QSqlQuery q = db->openSelect(
@@ -257,18 +271,6 @@ private slots:
             QVERIFY(q.next());
             QVERIFY2(q.value(0).toDouble() >= 0, qPrintable(QStringLiteral("negative average at step %1").arg(step)));
         }
-        const auto snapshot = [this] {
-            QStringList rows;
-            QSqlQuery q = db->openSelect(QStringLiteral(
-                "select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id"));
-            while (q.next())
-                rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
-                                                         q.value(2).toString(), q.value(3).toString());
-            QSqlQuery g = db->openSelect(QStringLiteral("select g_kc, g_pjjj from jxc_goods where g_sn = ?"), {goods});
-            g.next();
-            rows << g.value(0).toString() + QLatin1Char(' ') + g.value(1).toString();
-            return rows;
-        };
         const QStringList incremental = snapshot();
         replayStockLedger(*db, QString(), goods, false);
         QCOMPARE(snapshot(), incremental);
@@ -321,19 +323,6 @@ private slots:
                 replay.run(doc, code, false);
             posted << doc;
         }
-        const auto snapshot = [this] {
-            QStringList rows;
-            QSqlQuery q = db->openSelect(QStringLiteral(
-                "select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id"));
-            while (q.next())
-                rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
-                                                         q.value(2).toString(), q.value(3).toString());
-            QSqlQuery g = db->openSelect(QStringLiteral("select g_sn, g_kc, g_pjjj from jxc_goods order by g_sn"));
-            while (g.next())
-                rows << QStringLiteral("%1 %2 %3").arg(g.value(0).toString(), g.value(1).toString(),
-                                                      g.value(2).toString());
-            return rows;
-        };
         const QStringList incremental = snapshot();
         for (const QString &code : codes)
             replayStockLedger(*db, QString(), code, false);

@@ -486,6 +486,23 @@ void TestWidgets::inputFilterDiscardsPunctuation()
     QVERIFY(!isDiscardedInputChar(u':'));
 }
 
+namespace {
+
+// Lays the widgets out one under the other in the dialog, lets Enter move
+// between them, and shows the dialog active.
+bool showWithEnterNavigation(QDialog &dialog, std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+    installEnterNavigation(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+} // namespace
+
 void TestWidgets::enterMovesToNextField()
 {
     QDialog dialog;
@@ -495,15 +512,8 @@ void TestWidgets::enterMovesToNextField()
     auto *second = new QLineEdit(&dialog);
     auto *ok = new QPushButton(u"确定"_s, &dialog);
     ok->setDefault(true);
-    auto *layout = new QVBoxLayout(&dialog);
-    for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(combo), static_cast<QWidget *>(second),
-                       static_cast<QWidget *>(ok)})
-        layout->addWidget(w);
     QSignalSpy clicked(ok, &QPushButton::clicked);
-    installEnterNavigation(&dialog);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(showWithEnterNavigation(dialog, {first, combo, second, ok}));
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), combo);
@@ -522,19 +532,12 @@ void TestWidgets::enterPressesFocusedButton()
     auto *ok = new QPushButton(u"确定(F5)"_s, &dialog);
     auto *cancel = new QPushButton(u"取消(Esc)"_s, &dialog);
     auto *off = new QPushButton(u"删除"_s, &dialog);
-    auto *layout = new QVBoxLayout(&dialog);
-    for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(ok), static_cast<QWidget *>(cancel),
-                       static_cast<QWidget *>(off)})
-        layout->addWidget(w);
     for (QPushButton *b : {ok, cancel, off})
         b->setAutoDefault(false);
     QSignalSpy okClicked(ok, &QPushButton::clicked);
     QSignalSpy cancelClicked(cancel, &QPushButton::clicked);
     QSignalSpy offClicked(off, &QPushButton::clicked);
-    installEnterNavigation(&dialog);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(showWithEnterNavigation(dialog, {field, ok, cancel, off}));
 
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
@@ -580,15 +583,8 @@ void TestWidgets::enterLeavesDateFieldAtOnce()
     auto *after = new QLineEdit(&dialog);
     auto *ok = new QPushButton(u"确定"_s, &dialog);
     ok->setDefault(true);
-    auto *layout = new QVBoxLayout(&dialog);
-    for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(day), static_cast<QWidget *>(after),
-                       static_cast<QWidget *>(ok)})
-        layout->addWidget(w);
     QSignalSpy clicked(ok, &QPushButton::clicked);
-    installEnterNavigation(&dialog);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(showWithEnterNavigation(dialog, {before, day, after, ok}));
 
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Return);
@@ -607,12 +603,7 @@ void TestWidgets::enterWalksThroughDateRangeBar()
 {
     QDialog dialog;
     auto *bar = new DateRangeBar(&dialog);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(bar);
-    installEnterNavigation(&dialog);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(showWithEnterNavigation(dialog, {bar}));
     bar->fromEdit()->setFocus();
     QTest::keyClick(bar->fromEdit(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(QApplication::focusWidget(), bar->toEdit());
