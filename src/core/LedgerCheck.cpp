@@ -8,10 +8,13 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // The check reads each ledger already in replay order (code, date, id, by
@@ -80,14 +83,20 @@ private:
     State m_state = Null;
 };
 
-// Row fixes are written once this many wait: a ledger where every running
-// value is lost would otherwise hold a fix for every row. The walk goes goods
-// by goods, so each batch holds rows from all over the table and its write
-// sweeps every page once: on a 10,000,000-row ledger batches of 262,144
-// fixes swept the table 38 times and took three times the processor time of
-// writing every row once; 2,097,152 fixes (64 MB) swept it five times and
-// took twice that time. 4,194,304 fixes (128 MB) sweep it three times.
-constexpr size_t fixBatch = size_t(1) << 22;
+// Row fixes wait in batches of this many (64 MB of stock fixes): a ledger
+// where every running value is lost would otherwise hold a fix for every row.
+// The walk goes goods by goods, so a batch holds rows from all over the
+// table; writing each batch as it filled swept the table once a batch (five
+// times on a 10,000,000-row ledger), and each sweep writes every page to the
+// log again. Full batches are therefore sorted and set aside in a scratch
+// file, and merged at the end into one front-to-back sweep.
+constexpr size_t fixBatch = size_t(1) << 21;
+size_t g_fixBatch = 0; // tests set a smaller one
+
+size_t repairBatch()
+{
+    return g_fixBatch ? g_fixBatch : fixBatch;
+}
 
 struct StockFix
 {
@@ -99,6 +108,115 @@ struct BalanceFix
 {
     qint64 id;
     Decimal ljje;
+};
+
+// Fixes to write in row order, holding one batch in memory.
+template <class Fix>
+class PendingFixes
+{
+    static_assert(std::is_trivially_copyable_v<Fix>);
+
+public:
+    void add(const Fix &fix)
+    {
+        m_batch.push_back(fix);
+        if (m_batch.size() >= repairBatch())
+            setAside();
+    }
+
+    // Calls write(fix) for every fix in row order, then forgets them.
+    template <class Write>
+    void writeAll(Write write)
+    {
+        sortById(m_batch);
+        if (m_runs.empty()) {
+            for (const Fix &f : m_batch)
+                write(f);
+        } else {
+            merge(write);
+        }
+        m_batch.clear();
+        m_runs.clear();
+        m_file.reset();
+    }
+
+private:
+    struct Run
+    {
+        qint64 next = 0;  // the first record not yet read
+        qint64 left = 0;  // records not yet read
+        std::vector<Fix> buffer;
+        size_t at = 0;
+    };
+    static constexpr qint64 bufferRecords = 65536;
+
+    static void sortById(std::vector<Fix> &fixes)
+    {
+        std::sort(fixes.begin(), fixes.end(), [](const Fix &a, const Fix &b) { return a.id < b.id; });
+    }
+
+    void setAside()
+    {
+        sortById(m_batch);
+        if (!m_file) {
+            m_file = std::make_unique<QTemporaryFile>();
+            if (!m_file->open())
+                throw DbError(QStringLiteral("无法建立临时文件：") + m_file->errorString());
+        }
+        const qint64 first = m_file->size() / qint64(sizeof(Fix));
+        const qint64 bytes = qint64(m_batch.size() * sizeof(Fix));
+        m_file->seek(m_file->size());
+        if (m_file->write(reinterpret_cast<const char *>(m_batch.data()), bytes) != bytes)
+            throw DbError(QStringLiteral("无法写入临时文件：") + m_file->errorString());
+        m_runs.push_back({first, qint64(m_batch.size()), {}, 0});
+        m_batch.clear();
+    }
+
+    // Refills a run's buffer; false when the run is done.
+    bool refill(Run &r)
+    {
+        if (r.at < r.buffer.size())
+            return true;
+        if (r.left == 0)
+            return false;
+        const qint64 n = std::min(r.left, bufferRecords);
+        r.buffer.resize(size_t(n));
+        const qint64 bytes = n * qint64(sizeof(Fix));
+        if (!m_file->seek(r.next * qint64(sizeof(Fix)))
+            || m_file->read(reinterpret_cast<char *>(r.buffer.data()), bytes) != bytes)
+            throw DbError(QStringLiteral("无法读取临时文件：") + m_file->errorString());
+        r.next += n;
+        r.left -= n;
+        r.at = 0;
+        return true;
+    }
+
+    // The runs set aside and the batch in memory hold distinct rows, each in
+    // row order: take the smallest head until all are written.
+    template <class Write>
+    void merge(Write write)
+    {
+        Run memory;
+        memory.buffer = std::move(m_batch);
+        std::vector<Run *> runs;
+        for (Run &r : m_runs)
+            runs.push_back(&r);
+        runs.push_back(&memory);
+        for (;;) {
+            Run *least = nullptr;
+            for (Run *r : runs)
+                if (refill(*r) && (!least || r->buffer[r->at].id < least->buffer[least->at].id))
+                    least = r;
+            if (!least)
+                break;
+            write(least->buffer[least->at++]);
+        }
+        m_batch = std::move(memory.buffer);
+    }
+
+    std::vector<Fix> m_batch;
+    std::vector<Run> m_runs;
+    std::unique_ptr<QTemporaryFile> m_file;
 };
 
 struct ColumnFix
@@ -163,7 +281,7 @@ public:
 
     void checkStock();
     void checkAccounts();
-    // The rest of the fixes; the row fixes are written in batches during the walk.
+    // Writes the fixes the walks found, each table front to back.
     void writeRepairs();
     LedgerCheckSummary summary;
 
@@ -190,8 +308,8 @@ private:
     void writeStockFixes();
     void writeBalanceFixes();
 
-    std::vector<StockFix> m_stockFixes;
-    std::vector<BalanceFix> m_balanceFixes;
+    PendingFixes<StockFix> m_stockFixes;
+    PendingFixes<BalanceFix> m_balanceFixes;
     std::vector<ColumnFix> m_columnFixes;
 };
 
@@ -261,9 +379,7 @@ void Checker::stockRow(GoodsWalk &walk, const RowWalk &q, char effect)
     differs |= report(ledger, walk.code, id, pjjjColumn, Cell(q.value(SPjjj)), state.pjjj);
     differs |= report(ledger, walk.code, id, kczjeColumn, Cell(q.value(SKczje)), state.kczje);
     if (differs && m_repair)
-        m_stockFixes.push_back({id, state});
-    if (m_stockFixes.size() == fixBatch)
-        writeStockFixes();
+        m_stockFixes.add({id, state});
 }
 
 void Checker::finishGoods(const GoodsWalk &walk)
@@ -362,9 +478,7 @@ void Checker::accountRow(PartnerWalk &walk, const RowWalk &q)
         return;
     }
     if (report(ledger, walk.code, id, column, ljje, walk.state.balance) && m_repair)
-        m_balanceFixes.push_back({id, walk.state.balance});
-    if (m_balanceFixes.size() == fixBatch)
-        writeBalanceFixes();
+        m_balanceFixes.add({id, walk.state.balance});
 }
 
 void Checker::finishPartner(const PartnerWalk &walk)
@@ -435,29 +549,20 @@ void Checker::checkAccounts()
     }
 }
 
-// Writing a batch while the walk's cursor is still open is safe: it only
-// touches rows the walk has passed, in columns its index does not hold.
 void Checker::writeStockFixes()
 {
-    // In row order, so the pages are written front to back.
-    std::sort(m_stockFixes.begin(), m_stockFixes.end(),
-              [](const StockFix &a, const StockFix &b) { return a.id < b.id; });
     QSqlQuery rowUpdate = m_db.prepare(
         QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?"));
-    for (const StockFix &f : m_stockFixes)
+    m_stockFixes.writeAll([&](const StockFix &f) {
         Database::exec(rowUpdate, {f.values.kc.toVariant(), f.values.pjjj.toVariant(), f.values.kczje.toVariant(),
                                    f.id});
-    m_stockFixes.clear();
+    });
 }
 
 void Checker::writeBalanceFixes()
 {
-    std::sort(m_balanceFixes.begin(), m_balanceFixes.end(),
-              [](const BalanceFix &a, const BalanceFix &b) { return a.id < b.id; });
     QSqlQuery balanceUpdate = m_db.prepare(QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"));
-    for (const BalanceFix &f : m_balanceFixes)
-        Database::exec(balanceUpdate, {f.ljje.toVariant(), f.id});
-    m_balanceFixes.clear();
+    m_balanceFixes.writeAll([&](const BalanceFix &f) { Database::exec(balanceUpdate, {f.ljje.toVariant(), f.id}); });
 }
 
 void Checker::writeRepairs()
@@ -497,4 +602,9 @@ LedgerCheckSummary checkLedgers(Database &db, bool repair, const LedgerDifferenc
     tx.commit();
     checker.summary.repaired = true;
     return checker.summary;
+}
+
+void setLedgerRepairBatch(size_t fixes)
+{
+    g_fixBatch = fixes;
 }

@@ -43,3 +43,7 @@ using LedgerDifferenceSink = std::function<void(const LedgerDifference &)>;
 // or partner. With repair the replayed values are written, all in one
 // transaction.
 LedgerCheckSummary checkLedgers(Database &db, bool repair, const LedgerDifferenceSink &sink = {});
+
+// Tests: how many row fixes a repair holds in memory before it sets a sorted
+// batch aside (0: the built-in size).
+void setLedgerRepairBatch(size_t fixes);

@@ -163,6 +163,56 @@ private slots:
                  QStringLiteral("90"));
     }
 
+    // A repair holds a batch of fixes in memory and sets full ones aside,
+    // sorted; whatever the batch, every lost value comes back.
+    void repairsEveryRowWhateverTheBatch_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::newRow("all in memory") << 0;
+        QTest::newRow("one fix a batch") << 1;
+        QTest::newRow("three") << 3;
+        QTest::newRow("seven") << 7;
+    }
+
+    void repairsEveryRowWhateverTheBatch()
+    {
+        QFETCH(int, batch);
+        // Rows of the goods and of both partner ledgers interleaved in row
+        // order, so the walk finds their fixes out of row order.
+        for (int day = 3; day <= 12; ++day) {
+            const QString date = QStringLiteral("2024-04-%1").arg(day, 2, 10, QLatin1Char('0'));
+            for (const char *goods : {"10010002", "10010001"})
+                stockRow(day % 3 ? "cj" : "xs", QStringLiteral("D%1%2").arg(day).arg(QLatin1String(goods)), date,
+                         QString::fromLatin1(goods), 2 + day, 1 + day % 4);
+            accountRow(day % 2 ? "kh" : "ghs", date, 10 * day, day);
+        }
+        for (const char *goods : {"10010001", "10010002"})
+            replayStockLedger(*db, QString(), QString::fromLatin1(goods), false);
+        QCOMPARE(check(false), QStringList());
+        const auto stored = [this] {
+            QStringList values;
+            for (const char *sql : {"select id, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id",
+                                    "select id, k_ljje, 0, 0 from jxc_ysyfk order by id"}) {
+                QSqlQuery q = db->openSelect(QLatin1String(sql));
+                while (q.next())
+                    values << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                             q.value(2).toString(), q.value(3).toString());
+            }
+            return values;
+        };
+        const QStringList right = stored();
+        db->runSql(QStringLiteral("update jxc_goodslist set gl_kc = 0, gl_pjjj = 0, gl_kczje = 0 where gl_kdrq <> ''"));
+        db->runSql(QStringLiteral("update jxc_ysyfk set k_ljje = 0"));
+
+        setLedgerRepairBatch(size_t(batch));
+        const auto restore = qScopeGuard([] { setLedgerRepairBatch(0); });
+        LedgerCheckSummary summary;
+        QVERIFY(!check(true, &summary).isEmpty());
+        QVERIFY(summary.repaired);
+        QCOMPARE(stored(), right);
+        QCOMPARE(check(false), QStringList());
+    }
+
     void aReplayStartedLaterGivesWhatAFullReplayGives()
     {
         // The second row's replay reads the first row's stored average 3.3333
