@@ -108,7 +108,7 @@ void statisticsScenario(BenchRun &run)
         for (const Decimal d : {hand.quantity - totals.quantity, hand.amount - totals.amount,
                                 info.margins ? hand.costAmount - totals.costAmount : Decimal()})
             drift = std::max(drift, d < Decimal() ? Decimal() - d : d);
-        benchFigure(name + QStringLiteral("_float_drift"), drift.toDouble(), QStringLiteral("yuan"));
+        benchFigure(name + QStringLiteral("_float_drift"), double(drift.units()), QStringLiteral("ten-thousandths"));
         benchRatio(name + QStringLiteral("_totals_first_page_ratio"), viewMs / baseMs);
     }
 }
