@@ -38,6 +38,13 @@ const QString g1 = u"10000001"_s;
 const QString g2 = u"10000002"_s;
 const QString kit = u"10000009"_s;
 
+// The kit goods, made of two of g1 (which must exist).
+void addKitOfTwoG1(Context &ctx)
+{
+    addGoods(ctx, kit, 5, 0, 0, 99, true);
+    ctx.db.runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values (?,?,2)"_s, {kit, g1});
+}
+
 // The goods picker of the window: each goods through "加入所选商品" and the
 // line dialog (quantity, and the price when given), then "确定(F5)".
 bool pickLines(DocumentWindow &w, const QList<QPair<QString, double>> &lines, std::optional<double> price = {})
@@ -231,8 +238,7 @@ void TestDocwinKinds::kitKeyByWindowAndTab()
     TestHome home;
     Context &ctx = home.ctx();
     addGoods(ctx, g1, 100, 1, 0, 4);
-    addGoods(ctx, kit, 5, 0, 0, 99, true);
-    ctx.db.runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values (?,?,2)"_s, {kit, g1});
+    addKitOfTwoG1(ctx);
     const DocumentKind &k = kind(kindCode.toLatin1().constData());
     DocumentWindow w(ctx, k);
     open(w);
@@ -665,8 +671,7 @@ void TestDocwinKinds::entryTabKeys()
     TestHome home;
     Context &ctx = home.ctx();
     addGoods(ctx, g1, 100, 1, 1, 4);
-    addGoods(ctx, kit, 5, 0, 0, 99, true);
-    ctx.db.runSql(u"insert into jxc_plxx (g_sn, pl_gsn, pl_sl) values (?,?,2)"_s, {kit, g1});
+    addKitOfTwoG1(ctx);
     const DocumentKind &k = kind(kindCode.toLatin1().constData());
     {
         EntryLines entry(ctx, k);

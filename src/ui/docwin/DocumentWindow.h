@@ -124,7 +124,6 @@ private:
     void showDocumentDetail();
     void showGoodsDetail();
     ViewFilter queryFilter() const;
-    ViewTable queryView(DocumentView view, const ViewFilter &filter) const;
     void updateQueryKeyLabel();
     QString failureText(const QString &number, const QString &message) const;
     QString activeQueryNumber() const;

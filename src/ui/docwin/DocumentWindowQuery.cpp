@@ -260,16 +260,6 @@ void showProfitColumns(ViewTable &t)
 
 } // namespace
 
-// The rows of a view. A return window's one field names the partner or the
-// number.
-ViewTable DocumentWindow::queryView(DocumentView view, const ViewFilter &filter) const
-{
-    ViewFilter f = filter;
-    if (m_queryEither)
-        f.partnerOrNumber = m_queryEither->text();
-    return DocumentViews::view(m_ctx, m_kind, view, f);
-}
-
 ViewFilter DocumentWindow::queryFilter() const
 {
     ViewFilter f;
@@ -281,6 +271,9 @@ ViewFilter DocumentWindow::queryFilter() const
         f.partner = m_queryDepartment->currentData().toString();
     if (m_queryKey)
         f.keyword = m_queryKey->text();
+    // A return window's one field names the partner or the number.
+    if (m_queryEither)
+        f.partnerOrNumber = m_queryEither->text();
     return f;
 }
 
@@ -292,7 +285,7 @@ void DocumentWindow::searchQuery()
     DocViewGrid *grid = queryGrid(m_view);
     grid->setFilterText(QString());
     if (!runGuarded(this, [&] {
-            ViewTable t = queryView(m_view, queryFilter());
+            ViewTable t = DocumentViews::view(m_ctx, m_kind, m_view, queryFilter());
             if (m_profitAction && m_profitAction->isChecked())
                 showProfitColumns(t);
             grid->showTable(t);
