@@ -159,7 +159,8 @@ QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &f
     RowWalk q(ctx.db, sql, params);
     while (q.next()) {
         const QByteArrayView codeBytes = q.utf8(2);
-        auto found = goodsByCode.constFind(codeBytes.toByteArray());
+        // Looked up without copying the code: most rows find their goods.
+        auto found = goodsByCode.constFind(QByteArray::fromRawData(codeBytes.data(), codeBytes.size()));
         if (found == goodsByCode.constEnd()) {
             QList<DetailGoods> list;
             goodsParams[0] = q.text(2);
