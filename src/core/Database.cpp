@@ -366,8 +366,10 @@ void Database::openDatabase(const QString &fileName, OpenMode mode)
     requireOurs(path, FileKind::AccountSet);
     openFile(path, mode);
     m_fileName = fileName;
-    if (!m_readOnly)
+    if (!m_readOnly) {
         ensureIndexes(*this);
+        ensureFormatRecord(*this);
+    }
 }
 
 void Database::openFile(const QString &path, OpenMode mode)

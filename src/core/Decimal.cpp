@@ -159,6 +159,20 @@ Decimal Decimal::quotient(Decimal a, Decimal b)
     return checked(divRound(n, d));
 }
 
+Decimal Decimal::mulDiv(Decimal a, Decimal b, Decimal c)
+{
+    Q_ASSERT(c.m_units != 0);
+    // In ten-thousandths: a.units * b.units / c.units. Both factors are below
+    // 10^15, so the product fits in 128 bits.
+    __int128 n = __int128(a.m_units) * b.m_units;
+    __int128 d = c.m_units;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    return checked(divRound(n, d));
+}
+
 std::optional<Decimal> Decimal::fromStored(const QVariant &value)
 {
     if (value.isNull())

@@ -62,6 +62,10 @@ public:
     Decimal operator*(Decimal o) const;
     // a / b rounded to four decimals (the moving average); b must not be zero.
     static Decimal quotient(Decimal a, Decimal b);
+    // a × b / c rounded once to four decimals; c must not be zero. The
+    // share of a value that a quantity carries at an exact average
+    // (quantity × value / stock) without rounding the average first.
+    static Decimal mulDiv(Decimal a, Decimal b, Decimal c);
     // A stored column value that may be NULL, non-finite or out of range
     // (a damaged or foreign file): nothing in those cases.
     static std::optional<Decimal> fromStored(const QVariant &value);

@@ -1,4 +1,5 @@
 #include "LedgerCheck.h"
+#include "Schema.h"
 
 #include "AccountLedger.h"
 #include "Database.h"
@@ -599,6 +600,10 @@ LedgerCheckSummary checkLedgers(Database &db, bool repair, const LedgerDifferenc
     checker.checkStock();
     checker.checkAccounts();
     checker.writeRepairs();
+    // Every stored value now follows the current rule (a row no replay can
+    // tell stays as it is and is reported again by the next check).
+    if (ledgerFormat(db) != CurrentLedgerFormat)
+        setLedgerFormat(db, CurrentLedgerFormat);
     tx.commit();
     checker.summary.repaired = true;
     return checker.summary;

@@ -260,3 +260,28 @@ void ensureIndexes(Database &db)
         db.runSql(statement);
     tx.commit();
 }
+
+int ledgerFormat(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("jxc_bbxx")))
+        return 1;
+    const QString v =
+        db.queryValue(QStringLiteral("select bb_value from jxc_bbxx where bb_name = 'ledger' order by id limit 1"));
+    return v.isEmpty() ? 1 : v.toInt();
+}
+
+void setLedgerFormat(Database &db, int format)
+{
+    Transaction tx(db);
+    if (!db.tableExists(QStringLiteral("jxc_bbxx")))
+        buildTable(db, requireTableDef(QStringLiteral("jxc_bbxx")), InstallSettings());
+    db.runSql(QStringLiteral("delete from jxc_bbxx where bb_name = 'ledger'"));
+    db.runSql(QStringLiteral("insert into jxc_bbxx (bb_name, bb_value) values ('ledger', ?)"), {format});
+    tx.commit();
+}
+
+void ensureFormatRecord(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("jxc_bbxx")))
+        setLedgerFormat(db, 1);
+}

@@ -90,3 +90,12 @@ namespace BuiltInAccountSet {
 inline constexpr const char *number = "100001";
 inline constexpr const char *fileName = "jxc.db";
 }
+
+// The rule the stock ledger's running values were written by: 1 recomputed
+// the value from the rounded average, 2 carries stock and value exactly.
+constexpr int CurrentLedgerFormat = 2;
+int ledgerFormat(Database &db);
+void setLedgerFormat(Database &db, int format);
+// An account set from before the record gets it, marked with the old rule;
+// a new set is seeded with the current one. Writes only when it is missing.
+void ensureFormatRecord(Database &db);

@@ -683,6 +683,11 @@ const std::vector<TableDef> &SchemaData::accountSetTables()
 const std::vector<SeedRows> &SchemaData::fixedSeeds()
 {
     static const std::vector<SeedRows> seeds = {
+    // A new account set is written by the current rules.
+    {"jxc_bbxx", {"bb_name", "bb_value"},
+     {
+         {QStringLiteral("ledger"), QVariant(2)},
+     }},
     {"jxc_skin", {"id", "skin_name"},
      {
          {QVariant(1), QStringLiteral("iMaginary")},
@@ -821,6 +826,16 @@ const std::vector<TableDef> &SchemaData::extraTables()
              {"sh_note", ColumnType::Text, 200},
          },
          {"gl_djh"}},
+        // What rules the stored values of this account set were written by
+        // (bb_name "ledger": the stock ledger's), so an older set is found
+        // and its values brought up to date once.
+        {"jxc_bbxx",
+         {
+             {"id", ColumnType::Counter, 0},
+             {"bb_name", ColumnType::Text, 32},
+             {"bb_value", ColumnType::Int, 0},
+         },
+         {}},
     };
     return tables;
 }

@@ -11,24 +11,41 @@
 
 void StockState::apply(char effect, Decimal sl, Decimal zje, Decimal dj)
 {
-    const Decimal before = kc;
+    Decimal moved;
     if (effect == 'P' || effect == '+')
-        kc += sl;
+        moved = sl;
     else if (effect == '-')
-        kc -= sl;
-    // Only purchases move the average. A receipt into empty or oversold stock
-    // takes its own price: spreading it over a negative value would give a
-    // negative average.
-    if (effect == 'P') {
-        if (before <= Decimal())
-            pjjj = dj;
-        else if (kc > Decimal())
-            pjjj = Decimal::quotient(zje + kczje, kc);
-    }
-    // A goods without any cost yet takes the row's own price.
-    if (pjjj.isZero())
+        moved = -sl;
+    const Decimal before = kc;
+    const Decimal after = kc + moved;
+    if (effect == 'P' && before < Decimal()) {
+        // A receipt into oversold stock takes its own price: spreading it
+        // over a negative value would give a negative average.
+        kczje = after * dj;
         pjjj = dj;
-    kczje = kc * pjjj;
+    } else if (effect == 'P' && after > Decimal()) {
+        // A receipt moves the average: the value grows by what was paid.
+        kczje += zje;
+    } else {
+        // Every other row keeps the average: the value moves by the quantity
+        // at the exact average, so selling the whole stock leaves no value.
+        kczje += costOf(moved);
+    }
+    kc = after;
+    if (!kc.isZero())
+        pjjj = Decimal::quotient(kczje, kc);
+    // A goods without any cost yet takes the row's own price.
+    if (pjjj.isZero() && kczje.isZero()) {
+        kczje = kc * dj;
+        pjjj = kc.isZero() ? dj : Decimal::quotient(kczje, kc);
+    }
+}
+
+Decimal StockState::costOf(Decimal quantity) const
+{
+    // The exact average is value ÷ stock; without stock the stored average
+    // is all there is (and the value is then 0).
+    return kc.isZero() ? quantity * pjjj : Decimal::mulDiv(quantity, kczje, kc);
 }
 
 char stockEffect(const QString &flag)
@@ -69,6 +86,21 @@ bool readState(RowWalk &q, StockState &state)
 }
 
 } // namespace
+
+std::optional<StockState> lastStockState(Database &db, const QString &goodsCode)
+{
+    StockState state;
+    for (const QString &sql :
+         {QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? and gl_kdrq > '' "
+                         "order by gl_kdrq desc, id desc limit 1"),
+          QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? "
+                         "and (gl_kdrq = '' or gl_kdrq is null) order by id desc limit 1")}) {
+        RowWalk q(db, sql, {goodsCode});
+        if (readState(q, state))
+            return state;
+    }
+    return std::nullopt;
+}
 
 StockState replayStockLedger(Database &db, const QString &docNumber, const QString &goodsCode,
                              bool exclude)

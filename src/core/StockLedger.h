@@ -5,21 +5,28 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Database;
 
-// The running values of one goods' stock ledger: stock quantity, moving-average
-// cost and stock value after a row, exactly as they are stored (four
-// decimals). Carrying the stored values means a replay that starts at any row
-// computes what a replay of the whole history computes.
+// The running values of one goods' stock ledger after a row: stock quantity,
+// average cost and stock value, as they are stored. Stock and value are
+// carried exactly: a receipt adds what was paid, every other row moves the
+// value by its quantity at the exact average (value ÷ stock), rounded once.
+// The average is only ever derived: value ÷ stock to four decimals, or the
+// last one while there is no stock. So a replay that starts at any stored row
+// computes what a replay of the whole history computes, and the value never
+// drifts from what the receipts cost.
 struct StockState
 {
     Decimal kc;    // C: stock quantity
-    Decimal pjjj;  // B: moving-average cost
+    Decimal pjjj;  // B: average cost, value ÷ stock rounded to four decimals
     Decimal kczje; // A: stock value
 
     // Applies one ledger row of the given kind (gl_flag), quantity, amount and price.
     void apply(char effect, Decimal sl, Decimal zje, Decimal dj);
+    // What the quantity costs at the exact average (negative for a negative quantity).
+    Decimal costOf(Decimal quantity) const;
     bool operator==(const StockState &) const = default;
 };
 
@@ -36,6 +43,10 @@ char stockEffect(const QString &flag);
 // Runs inside the caller's transaction; returns the goods' final state.
 StockState replayStockLedger(Database &db, const QString &docNumber, const QString &goodsCode,
                              bool exclude);
+
+// The goods' running values after the last row of its ledger in ledger order
+// (its latest dated row, else its opening row); nothing without rows.
+std::optional<StockState> lastStockState(Database &db, const QString &goodsCode);
 
 // The same replay for the goods of one document in turn: its statements are
 // prepared once and run again for each goods, which for a posting of many

@@ -20,6 +20,9 @@ struct DocumentPosting::GoodsInfo
     bool exists = false;
     QString name, initials, unit, spec, color, supplier;
     Decimal average;
+    // Where the goods stands before this document: its cost is taken at the
+    // exact average, not at the rounded one.
+    StockState stock;
 };
 
 struct DocumentPosting::PostedLine
@@ -28,7 +31,7 @@ struct DocumentPosting::PostedLine
     QString goods, operatorName;
     Decimal price, quantity, amount;
     Decimal book;            // stock counts: the book quantity taken at posting
-    Decimal countAverage;    // stock counts: the average cost at the count's date
+    StockState countState;   // stock counts: where the goods stood at the count's date
     QVariant batch, serial;  // t_ph, g_xlh when the kind copies them
     const GoodsInfo *info = nullptr;
 };
@@ -108,16 +111,17 @@ void DocumentPosting::takeBookQuantities(const DocHeader &h, std::vector<PostedL
     Decimal total;
     for (PostedLine &l : lines) {
         QSqlQuery q = m_db.openSelect(
-            QStringLiteral("select gl_kc, gl_pjjj from jxc_goodslist where g_sn = ? and coalesce(gl_kdrq, '') <= ? "
-                           "order by coalesce(gl_kdrq, '') desc, id desc limit 1"),
+            QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn = ? "
+                           "and coalesce(gl_kdrq, '') <= ? order by coalesce(gl_kdrq, '') desc, id desc limit 1"),
             {l.goods, h.date});
         if (q.next()) {
-            l.book = Decimal::fromVariant(q.value(QStringLiteral("gl_kc")));
-            l.countAverage = Decimal::fromVariant(q.value(QStringLiteral("gl_pjjj")));
+            l.countState = {Decimal::fromVariant(q.value(QStringLiteral("gl_kc"))),
+                            Decimal::fromVariant(q.value(QStringLiteral("gl_pjjj"))),
+                            Decimal::fromVariant(q.value(QStringLiteral("gl_kczje")))};
         } else {
-            l.book = Decimal();
-            l.countAverage = l.info ? l.info->average : Decimal();
+            l.countState = {Decimal(), l.info ? l.info->average : Decimal(), Decimal()};
         }
+        l.book = l.countState.kc;
         total += l.book;
         Database::exec(update, {l.book.toVariant(), l.id});
     }
@@ -157,21 +161,21 @@ void DocumentPosting::insertLedgerRows(const DocHeader &h, const std::vector<Pos
         Decimal price, quantity, amount, moved, profit;
         if (m_kind.countSetsStock) {
             // A count moves the difference between counted and book quantity,
-            // valued at the average cost of its date.
+            // valued at the exact average cost of its date, as the ledger moves its value.
             moved = l.quantity - l.book;
-            price = l.countAverage;
+            price = l.countState.pjjj;
             quantity = moved;
-            amount = price * moved;
+            amount = l.countState.costOf(moved);
         } else {
             price = l.price;
             quantity = m_kind.ledgerSign < 0 ? -l.quantity : l.quantity;
             amount = m_kind.ledgerSign < 0 ? -l.amount : l.amount;
             moved = l.quantity;
-            const Decimal average = l.info ? l.info->average : Decimal();
+            const Decimal cost = l.info ? l.info->stock.costOf(l.quantity) : Decimal();
             if (m_kind.profit == ProfitRule::Sale)
-                profit = l.amount - l.quantity * average;
+                profit = l.amount - cost;
             else if (m_kind.profit == ProfitRule::SaleReturn)
-                profit = l.quantity * average - l.amount;
+                profit = cost - l.amount;
         }
         const QString partnerCode = m_kind.partner == DocPartner::None
                                         ? (l.info && l.info->exists ? l.info->supplier : emptyText())
@@ -281,6 +285,8 @@ void DocumentPosting::postOne(const QString &number, const CheckValues *dialog)
             info.color = q.value(QStringLiteral("color_name")).toString();
             info.supplier = q.value(QStringLiteral("ghs_sn")).toString();
             info.average = Decimal::fromVariant(q.value(QStringLiteral("g_pjjj")));
+            // A goods without ledger rows has only the average of its own row.
+            info.stock = lastStockState(m_db, code).value_or(StockState{Decimal(), info.average, Decimal()});
         }
         goods.insert(code, info);
     }

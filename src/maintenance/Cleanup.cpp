@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
+#include "core/StockLedger.h"
 #include "core/SystemParameters.h"
 #include "maintenance/YearEnd.h"
 #include "users/FieldLength.h"
@@ -21,21 +22,27 @@ void requireCleanupRight(Context &ctx)
 }
 
 // Goods keep their stock while the ledger empties: an opening row per goods
-// carries stock and average cost, so a replay starts where the goods stand.
-void openKeptStock(Context &ctx)
+// carries stock, average cost and value, so a replay starts where the goods
+// stand. Read before the ledger goes: the value is what the ledger carried,
+// not stock × a rounded average.
+QList<QPair<QString, StockState>> keptStock(Context &ctx)
 {
     QList<QPair<QString, StockState>> kept;
-    {
-        QSqlQuery q = ctx.db.openSelect(u"select g_sn, g_kc, g_pjjj from jxc_goods order by id"_s);
-        while (q.next()) {
-            StockState s;
-            s.kc = Decimal::fromVariant(q.value(1));
-            s.pjjj = Decimal::fromVariant(q.value(2));
-            s.kczje = s.kc * s.pjjj;
-            if (!s.kc.isZero() || !s.pjjj.isZero())
-                kept.append({q.value(0).toString(), s});
-        }
+    QSqlQuery q = ctx.db.openSelect(u"select g_sn, g_kc, g_pjjj from jxc_goods order by id"_s);
+    while (q.next()) {
+        StockState s;
+        s.kc = Decimal::fromVariant(q.value(1));
+        s.pjjj = Decimal::fromVariant(q.value(2));
+        const std::optional<StockState> last = lastStockState(ctx.db, q.value(0).toString());
+        s.kczje = last && last->kc == s.kc ? last->kczje : s.kc * s.pjjj;
+        if (!s.kc.isZero() || !s.pjjj.isZero())
+            kept.append({q.value(0).toString(), s});
     }
+    return kept;
+}
+
+void openKeptStock(Context &ctx, const QList<QPair<QString, StockState>> &kept)
+{
     for (const auto &[code, state] : kept)
         writeOpeningStockRow(ctx, code, state);
 }
@@ -67,12 +74,14 @@ void runCleanup(Context &ctx, CleanupKind kind)
     {
         Transaction tx(ctx.db);
         switch (kind) {
-        case CleanupKind::KeepBasics:
+        case CleanupKind::KeepBasics: {
+            const auto kept = keptStock(ctx);
             resetBusinessTables(ctx.db);
-            openKeptStock(ctx);
+            openKeptStock(ctx, kept);
             // Partners keep their balances: each starts its new ledger with it.
             carryAccountsForward(ctx);
             break;
+        }
         case CleanupKind::KeepGoods:
             resetBusinessAndPartners(ctx.db);
             // The average cost belongs to the stock that is gone.

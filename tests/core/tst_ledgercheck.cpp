@@ -215,9 +215,10 @@ private slots:
 
     void aReplayStartedLaterGivesWhatAFullReplayGives()
     {
-        // The second row's replay reads the first row's stored average 3.3333
-        // and stores 1000 × 3.3333; a walk over the whole history carries the
-        // same stored average, so both agree and the check has nothing to say.
+        // The second row's replay starts from the first row's stored stock and
+        // value (3 for 10) and adds 997 at that exact average, not at the
+        // stored 3.3333; a walk over the whole history carries the same stock
+        // and value, so both agree and the check has nothing to say.
         const QString code = QStringLiteral("10010003");
         db->runSql(QStringLiteral("insert into jxc_goods (g_sn, g_kc, g_pjjj) values (?, 0, 0)"), {code});
         insert(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, gl_zje) "
@@ -227,12 +228,12 @@ private slots:
         const qint64 later = stockRow("sc", "SC240305010001", "2024-03-05", code, 3, 997);
         replayStockLedger(*db, "SC240305010001", code, false);
         QCOMPARE(db->queryValue(QStringLiteral("select gl_kczje from jxc_goodslist where id = ?"), {later}),
-                 QStringLiteral("3333.3"));
+                 QStringLiteral("3333.3333"));
         QCOMPARE(check(false), QStringList());
 
         replayStockLedger(*db, QString(), code, false);
         QCOMPARE(db->queryValue(QStringLiteral("select gl_kczje from jxc_goodslist where id = ?"), {later}),
-                 QStringLiteral("3333.3"));
+                 QStringLiteral("3333.3333"));
         QCOMPARE(check(false), QStringList());
     }
 

@@ -159,18 +159,20 @@ private slots:
         QTest::addColumn<double>("qty");
         QTest::addColumn<double>("price");
         QTest::addColumn<double>("stock");
-        QTest::addColumn<double>("average");
-        // From an opening stock of 10 at 5.00. Returns carry negative quantities.
-        QTest::newRow("purchase") << "cj" << 3.0 << 7.0 << 13.0 << 71.0 / 13;
-        QTest::newRow("purchase return") << "ct" << -2.0 << 7.0 << 8.0 << 5.0;
-        QTest::newRow("sale") << "xs" << 3.0 << 9.0 << 7.0 << 5.0;
-        QTest::newRow("sales return") << "xt" << -2.0 << 9.0 << 12.0 << 5.0;
-        QTest::newRow("production") << "sc" << 4.0 << 8.0 << 14.0 << 5.0;
-        QTest::newRow("rework return") << "st" << -1.0 << 8.0 << 9.0 << 5.0;
-        QTest::newRow("requisition") << "ly" << 3.0 << 5.0 << 7.0 << 5.0;
-        QTest::newRow("department return") << "lt" << -1.0 << 5.0 << 11.0 << 5.0;
-        QTest::newRow("count loss") << "pd" << -2.0 << 5.0 << 8.0 << 5.0;
-        QTest::newRow("unknown kind") << "zz" << 5.0 << 5.0 << 10.0 << 5.0;
+        QTest::addColumn<double>("value");
+        // From an opening stock of 10 at 5.00 (value 50). Returns carry
+        // negative quantities. A receipt adds what it cost; every other row
+        // moves the value at the average.
+        QTest::newRow("purchase") << "cj" << 3.0 << 7.0 << 13.0 << 71.0;
+        QTest::newRow("purchase return") << "ct" << -2.0 << 7.0 << 8.0 << 40.0;
+        QTest::newRow("sale") << "xs" << 3.0 << 9.0 << 7.0 << 35.0;
+        QTest::newRow("sales return") << "xt" << -2.0 << 9.0 << 12.0 << 60.0;
+        QTest::newRow("production") << "sc" << 4.0 << 8.0 << 14.0 << 70.0;
+        QTest::newRow("rework return") << "st" << -1.0 << 8.0 << 9.0 << 45.0;
+        QTest::newRow("requisition") << "ly" << 3.0 << 5.0 << 7.0 << 35.0;
+        QTest::newRow("department return") << "lt" << -1.0 << 5.0 << 11.0 << 55.0;
+        QTest::newRow("count loss") << "pd" << -2.0 << 5.0 << 8.0 << 40.0;
+        QTest::newRow("unknown kind") << "zz" << 5.0 << 5.0 << 10.0 << 50.0;
     }
     void eachKindMovesStockItsWay()
     {
@@ -178,12 +180,48 @@ private slots:
         QFETCH(double, qty);
         QFETCH(double, price);
         QFETCH(double, stock);
-        QFETCH(double, average);
+        QFETCH(double, value);
         opening(goods, 10, 5);
         const qint64 id = post(flag, "DJ240301010001", "2024-03-01", price, qty);
-        // The average is carried as stored, four decimals; the value is stock × that average.
-        COMPARE_ROW(row(id), stock, round4(average), round4(stock * round4(average)));
-        COMPARE_GOODS(goods, stock, round4(average));
+        // The stored average is value ÷ stock to four decimals.
+        COMPARE_ROW(row(id), stock, round4(value / stock), value);
+        COMPARE_GOODS(goods, stock, round4(value / stock));
+    }
+
+    // The value is what the receipts cost, never stock × a rounded average:
+    // 1,000 × 10, 2,000 × 11 and 3,000 × 12 are worth 68,000, not 68,000.4.
+    // What leaves takes its quantity at the exact average, rounded once, so
+    // selling the whole stock leaves no value behind.
+    void valueCarriesWhatWasPaid()
+    {
+        const struct
+        {
+            const char *flag;
+            double qty, price;
+            Running after;
+        } steps[] = {
+            {"cj", 1000, 10, {1000, 10, 10000}},
+            {"cj", 2000, 11, {3000, 10.6667, 32000}},
+            {"cj", 3000, 12, {6000, 11.3333, 68000}},
+            // 68,000 / 6,000 = 11.33333…: one piece costs 11.3333.
+            {"xs", 1, 20, {5999, 11.3333, 67988.6667}},
+            {"xs", 2999, 20, {3000, 11.3333, 34000}},
+            {"pd", -1000, 0, {2000, 11.3333, 22666.6667}},
+            {"xt", -1, 20, {2001, 11.3333, 22678}},
+            {"xs", 2001, 20, {0, 11.3333, 0}},
+        };
+        for (int i = 0; i < int(std::size(steps)); ++i) {
+            const qint64 id = post(QString::fromLatin1(steps[i].flag),
+                                   QStringLiteral("DJ2403010100%1").arg(i, 2, 10, QLatin1Char('0')),
+                                   QDate(2024, 3, 1 + i).toString(Qt::ISODate), steps[i].price, steps[i].qty);
+            const Running a = row(id), &e = steps[i].after;
+            QVERIFY2(same(a, e), qPrintable(QStringLiteral("step %1: got ").arg(i) + text(a) + " expected " + text(e)));
+        }
+        COMPARE_GOODS(goods, 0, 11.3333);
+        // A replay of the whole history gives the same.
+        const QStringList stored = snapshot();
+        replayStockLedger(*db, QString(), goods, false);
+        QCOMPARE(snapshot(), stored);
     }
 
     void goodsWithoutCostTakesTheSalePrice()
@@ -339,10 +377,10 @@ private slots:
 
         const qint64 feb = post("cj", "CJ240201010001", "2024-02-01", 8, 10);
         COMPARE_ROW(row(feb), 20, 6.5, 130);
-        // The average is carried as it is stored: 30 × 6.6667, so that a replay
-        // starting at any later row computes the same.
-        COMPARE_ROW(row(mar), 30, 6.6667, 200.001);
-        COMPARE_ROW(row(may), 26, 6.6667, 173.3342);
+        // The value is what the receipts cost (130 + 70), not 30 × 6.6667;
+        // the sale takes 4 at 200 / 30.
+        COMPARE_ROW(row(mar), 30, 6.6667, 200);
+        COMPARE_ROW(row(may), 26, 6.6667, 173.3333);
         COMPARE_GOODS(goods, 26, 6.6667);
 
         unpost("CJ240201010001");
@@ -368,7 +406,7 @@ private slots:
         // One replay per document line; both start at the document's first row.
         replayStockLedger(*db, "CJ240301010001", goods, false);
         replayStockLedger(*db, "CJ240301010001", goods, false);
-        COMPARE_ROW(row(first), 15, 5.3333, 79.9995);
+        COMPARE_ROW(row(first), 15, 5.3333, 80);
         COMPARE_ROW(row(second), 20, 6, 120);
         COMPARE_ROW(row(later), 16, 6, 96);
 

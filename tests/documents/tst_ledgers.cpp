@@ -23,6 +23,7 @@ private slots:
     void manyLinesOfOneGoodsPostAsSeparateDocuments_data();
     void manyLinesOfOneGoodsPostAsSeparateDocuments();
     void randomBackDatedHistoryStaysConsistent();
+    void valueIsWhatWasPaidLessWhatWasIssued();
 };
 
 static QString post(Context &ctx, const char *k, const QList<Line> &lines, const QString &date)
@@ -251,6 +252,50 @@ void TestLedgers::randomBackDatedHistoryStaysConsistent()
     QVERIFY(counts > 0);
     QVERIFY(unposts > 0);
     QVERIFY(posted.size() > 20);
+}
+
+// Receipts at awkward prices and big quantities with sales in between: the
+// stock value stays what the receipts cost less what the sales took out (a
+// sale's cost is its amount less the profit posting reckoned), to the last
+// ten-thousandth; selling what is left leaves no value behind.
+void TestLedgers::valueIsWhatWasPaidLessWhatWasIssued()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    const QString g = QStringLiteral("10000001");
+    addGoods(ctx, g);
+    std::mt19937 rng(20261217);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto sumOf = [&](const QString &sql, const QString &key) {
+        return Decimal::fromVariant(ctx.db.queryValue(sql, {key}));
+    };
+    auto value = [&] {
+        return sumOf(QStringLiteral("select gl_kczje from jxc_goodslist where g_sn = ? "
+                                    "order by gl_kdrq desc, id desc limit 1"),
+                     g);
+    };
+    auto cost = [&](const QString &n) {
+        return sumOf(QStringLiteral("select sum(gl_zje) - sum(gl_lr) from jxc_goodslist where gl_djh = ?"), n);
+    };
+    Decimal paid, issued, left;
+    for (int step = 0; step < 80; ++step) {
+        const QString date = QDate(2024, 1, 1).addDays(step).toString(Qt::ISODate);
+        if (left < Decimal(1000) || pick(0, 2) == 0) {
+            const double qty = pick(1000, 900000) / 10.0, price = pick(1, 999999) / 10000.0;
+            const QString n = post(ctx, "CJ", {{g, qty, price}}, date);
+            paid += sumOf(QStringLiteral("select sum(gl_zje) from jxc_goodslist where gl_djh = ?"), n);
+            left += dec(qty);
+        } else {
+            const double qty = pick(1, int(left.toDouble())) * 0.5;
+            issued += cost(post(ctx, "XS", {{g, qty, 1.0}}, date));
+            left -= dec(qty);
+        }
+        QCOMPARE(value(), paid - issued);
+    }
+    issued += cost(post(ctx, "XS", {{g, left.toDouble(), 1.0}}, QStringLiteral("2024-12-31")));
+    QCOMPARE(stock(ctx, g), 0.0);
+    QCOMPARE(value(), Decimal());
+    QCOMPARE(issued, paid);
 }
 
 QTEST_GUILESS_MAIN(TestLedgers)

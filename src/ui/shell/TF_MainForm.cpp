@@ -10,6 +10,7 @@
 #include "core/Schema.h"
 #include "core/SystemParameters.h"
 #include "maintenance/Backup.h"
+#include "maintenance/LedgerUpgrade.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/Prompter.h"
 #include "ui/help/HelpWindows.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -426,10 +428,49 @@ void TF_MainForm::changeOperator()
 void TF_MainForm::onStartupTick()
 {
     m_startupTimer.stop();
+    offerLedgerRepair();
     if (m_ctx.settings.paramOn(u"cs_mryt"_s) && m_registry.has(u"TF_Mryt"_s))
         openWindow(u"TF_Mryt"_s);
     if (m_ctx.settings.paramOn(u"cs_tx"_s) && m_registry.has(u"TF_Kcbj"_s))
         openWindow(u"TF_Kcbj"_s);
+}
+
+// Stock values written by an older version were recomputed from a rounded
+// average; the first operator who may repair them is asked once.
+void TF_MainForm::offerLedgerRepair()
+{
+    if (!ledgerRepairDue(m_ctx))
+        return;
+    Prompter &prompter = Prompter::instance();
+    if (prompter.askYesNo(this, u"本帐套的库存金额是按舍入后的平均成本计算的，可能与实际进货金额有出入。\n"
+                                u"是否先备份数据库，再按进货金额重新计算库存台帐？"_s)
+        != Prompter::Yes) {
+        declineLedgerRepair(m_ctx);
+        return;
+    }
+    QProgressDialog progress(u"正在备份数据库并重新计算库存台帐..."_s, QString(), 0, 100, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    try {
+        const LedgerRepairResult result = repairOldLedger(m_ctx, [&](int percent) {
+            // The copy reports its progress; the replay that follows has none.
+            if (percent >= 100)
+                progress.setRange(0, 0);
+            else
+                progress.setValue(percent);
+        });
+        progress.close();
+        prompter.info(this, u"库存台帐已重新计算，共修正%1个数值。\n计算前的数据已备份到：%2"_s
+                                .arg(result.repaired)
+                                .arg(QDir::toNativeSeparators(result.safetyCopy)));
+    } catch (const Refusal &r) {
+        progress.close();
+        prompter.info(this, r.text());
+    } catch (const DbError &e) {
+        progress.close();
+        prompter.error(this, e.message());
+    }
 }
 
 bool TF_MainForm::event(QEvent *event)

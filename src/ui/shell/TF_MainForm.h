@@ -85,6 +85,7 @@ private:
     void fitButtons();
     void onLoggedIn();
     void onStartupTick();
+    void offerLedgerRepair();
     void changeOperator();
     void updateStatusPanes();
     bool hasRight(const MainMenuEntry &entry);
