@@ -231,16 +231,20 @@ void TestYearEnd::failureHalfWayChangesNothing()
     QCOMPARE(count(ctx, u"select count(*) from jxc_nj where nj_year = '2023'"_s), 1);
 }
 
-// Closing 2025 in 2026 collapses only the rows up to 2025: the rows of 2026
-// keep their running balances, and a 2026 return unposted and posted again
-// leaves and re-enters the balance once.
+// Closing a year Y in Y+1 collapses only the rows up to Y: the rows of Y+1
+// keep their running balances, and a return of Y+1 unposted and posted again
+// leaves and re-enters the balance once. The opening row goes before every
+// row that stays, for a year before its usual date too.
 void TestYearEnd::laterYearKeepsItsAccountRows_data()
 {
     QTest::addColumn<QString>("sale");
     QTest::addColumn<QString>("giveBack");
     QTest::addColumn<QString>("type");
-    QTest::newRow("supplier") << u"CJ"_s << u"CT"_s << u"ghs"_s;
-    QTest::newRow("customer") << u"XS"_s << u"XT"_s << u"kh"_s;
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("openingDate");
+    QTest::newRow("supplier") << u"CJ"_s << u"CT"_s << u"ghs"_s << 2025 << u"2013-01-01"_s;
+    QTest::newRow("customer") << u"XS"_s << u"XT"_s << u"kh"_s << 2025 << u"2013-01-01"_s;
+    QTest::newRow("customer, 2010") << u"XS"_s << u"XT"_s << u"kh"_s << 2010 << u"2010-12-31"_s;
 }
 
 void TestYearEnd::laterYearKeepsItsAccountRows()
@@ -248,40 +252,43 @@ void TestYearEnd::laterYearKeepsItsAccountRows()
     QFETCH(QString, sale);
     QFETCH(QString, giveBack);
     QFETCH(QString, type);
+    QFETCH(int, year);
+    QFETCH(QString, openingDate);
     TestHome home;
     Context &ctx = home.ctx();
     const QByteArray s = sale.toLatin1(), r = giveBack.toLatin1();
+    const QString y = QString::number(year), next = QString::number(year + 1);
     auto balance = [&] { return type == u"ghs"_s ? supplierBalance(ctx) : customerBalance(ctx); };
     addGoods(ctx, kGoods, 100, 5, 5, 12);
-    // All on account: 80 owed in 2025; 40 more in 2026, less a return of 16
+    // All on account: 80 owed in Y; 40 more in Y+1, less a return of 16
     // with nothing refunded.
-    post(ctx, s.constData(), {{kGoods, 10, 8.0}}, u"2025-03-01"_s, 0.0, 1);
-    post(ctx, s.constData(), {{kGoods, 5, 8.0}}, u"2026-01-10"_s, 0.0, 1);
-    const QString back = post(ctx, r.constData(), {{kGoods, 2, 8.0}}, u"2026-02-01"_s, 0.0, 1);
+    post(ctx, s.constData(), {{kGoods, 10, 8.0}}, y + u"-03-01"_s, 0.0, 1);
+    post(ctx, s.constData(), {{kGoods, 5, 8.0}}, next + u"-01-10"_s, 0.0, 1);
+    const QString back = post(ctx, r.constData(), {{kGoods, 2, 8.0}}, next + u"-02-01"_s, 0.0, 1);
     QCOMPARE(balance(), 104.0);
-    const QStringList later = accountRowsFrom(ctx, type, u"2026"_s);
+    const QStringList later = accountRowsFrom(ctx, type, next);
     QCOMPARE(later.size(), 2);
 
-    runYearEnd(ctx, 2025, QDate(2026, 6, 30));
-    QCOMPARE(accountRowsFrom(ctx, type, u"2026"_s), later);
+    runYearEnd(ctx, year, QDate(year + 1, 6, 30));
+    QCOMPARE(accountRowsFrom(ctx, type, next), later);
     QCOMPARE(text(ctx, u"select group_concat(k_rq || '|' || k_djtxt || '|' || k_yfje || '|' || k_ljje) "
-                       "from jxc_ysyfk where k_type = ? and k_rq < '2026'"_s,
-                  {type}),
-             u"2013-01-01|期初金额|80.0|80.0"_s);
+                       "from jxc_ysyfk where k_type = ? and k_rq < ?"_s,
+                  {type, next}),
+             openingDate + u"|期初金额|80.0|80.0"_s);
     QCOMPARE(balance(), 104.0);
     QCOMPARE(checkLedgers(ctx.db, false).differences, 0);
 
     DocumentPosting(ctx, kind(r.constData())).unCheck(back);
     QCOMPARE(balance(), 120.0);
-    QCOMPARE(accountRowsFrom(ctx, type, u"2026"_s), later.mid(0, 1));
+    QCOMPARE(accountRowsFrom(ctx, type, next), later.mid(0, 1));
     DocumentPosting(ctx, kind(r.constData())).checkDj(back);
     QCOMPARE(balance(), 104.0);
-    QCOMPARE(accountRowsFrom(ctx, type, u"2026"_s), later);
+    QCOMPARE(accountRowsFrom(ctx, type, next), later);
     QCOMPARE(checkLedgers(ctx.db, false).differences, 0);
 
     // And the closed year itself takes nothing more.
-    QVERIFY(refusalOf([&] { newDocument(ctx, kind(s.constData()), {{kGoods, 1, 8.0}}, u"2025-12-20"_s); })
-                .startsWith(u"2025年及之前已经年终结算"_s));
+    QVERIFY(refusalOf([&] { newDocument(ctx, kind(s.constData()), {{kGoods, 1, 8.0}}, y + u"-12-20"_s); })
+                .startsWith(y + u"年及之前已经年终结算"_s));
 }
 
 // Once 2025 is closed nothing dated in or before it is saved, posted,
