@@ -2,6 +2,7 @@
 
 #include "core/AccountLedger.h"
 #include "core/CleanText.h"
+#include "core/ClosedYears.h"
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -205,6 +206,7 @@ QString add(Context &ctx, EntryKind kind, const EntryInput &input)
     checkAmount(t, input.amount);
 
     Transaction tx(db);
+    refuseClosedYear(db, date);
     requireUsablePartner(db, t, code);
     const Decimal before = lastAccountBalance(db, code, t.ledgerType, date);
     const Decimal provisional = t.settlement ? before - input.amount : before + input.amount;
@@ -231,6 +233,9 @@ void modify(Context &ctx, qint64 id, const EntryInput &input)
     const QString date = checkedDate(input.date);
     const QString note = checkedNote(input.note);
     checkAmount(t, input.amount);
+    // Neither out of a closed year nor into one.
+    refuseClosedYear(db, row->date);
+    refuseClosedYear(db, date);
 
     const QString amountColumn = t.settlement ? QStringLiteral("k_sfje") : QStringLiteral("k_yfje");
     db.runSql(QStringLiteral("update jxc_ysyfk set a_name = ?, u_sn = '', %1 = ?, k_note = ?, k_rq = ?%2 where id = ?")
@@ -251,6 +256,7 @@ void remove(Context &ctx, qint64 id)
     const std::optional<EntryRow> row = requireEntry(db, id);
     const EntryKindTraits &t = entryKindTraits(row->kind);
     requireEntryRight(ctx, row->kind);
+    refuseClosedYear(db, row->date);
     db.runSql(QStringLiteral("delete from jxc_ysyfk where id = ?"), {id});
     replayAccountLedger(db, row->partnerCode, t.ledgerType, row->date);
     tx.commit();
@@ -258,7 +264,9 @@ void remove(Context &ctx, qint64 id)
 
 void checkChangeable(Context &ctx, qint64 id)
 {
-    requireEntryRight(ctx, requireEntry(ctx.db, id)->kind);
+    const std::optional<EntryRow> row = requireEntry(ctx.db, id);
+    requireEntryRight(ctx, row->kind);
+    refuseClosedYear(ctx.db, row->date);
 }
 
 std::optional<EntryRow> findByNumber(Context &ctx, const QString &number)

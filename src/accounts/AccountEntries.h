@@ -67,6 +67,7 @@ struct EntryRow
 
 namespace AccountEntries {
 
+// Adding, changing and deleting refuse a date in or before a closed year.
 // Adds one row, numbered inside the write, and replays the partner's balance
 // from the entry's date. Returns the new number.
 QString add(Context &ctx, EntryKind kind, const EntryInput &input);
@@ -76,8 +77,8 @@ void modify(Context &ctx, qint64 id, const EntryInput &input);
 // Deletes the entry and replays its partner from its date.
 void remove(Context &ctx, qint64 id);
 // The refusal modify and remove would give before they write (a row that is
-// gone or not an entry, a missing right), for a window to show before it
-// opens the dialog or asks its question.
+// gone or not an entry, a missing right, a date in a closed year), for a
+// window to show before it opens the dialog or asks its question.
 void checkChangeable(Context &ctx, qint64 id);
 
 // The entry of that kind with this number; nothing when there is none.

@@ -1,5 +1,6 @@
 #include "accounts/AccountOverview.h"
 
+#include "core/AccountLedger.h"
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -73,17 +74,17 @@ OverviewDetail detail(Context &ctx, OverviewSide side, const OverviewFilter &fil
 
     QList<OverviewDetailRow> rows;
 
-    // The opening line takes the row entered last (highest id) before the
-    // from-date, which need not be the latest by date.
+    // The opening line carries the balance the replay starts the from-date
+    // with: that of the last row before it in ledger order (date, then id).
     {
         SqlParams params{s.type, from};
         if (!code.isEmpty())
             params << code;
         QSqlQuery q = ctx.db.openSelect(
-            QStringLiteral("select y.id, y.k_ghskh, p.%1, y.k_ljje from jxc_ysyfk y join %2 p on p.%3 = y.k_ghskh"
-                           " where y.id in (select max(id) from jxc_ysyfk where k_type = ? and k_rq < ?"
-                           " group by k_ghskh)%4%5")
-                .arg(s.nameColumn, s.table, s.codeColumn, s.partnerFilter, partnerCondition),
+            QStringLiteral("select y.id, y.k_ghskh, p.%1, y.k_ljje from %2 p join jxc_ysyfk y on y.id = (%3)"
+                           " where y.k_ghskh = p.%4%5%6")
+                .arg(s.nameColumn, s.table, lastRowBeforeSql(QStringLiteral("p.") + s.codeColumn), s.codeColumn,
+                     s.partnerFilter, partnerCondition),
             params);
         while (q.next()) {
             OverviewDetailRow r;
@@ -149,35 +150,23 @@ OverviewDetail detail(Context &ctx, OverviewSide side, const OverviewFilter &fil
 
 OverviewSummary summary(Context &ctx, OverviewSide side, const OverviewFilter &filter)
 {
-    requireRight(ctx, side);
-    const SideTraits &s = sideTraits(side);
-    QString from, to;
-    resolveDates(filter, &from, &to);
-    const QString code = filter.partnerCode.trimmed();
-    SqlParams params{s.type, from, to + QStringLiteral(" 23:59:59")};
-    if (!code.isEmpty())
-        params << code;
-    // Summed row by row in exact decimals rather than by the engine in doubles.
-    QSqlQuery q = ctx.db.openSelect(
-        QStringLiteral("select y.k_ghskh, p.%1, y.k_yfje, y.k_sfje from jxc_ysyfk y join %2 p on p.%3 = y.k_ghskh"
-                       " where y.k_type = ? and y.k_rq >= ? and y.k_rq <= ?%4%5 order by y.k_ghskh, y.id")
-            .arg(s.nameColumn, s.table, s.codeColumn, s.partnerFilter,
-                 code.isEmpty() ? QString() : QStringLiteral(" and y.k_ghskh = ?")),
-        params);
+    // Built from the detail, so that each partner's line ends at the balance
+    // its detail ends at: opening + owed - paid = closing.
     OverviewSummary out;
-    while (q.next()) {
-        const QString partner = q.value(0).toString();
-        if (out.rows.isEmpty() || out.rows.last().partnerCode != partner)
-            out.rows << OverviewSummaryRow{partner, q.value(1).toString(), {}, {}, {}};
+    for (const OverviewDetailRow &d : detail(ctx, side, filter).rows) {
+        if (out.rows.isEmpty() || out.rows.last().partnerCode != d.partnerCode)
+            out.rows << OverviewSummaryRow{d.partnerCode, d.partnerName, {}, {}, {}, {}};
         OverviewSummaryRow &r = out.rows.last();
-        const Decimal owed = Decimal::fromVariant(q.value(2));
-        const Decimal paid = Decimal::fromVariant(q.value(3));
-        r.owed += owed;
-        r.paid += paid;
-        r.net += owed - paid;
-        out.totalOwed += owed;
-        out.totalPaid += paid;
-        out.totalNet += owed - paid;
+        r.opening += d.opening;
+        r.owed += d.owed;
+        r.paid += d.paid;
+        r.closing = d.balance;
+    }
+    for (const OverviewSummaryRow &r : out.rows) {
+        out.totalOpening += r.opening;
+        out.totalOwed += r.owed;
+        out.totalPaid += r.paid;
+        out.totalClosing += r.closing;
     }
     return out;
 }
@@ -198,10 +187,10 @@ QStringList detailHeadings(OverviewSide side)
 QStringList summaryHeadings(OverviewSide side)
 {
     if (side == OverviewSide::Payables)
-        return {QStringLiteral("供货商编号"), QStringLiteral("供货商名称"), QStringLiteral("应付金额"),
-                QStringLiteral("已付金额"), QStringLiteral("期末应付")};
-    return {QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("应收金额"),
-            QStringLiteral("已收金额"), QStringLiteral("期末应收")};
+        return {QStringLiteral("供货商编号"), QStringLiteral("供货商名称"), QStringLiteral("期初应付"),
+                QStringLiteral("应付金额"), QStringLiteral("已付金额"), QStringLiteral("期末应付")};
+    return {QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("期初应收"),
+            QStringLiteral("应收金额"), QStringLiteral("已收金额"), QStringLiteral("期末应收")};
 }
 
 QString detailTitle(OverviewSide side)
@@ -240,8 +229,8 @@ QList<QStringList> textRows(Context &ctx, const OverviewList &list, const Overvi
                                 r.note};
     } else {
         for (const OverviewSummaryRow &r : summary(ctx, list.side, filter).rows)
-            rows << QStringList{r.partnerCode, r.partnerName, r.owed.toString(), r.paid.toString(),
-                                r.net.toString()};
+            rows << QStringList{r.partnerCode, r.partnerName, r.opening.toString(), r.owed.toString(),
+                                r.paid.toString(), r.closing.toString()};
     }
     return rows;
 }

@@ -36,14 +36,15 @@ struct OverviewDetailRow
     QString note;
 };
 
-// One partner of the summary view: the period's totals.
+// One partner of the summary view: its detail in four figures.
 struct OverviewSummaryRow
 {
     QString partnerCode;
     QString partnerName;
-    Decimal owed;  // sum of k_yfje
-    Decimal paid;  // sum of k_sfje
-    Decimal net;   // owed - paid: the period's change, not the closing balance
+    Decimal opening; // the opening line's balance plus the period's k_qcje
+    Decimal owed;    // sum of k_yfje
+    Decimal paid;    // sum of k_sfje
+    Decimal closing; // the balance the partner's detail ends at
 };
 
 struct OverviewDetail
@@ -56,9 +57,10 @@ struct OverviewDetail
 struct OverviewSummary
 {
     QList<OverviewSummaryRow> rows;
+    Decimal totalOpening;
     Decimal totalOwed;
     Decimal totalPaid;
-    Decimal totalNet;
+    Decimal totalClosing;
 };
 
 namespace AccountOverview {
@@ -66,11 +68,13 @@ namespace AccountOverview {
 // The window's gate (wlzk 6 payables, 3 receivables); throws Refusal.
 void requireRight(Context &ctx, OverviewSide side);
 
-// Per partner an opening line (its balance after its last row, by id, dated
-// before the from-date; none without such a row) and the period's rows, by
-// partner code, date and id. Receivables leave disabled customers out.
+// Per partner an opening line (its balance after its last row dated before
+// the from-date, in ledger order: date, then id; none without such a row)
+// and the period's rows, by partner code, date and id. Receivables leave
+// disabled customers out.
 OverviewDetail detail(Context &ctx, OverviewSide side, const OverviewFilter &filter);
-// Per partner with rows in the period: the sums, by partner code.
+// Per partner of the detail: opening, the period's amounts and the closing
+// balance, by partner code.
 OverviewSummary summary(Context &ctx, OverviewSide side, const OverviewFilter &filter);
 
 // Column captions of the two views as the windows show them.

@@ -53,14 +53,20 @@ Decimal lastAccountBalance(Database &db, const QString &code, const QString &typ
 }
 
 
+QString lastRowBeforeSql(const QString &codeExpression)
+{
+    return QStringLiteral("select z.id from jxc_ysyfk z where z.k_type = ? and z.k_ghskh = %1 and z.k_rq < ? "
+                          "order by z.k_rq desc, z.id desc limit 1")
+        .arg(codeExpression);
+}
+
 Decimal replayAccountLedger(Database &db, const QString &code, const QString &type, const QString &date)
 {
     AccountState state;
     {
         QSqlQuery q = db.openSelect(
-            QStringLiteral("select k_ljje from jxc_ysyfk where k_ghskh = ? and k_type = ? and k_rq < ? "
-                           "order by k_rq desc, id desc limit 1"),
-            {code, type, dateParam(date)});
+            QStringLiteral("select k_ljje from jxc_ysyfk where id = (%1)").arg(lastRowBeforeSql(QStringLiteral("?"))),
+            {type, code, dateParam(date)});
         if (q.next())
             state.balance = Decimal::fromVariant(q.value(0));
     }

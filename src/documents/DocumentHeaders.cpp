@@ -1,6 +1,7 @@
 #include "DocumentHeaders.h"
 
 #include "core/CleanText.h"
+#include "core/ClosedYears.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/Database.h"
@@ -57,6 +58,7 @@ void DocumentHeaders::save(const SaveInput &input)
     const QString date = input.date.isEmpty() ? today() : input.date;
     if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
         throw Refusal(QStringLiteral("日期") + date + QStringLiteral("不正确！"));
+    refuseClosedYear(m_db, date);
     if (m_kind.hooks.beforeSave)
         m_kind.hooks.beforeSave(m_ctx, m_kind, date);
 

@@ -2,6 +2,7 @@
 
 #include "core/AccountLedger.h"
 #include "core/CleanText.h"
+#include "core/ClosedYears.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/Database.h"
@@ -256,6 +257,7 @@ void DocumentPosting::postOne(const QString &number, const CheckValues *dialog)
     Transaction tx(m_db);
     DocHeader h = readHeader(number);
     requireDocument(h, 0);
+    refuseClosedYear(m_db, h.date);
     if (m_kind.hooks.beforePost)
         m_kind.hooks.beforePost(m_ctx, m_kind, h);
 
@@ -386,6 +388,7 @@ void DocumentPosting::unCheck(const QString &number)
     Transaction tx(m_db);
     const DocHeader h = readHeader(number);
     requireDocument(h, 1);
+    refuseClosedYear(m_db, h.date);
     if (m_kind.hooks.beforeUnpost)
         m_kind.hooks.beforeUnpost(m_ctx, m_kind, h);
     // The replay leaves out every row of this document, then the rows go.

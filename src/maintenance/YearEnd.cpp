@@ -1,10 +1,12 @@
 #include "YearEnd.h"
 
+#include "core/AccountLedger.h"
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/Numbering.h"
 #include "users/Rights.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlQuery>
 
@@ -226,22 +228,40 @@ void writeOpeningStockRow(Context &ctx, const QString &goodsCode, const StockSta
          state.kc.toVariant(), state.pjjj.toVariant(), state.kczje.toVariant()});
 }
 
-void carryAccountsForward(Context &ctx, const QDate &today)
+void carryAccountsForward(Context &ctx, const QDate &today, const QString &throughYear)
 {
     Database &db = ctx.db;
     const QString operatorName = db.queryValue(u"select a_name from jxc_admin order by id limit 1"_s);
-    db.runSql(u"delete from jxc_ysyfk"_s);
+    const bool everyRow = throughYear.isEmpty();
+    // The opening rows must come before every row that stays; the fixed date
+    // does for any year from 2013 on.
+    const QString openingDate = everyRow || throughYear >= u"2013"_s ? u"2013-01-01"_s : throughYear + u"-12-31"_s;
+    if (everyRow)
+        db.runSql(u"delete from jxc_ysyfk"_s);
+    else
+        db.runSql(u"delete from jxc_ysyfk where "_s + inYear(u"k_rq"_s), {throughYear});
     struct Side
     {
         const char *table, *code, *balance, *type, *prefix;
     };
     for (const Side &s : {Side{"jxc_ghsxx", "ghs_sn", "ghs_lwje", "ghs", "YF"}, Side{"jxc_khxx", "kh_sn", "kh_lwje", "kh", "YS"}}) {
+        // What the rows after the year move, per partner: the balance at the
+        // end of the year is the current one less that.
+        QHash<QString, Decimal> later;
+        if (!everyRow) {
+            QSqlQuery q = db.openSelect(u"select k_ghskh, k_qcje, k_yfje, k_sfje from jxc_ysyfk where k_type = ? and not ("_s
+                                            + inYear(u"k_rq"_s) + u")"_s,
+                                        {QLatin1String(s.type), throughYear});
+            while (q.next())
+                later[q.value(0).toString()] += Decimal::fromVariant(q.value(1)) + Decimal::fromVariant(q.value(2))
+                    - Decimal::fromVariant(q.value(3));
+        }
         QList<QPair<QString, Decimal>> balances;
         {
             QSqlQuery q = db.openSelect(u"select "_s + QLatin1String(s.code) + u", "_s + QLatin1String(s.balance)
                                         + u" from "_s + QLatin1String(s.table) + u" order by id"_s);
             while (q.next()) {
-                const Decimal balance = Decimal::fromVariant(q.value(1));
+                const Decimal balance = Decimal::fromVariant(q.value(1)) - later.value(q.value(0).toString());
                 if (!balance.isZero())
                     balances.append({q.value(0).toString(), balance});
             }
@@ -250,10 +270,14 @@ void carryAccountsForward(Context &ctx, const QDate &today)
             const QString number = newDocNumberForDate(db, u"jxc_ysyfk"_s, u"gl_djh"_s, QLatin1String(s.prefix), today);
             db.runSql(u"insert into jxc_ysyfk (gl_djh, k_rq, k_fkfs, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, k_flag, "
                       "k_type, k_djlx, k_djtxt, k_note, u_sn, a_name, k_ghskh) "
-                      "values (?, '2013-01-01', '期初金额', ?, 0, 0, 0, ?, 1, ?, ?, '期初金额', '', '', ?, ?)"_s,
-                      {number, balance.toVariant(), balance.toVariant(), QLatin1String(s.type),
+                      "values (?, ?, '期初金额', ?, 0, 0, 0, ?, 1, ?, ?, '期初金额', '', '', ?, ?)"_s,
+                      {number, openingDate, balance.toVariant(), balance.toVariant(), QLatin1String(s.type),
                        QLatin1String(s.prefix), operatorName, code});
         }
+        // The rows that stay run on from the opening row as before; the
+        // replay only confirms them and the partner's balance.
+        for (auto it = later.cbegin(); it != later.cend(); ++it)
+            replayAccountLedger(db, it.key(), QLatin1String(s.type), QString());
     }
 }
 
@@ -291,7 +315,7 @@ YearEndResult runYearEnd(Context &ctx, int year, const QDate &today, const CopyP
     for (auto it = stock.cbegin(); it != stock.cend(); ++it)
         if (!it->kc.isZero() || !it->pjjj.isZero() || !it->kczje.isZero())
             writeOpeningStockRow(ctx, it.key(), it.value());
-    carryAccountsForward(ctx, today);
+    carryAccountsForward(ctx, today, y);
     tx.commit();
     result.record.id = db.queryValue(u"select id from jxc_nj where nj_year = ? order by id desc limit 1"_s, {y}).toLongLong();
     return result;

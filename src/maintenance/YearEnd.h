@@ -4,7 +4,8 @@
 // becomes one summary record (jxc_nj); its documents, lines and stock-ledger
 // rows go; each goods keeps its stock and average cost at the end of that
 // year as an opening row; the account ledger collapses into one opening row
-// per partner with a balance. All of it in one transaction: a failure or an
+// per partner with a balance at the end of that year, and the rows of later
+// years stay as they are. All of it in one transaction: a failure or an
 // interruption leaves the year as it was.
 
 #include "core/Decimal.h"
@@ -55,10 +56,13 @@ struct YearEndResult
 YearEndResult runYearEnd(Context &ctx, int year, const QDate &today = QDate::currentDate(),
                          const CopyProgress &progress = {});
 
-// Replaces the whole account ledger by one opening row per supplier and
-// customer whose balance is not zero, numbered "YF"/"YS" of `today`. Runs in
-// the caller's transaction. The data cleanup that keeps partners uses it too.
-void carryAccountsForward(Context &ctx, const QDate &today = QDate::currentDate());
+// Replaces the account ledger rows dated in or before `throughYear` (every
+// row when it is empty) by one opening row per supplier and customer whose
+// balance at the end of that year is not zero, numbered "YF"/"YS" of
+// `today`. Later rows stay with their running balances. Runs in the caller's
+// transaction. The data cleanup that keeps partners uses it too.
+void carryAccountsForward(Context &ctx, const QDate &today = QDate::currentDate(),
+                          const QString &throughYear = QString());
 
 // Writes an opening row ("qc", no date) carrying `state` for the goods, as the
 // start of every later replay. Runs in the caller's transaction.

@@ -89,6 +89,25 @@ private:
         return out;
     }
 
+    static QStringList summaryLines(const OverviewSummary &s)
+    {
+        QStringList out;
+        for (const OverviewSummaryRow &r : s.rows)
+            out << QStringList{r.partnerCode, r.opening.toString(), r.owed.toString(), r.paid.toString(),
+                               r.closing.toString()}
+                       .join(QLatin1Char(' '));
+        return out;
+    }
+
+    static Decimal lastDetailBalance(const OverviewDetail &d, const QString &partner)
+    {
+        Decimal last;
+        for (const OverviewDetailRow &r : d.rows)
+            if (r.partnerCode == partner)
+                last = r.balance;
+        return last;
+    }
+
     qint64 ledgerDifferences()
     {
         return checkLedgers(ctx->db, false).differences;
@@ -473,7 +492,7 @@ private slots:
         add(paidKind, "2025-01-16", "1");      // after the period
         postRow(type, other, prefix, QStringLiteral("期初金额"), "2024-12-01", "60", "0", "0");
         add(owedKind, "2025-01-09", "7", third);
-        // Entered last, dated early: the opening line takes it (highest id).
+        // Entered last, dated early: it counts where its date puts it.
         add(paidKind, "2025-01-03", "10");
 
         const OverviewFilter period{QStringLiteral("2025-01-09"), QStringLiteral("2025-01-15"), QString()};
@@ -486,7 +505,7 @@ private slots:
         const QString owedText = entryKindTraits(owedKind).kindText;
         const QString paidText = entryKindTraits(paidKind).kindText;
         QCOMPARE(got, (QStringList{
-                          "100001 2025-01-09 " + openingText + " 90 0 0 90",
+                          "100001 2025-01-09 " + openingText + " 390 0 0 390",
                           "100001 2025-01-10 退货 0 -50 0 340",
                           "100001 2025-01-12 " + owedText + " 0 80.5 0 420.5",
                           "100001 2025-01-15 " + paidText + " 0 0 300 120.5",
@@ -501,24 +520,48 @@ private slots:
         QCOMPARE(d.totalOwed.toString(), QStringLiteral("37.5"));
         QCOMPARE(d.totalPaid.toString(), QStringLiteral("300"));
 
-        // The summary's last column is the period's change, not a balance.
+        // The summary: each partner of the detail from its opening through
+        // the period to the balance its detail ends at.
         const OverviewSummary s = AccountOverview::summary(*ctx, side, period);
-        QCOMPARE(s.rows.size(), 2);
-        QCOMPARE(s.rows.at(0).partnerCode, code);
-        QCOMPARE(s.rows.at(0).owed.toString(), QStringLiteral("30.5"));
-        QCOMPARE(s.rows.at(0).paid.toString(), QStringLiteral("300"));
-        QCOMPARE(s.rows.at(0).net.toString(), QStringLiteral("-269.5"));
-        QCOMPARE(s.rows.at(1).partnerCode, third);
-        QCOMPARE(s.rows.at(1).net.toString(), QStringLiteral("7"));
-        QCOMPARE(s.totalNet.toString(), QStringLiteral("-262.5"));
+        QCOMPARE(summaryLines(s), (QStringList{"100001 390 30.5 300 120.5", "100002 60 0 0 60", "100003 0 7 0 7"}));
+        for (const OverviewSummaryRow &r : s.rows) {
+            QCOMPARE(r.opening + r.owed - r.paid, r.closing);
+            QCOMPARE(r.closing, lastDetailBalance(d, r.partnerCode));
+        }
+        QCOMPARE(s.totalOpening.toString(), QStringLiteral("450"));
+        QCOMPARE(s.totalOwed.toString(), QStringLiteral("37.5"));
+        QCOMPARE(s.totalPaid.toString(), QStringLiteral("300"));
+        QCOMPARE(s.totalClosing.toString(), QStringLiteral("187.5"));
 
         // One partner chosen: both views show only it.
         const OverviewFilter one{period.from, period.to, other};
         const OverviewDetail d2 = AccountOverview::detail(*ctx, side, one);
         QCOMPARE(d2.rows.size(), 1);
         QVERIFY(d2.rows.first().isOpening);
-        QVERIFY(AccountOverview::summary(*ctx, side, one).rows.isEmpty());
+        QCOMPARE(summaryLines(AccountOverview::summary(*ctx, side, one)), QStringList{"100002 60 0 0 60"});
         QCOMPARE(ledgerDifferences(), 0);
+    }
+
+    // Entries of 100 on 11-20 and of 30 on 10-01 (entered after it), a
+    // settlement of 50 on 12-05: December opens at 130, as the replay does.
+    void backDatedEntryOpensTheDetail_data() { sides(); }
+    void backDatedEntryOpensTheDetail()
+    {
+        QFETCH(EntryKind, owedKind);
+        QFETCH(EntryKind, paidKind);
+        const OverviewSide side =
+            typeOf(owedKind) == QLatin1String("ghs") ? OverviewSide::Payables : OverviewSide::Receivables;
+        add(owedKind, "2025-11-20", "100");
+        add(owedKind, "2025-10-01", "30");
+        add(paidKind, "2025-12-05", "50");
+
+        const OverviewFilter december{QStringLiteral("2025-12-01"), QStringLiteral("2025-12-31"), QString()};
+        const OverviewDetail d = AccountOverview::detail(*ctx, side, december);
+        QStringList got;
+        for (const OverviewDetailRow &r : d.rows)
+            got << QStringList{r.date, r.opening.toString(), r.paid.toString(), r.balance.toString()}.join(QLatin1Char(' '));
+        QCOMPARE(got, (QStringList{"2025-12-01 130 0 130", "2025-12-05 0 50 80"}));
+        QCOMPARE(summaryLines(AccountOverview::summary(*ctx, side, december)), QStringList{"100001 130 0 50 80"});
     }
 
     // Disabled customers are not part of the receivable views; disabled

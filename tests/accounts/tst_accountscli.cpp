@@ -72,7 +72,8 @@ private slots:
                              s + "\t甲\t" + owed + "\t2025-03-12\t应付款\t增加应付款\t0\t7\t0\t136.95\t",
                          }));
         const QStringList summary = lines(run(home, {"report", "payables", "--from", "2025-03-01", "--to", "2025-03-31"}));
-        QCOMPARE(summary.value(1), s + QStringLiteral("\t甲\t207\t70.05\t136.95"));
+        QCOMPARE(summary.value(0), QStringLiteral("供货商编号\t供货商名称\t期初应付\t应付金额\t已付金额\t期末应付"));
+        QCOMPARE(summary.value(1), s + QStringLiteral("\t甲\t0\t207\t70.05\t136.95"));
 
         const QString csv = home.path() + QStringLiteral("/detail.csv");
         QCOMPARE(home.cli({"export", "payables-detail", csv, "--partner", s, "--from", "2025-03-06", "--to",
@@ -132,6 +133,36 @@ private slots:
         QVERIFY(!r.err.trimmed().isEmpty());
         QCOMPARE(run(home, {"account", "customer", "100001"}) + run(home, {"account", "supplier", "100001"}), before);
         QVERIFY(lines(run(home, {"entry", "list"})).size() == 1);
+    }
+
+    // After the closing of 2025 the command line takes no entry and no
+    // document dated in it, and writes nothing; 2026 goes on.
+    void closedYearIsRefused()
+    {
+        TestHome home;
+        QVERIFY(!run(home, {"entry", "add", "yf", "--partner", "100001", "--amount", "30", "--date", "2025-06-01"})
+                     .isEmpty());
+        QCOMPARE(home.cli({"yearend", "2025"}).exitCode, 0);
+        const QString before = run(home, {"account", "supplier", "100001"});
+        const QString refused = QStringLiteral("2025年及之前已经年终结算，不能再办理日期为%1的业务！");
+
+        const CliResult pay =
+            home.cli({"entry", "add", "fk", "--partner", "100001", "--amount", "5", "--date", "2025-12-31"});
+        QCOMPARE(pay.exitCode, 1);
+        QCOMPARE(pay.err.trimmed(), refused.arg(QStringLiteral("2025-12-31")));
+        const QString cls = run(home, {"class", "add", "五金"});
+        QVERIFY(!run(home, {"unit", "add", "个"}).isEmpty());
+        const QString g = run(home, {"goods", "add", "--name", "螺丝", "--unit", "个", "--class", cls});
+        const CliResult doc = home.cli({"doc", "new", "cj", "--partner", "100001", "--date", "2025-12-20", "--line",
+                                        g + ":2:100"});
+        QCOMPARE(doc.exitCode, 1);
+        QCOMPARE(doc.err.trimmed(), refused.arg(QStringLiteral("2025-12-20")));
+        QCOMPARE(run(home, {"account", "supplier", "100001"}), before);
+        QCOMPARE(home.db().queryValue(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("0"));
+        QCOMPARE(home.db().queryValue(QStringLiteral("select count(*) from jxc_jhsp")), QStringLiteral("0"));
+
+        QVERIFY(!run(home, {"entry", "add", "fk", "--partner", "100001", "--amount", "5", "--date", "2026-01-01"})
+                     .isEmpty());
     }
 
     void reportListNamesTheOverviews()

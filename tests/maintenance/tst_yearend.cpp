@@ -4,6 +4,7 @@
 
 #include "../documents/DocumentFixture.h"
 #include "RefusalOf.h"
+#include "accounts/AccountEntries.h"
 #include "core/LedgerCheck.h"
 #include "documents/DocumentPosting.h"
 #include "maintenance/YearEnd.h"
@@ -52,6 +53,34 @@ qint64 count(Context &ctx, const QString &sql, const SqlParams &params = {})
     return ctx.db.queryValue(sql, params).toLongLong();
 }
 
+// One side's account rows from the date on, in ledger order, without their ids.
+QStringList accountRowsFrom(Context &ctx, const QString &type, const QString &date)
+{
+    QStringList rows;
+    QSqlQuery q = ctx.db.openSelect(u"select gl_djh, k_rq, k_yfje, k_sfje, k_ljje from jxc_ysyfk "
+                                    "where k_type = ? and k_rq >= ? order by k_rq, id"_s,
+                                    {type, date});
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), Decimal::fromVariant(q.value(2)).toString(),
+                            Decimal::fromVariant(q.value(3)).toString(), Decimal::fromVariant(q.value(4)).toString()}
+                    .join(u'|');
+    return rows;
+}
+
+// Every header of the kinds the closed-year tests write, with its status.
+QStringList headers(Context &ctx)
+{
+    QStringList rows;
+    for (const char *k : {"CJ", "XS"}) {
+        const DocumentKind &d = kind(k);
+        QSqlQuery q = ctx.db.openSelect(
+            u"select gl_djh, %1 from %2 order by id"_s.arg(d.statusColumn, d.headerTable));
+        while (q.next())
+            rows << q.value(0).toString() + u'|' + q.value(1).toString();
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestYearEnd : public QObject
@@ -61,6 +90,10 @@ private slots:
     void closingTwoYears();
     void refusals();
     void failureHalfWayChangesNothing();
+    void laterYearKeepsItsAccountRows_data();
+    void laterYearKeepsItsAccountRows();
+    void closedYearTakesNoBusiness_data();
+    void closedYearTakesNoBusiness();
 };
 
 void TestYearEnd::closingTwoYears()
@@ -118,12 +151,15 @@ void TestYearEnd::closingTwoYears()
     QCOMPARE(stock(ctx, kGoods), stockBefore);
     QCOMPARE(cost(ctx, kGoods), costBefore);
 
-    // One account row per partner with a balance, carrying it.
+    // One opening row per partner with a balance at the end of 2023 (the
+    // supplier was paid in full), and the rows of 2024 run on from it.
     QCOMPARE(text(ctx, u"select group_concat(k_type || '|' || k_ghskh || '|' || k_djlx || '|' || k_djtxt || '|' || "
                        "k_yfje || '|' || k_ljje || '|' || k_rq || '|' || gl_djh, ';') from "
-                       "(select * from jxc_ysyfk order by id)"_s),
-             u"ghs|100001|YF|期初金额|90.0|90.0|2013-01-01|YF250630010001;"
-             "kh|100001|YS|期初金额|72.0|72.0|2013-01-01|YS250630010001"_s);
+                       "(select * from jxc_ysyfk where k_rq < '2024' order by id)"_s),
+             u"kh|100001|YS|期初金额|72.0|72.0|2013-01-01|YS250630010001"_s);
+    QCOMPARE(text(ctx, u"select group_concat(gl_djh || '|' || k_ljje, ';') from "
+                       "(select * from jxc_ysyfk where k_rq >= '2024' order by k_rq, id)"_s),
+             u"CJ240115010001|90.0;XS240201010001|72.0"_s);
     QCOMPARE(checkLedgers(ctx.db, false).differences, 0);
 
     // The next business posts on from the carried state, back-dated too:
@@ -193,6 +229,139 @@ void TestYearEnd::failureHalfWayChangesNothing()
     ctx.db.runSql(u"drop trigger stop_closing"_s);
     runYearEnd(ctx, 2023, kToday);
     QCOMPARE(count(ctx, u"select count(*) from jxc_nj where nj_year = '2023'"_s), 1);
+}
+
+// Closing a year Y in Y+1 collapses only the rows up to Y: the rows of Y+1
+// keep their running balances, and a return of Y+1 unposted and posted again
+// leaves and re-enters the balance once. The opening row goes before every
+// row that stays, for a year before its usual date too.
+void TestYearEnd::laterYearKeepsItsAccountRows_data()
+{
+    QTest::addColumn<QString>("sale");
+    QTest::addColumn<QString>("giveBack");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("openingDate");
+    QTest::newRow("supplier") << u"CJ"_s << u"CT"_s << u"ghs"_s << 2025 << u"2013-01-01"_s;
+    QTest::newRow("customer") << u"XS"_s << u"XT"_s << u"kh"_s << 2025 << u"2013-01-01"_s;
+    QTest::newRow("customer, 2010") << u"XS"_s << u"XT"_s << u"kh"_s << 2010 << u"2010-12-31"_s;
+}
+
+void TestYearEnd::laterYearKeepsItsAccountRows()
+{
+    QFETCH(QString, sale);
+    QFETCH(QString, giveBack);
+    QFETCH(QString, type);
+    QFETCH(int, year);
+    QFETCH(QString, openingDate);
+    TestHome home;
+    Context &ctx = home.ctx();
+    const QByteArray s = sale.toLatin1(), r = giveBack.toLatin1();
+    const QString y = QString::number(year), next = QString::number(year + 1);
+    auto balance = [&] { return type == u"ghs"_s ? supplierBalance(ctx) : customerBalance(ctx); };
+    addGoods(ctx, kGoods, 100, 5, 5, 12);
+    // All on account: 80 owed in Y; 40 more in Y+1, less a return of 16
+    // with nothing refunded.
+    post(ctx, s.constData(), {{kGoods, 10, 8.0}}, y + u"-03-01"_s, 0.0, 1);
+    post(ctx, s.constData(), {{kGoods, 5, 8.0}}, next + u"-01-10"_s, 0.0, 1);
+    const QString back = post(ctx, r.constData(), {{kGoods, 2, 8.0}}, next + u"-02-01"_s, 0.0, 1);
+    QCOMPARE(balance(), 104.0);
+    const QStringList later = accountRowsFrom(ctx, type, next);
+    QCOMPARE(later.size(), 2);
+
+    runYearEnd(ctx, year, QDate(year + 1, 6, 30));
+    QCOMPARE(accountRowsFrom(ctx, type, next), later);
+    QCOMPARE(text(ctx, u"select group_concat(k_rq || '|' || k_djtxt || '|' || k_yfje || '|' || k_ljje) "
+                       "from jxc_ysyfk where k_type = ? and k_rq < ?"_s,
+                  {type, next}),
+             openingDate + u"|期初金额|80.0|80.0"_s);
+    QCOMPARE(balance(), 104.0);
+    QCOMPARE(checkLedgers(ctx.db, false).differences, 0);
+
+    DocumentPosting(ctx, kind(r.constData())).unCheck(back);
+    QCOMPARE(balance(), 120.0);
+    QCOMPARE(accountRowsFrom(ctx, type, next), later.mid(0, 1));
+    DocumentPosting(ctx, kind(r.constData())).checkDj(back);
+    QCOMPARE(balance(), 104.0);
+    QCOMPARE(accountRowsFrom(ctx, type, next), later);
+    QCOMPARE(checkLedgers(ctx.db, false).differences, 0);
+
+    // And the closed year itself takes nothing more.
+    QVERIFY(refusalOf([&] { newDocument(ctx, kind(s.constData()), {{kGoods, 1, 8.0}}, y + u"-12-20"_s); })
+                .startsWith(y + u"年及之前已经年终结算"_s));
+}
+
+// Once 2025 is closed nothing dated in or before it is saved, posted,
+// unposted, entered, changed or deleted, whoever asks; 2026 goes on.
+void TestYearEnd::closedYearTakesNoBusiness_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("save a receipt") << u"save"_s << u"2025-12-20"_s;
+    QTest::newRow("save a receipt of an earlier year") << u"save"_s << u"2019-05-01"_s;
+    QTest::newRow("post a receipt") << u"post"_s << u"2025-12-20"_s;
+    QTest::newRow("unpost a sale") << u"unpost"_s << u"2025-11-01"_s;
+    QTest::newRow("add a payment") << u"add"_s << u"2025-12-31"_s;
+    QTest::newRow("change an entry") << u"change"_s << u"2025-12-31"_s;
+    QTest::newRow("move an entry into the year") << u"move in"_s << u"2025-12-31"_s;
+    QTest::newRow("move an entry out of the year") << u"move out"_s << u"2025-12-31"_s;
+    QTest::newRow("delete an entry") << u"delete"_s << u"2025-12-31"_s;
+    QTest::newRow("save in the next year") << u"save"_s << u"2026-01-01"_s;
+    QTest::newRow("add in the next year") << u"add"_s << u"2026-01-01"_s;
+}
+
+void TestYearEnd::closedYearTakesNoBusiness()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, date);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, kGoods, 100, 5, 5, 12);
+    const QString pending = newDocument(ctx, kind("CJ"), {{kGoods, 5, 8.0}}, u"2025-12-20"_s);
+    const QString posted = post(ctx, "XS", {{kGoods, 2, 12.0}}, u"2025-11-01"_s, 0.0, 1);
+    auto entry = [&](EntryKind k, const QString &on) {
+        return AccountEntries::add(ctx, k, {u"100001"_s, Decimal(30), on, QString()});
+    };
+    auto idOf = [&](const QString &number) {
+        return count(ctx, u"select id from jxc_ysyfk where gl_djh = ?"_s, {number});
+    };
+    const qint64 inYear = idOf(entry(EntryKind::Payable, u"2025-12-31"_s));
+    const qint64 nextYear = idOf(entry(EntryKind::Payment, u"2026-01-05"_s));
+    // The record alone marks the year closed, as a closing on another
+    // workstation would while these stay open here.
+    ctx.db.runSql(u"insert into jxc_nj (nj_jsrq, nj_year) values ('2026-01-02', '2025')"_s);
+
+    const QStringList ledgers = ledgerSnapshot(ctx);
+    const QStringList docs = headers(ctx);
+    const qint64 logs = count(ctx, u"select count(*) from jxc_log"_s);
+    const QString refused = date < u"2026"_s ? u"2025年及之前已经年终结算，不能再办理日期为%1的业务！"_s.arg(date) : QString();
+    const QString got = refusalOf([&] {
+        if (action == u"save"_s)
+            newDocument(ctx, kind("CJ"), {{kGoods, 1, 8.0}}, date);
+        else if (action == u"post"_s)
+            DocumentPosting(ctx, kind("CJ")).checkDj(pending);
+        else if (action == u"unpost"_s)
+            DocumentPosting(ctx, kind("XS")).unCheck(posted);
+        else if (action == u"add"_s)
+            entry(EntryKind::Payment, date);
+        else if (action == u"change"_s)
+            AccountEntries::modify(ctx, inYear, {QString(), Decimal(31), date, QString()});
+        else if (action == u"move in"_s)
+            AccountEntries::modify(ctx, nextYear, {QString(), Decimal(30), date, QString()});
+        else if (action == u"move out"_s)
+            AccountEntries::modify(ctx, inYear, {QString(), Decimal(30), u"2026-01-02"_s, QString()});
+        else if (action == u"delete"_s)
+            AccountEntries::remove(ctx, inYear);
+    });
+    QCOMPARE(got, refused);
+    if (refused.isEmpty())
+        return;
+    QCOMPARE(ledgerSnapshot(ctx), ledgers);
+    QCOMPARE(headers(ctx), docs);
+    QCOMPARE(count(ctx, u"select count(*) from jxc_log"_s), logs);
+    // The windows ask before they open the entry dialog or the question.
+    if (action == u"change"_s || action == u"delete"_s || action == u"move out"_s)
+        QCOMPARE(refusalOf([&] { AccountEntries::checkChangeable(ctx, inYear); }), refused);
 }
 
 QTEST_GUILESS_MAIN(TestYearEnd)

@@ -321,7 +321,8 @@ private slots:
 
     // A payment entered after later rows but dated before them: the detail
     // view shows the opening line and the replayed balances the logic
-    // computes, the summary the period's sums.
+    // computes, the summary the opening, the period's sums and the balance
+    // the detail ends at.
     void overviewWithABackDatedEntry()
     {
         const QString code = partner(PartnerKind::Supplier, u"补录供货商"_s, "0");
@@ -358,12 +359,12 @@ private slots:
         w.summaryChoice()->click();
         QVERIFY(!w.showsDetail());
         QCOMPARE(gridCells(w.summaryGrid()),
-                 (QList<QStringList>{{code, u"补录供货商"_s, u"200.25"_s, u"350.5"_s, u"-150.25"_s}}));
+                 (QList<QStringList>{{code, u"补录供货商"_s, u"1000"_s, u"200.25"_s, u"350.5"_s, u"849.75"_s}}));
 
-        // Cleared field: every supplier with rows in the period.
+        // Cleared field: every supplier of the detail.
         w.partnerEdit()->clear();
         w.search();
-        QVERIFY(gridCells(w.summaryGrid()).contains(QStringList{code, u"补录供货商"_s, u"200.25"_s, u"350.5"_s, u"-150.25"_s}));
+        QVERIFY(gridCells(w.summaryGrid()).contains(QStringList{code, u"补录供货商"_s, u"1000"_s, u"200.25"_s, u"350.5"_s, u"849.75"_s}));
     }
 
     // The list prints carry the period as date1/date2, the kind's title and

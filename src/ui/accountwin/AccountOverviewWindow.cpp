@@ -74,7 +74,7 @@ AccountOverviewWindow::AccountOverviewWindow(Context &ctx, OverviewSide side, QW
     const QStringList d = AccountOverview::detailHeadings(side);
     const QStringList s = AccountOverview::summaryHeadings(side);
     m_detailGrid->setSumColumns({d[7], d[8]});
-    m_summaryGrid->setSumColumns({s[2], s[3], s[4]});
+    m_summaryGrid->setSumColumns({s[2], s[3], s[4], s[5]});
 
     m_views = new QStackedWidget(this);
     m_views->addWidget(m_detailGrid);
@@ -105,7 +105,7 @@ void AccountOverviewWindow::runSearch(const QString &partnerCode, bool nothing)
     const QStringList d = AccountOverview::detailHeadings(m_side);
     const QStringList s = AccountOverview::summaryHeadings(m_side);
     applyMoneyColumnFormat(m_detailGrid, d.mid(6, 4), m_ctx.settings.moneyDecimals);
-    applyMoneyColumnFormat(m_summaryGrid, s.mid(2, 3), m_ctx.settings.moneyDecimals);
+    applyMoneyColumnFormat(m_summaryGrid, s.mid(2, 4), m_ctx.settings.moneyDecimals);
     const OverviewFilter filter{dates()->fromText(), dates()->toText(), partnerCode};
 
     if (showsDetail()) {
@@ -126,8 +126,8 @@ void AccountOverviewWindow::runSearch(const QString &partnerCode, bool nothing)
             m_summary = rows;
         m_summaryModel->removeRows(0, m_summaryModel->rowCount());
         for (const OverviewSummaryRow &r : std::as_const(m_summary.rows))
-            m_summaryModel->appendRow({textItem(r.partnerCode), textItem(r.partnerName), moneyItem(r.owed),
-                                       moneyItem(r.paid), moneyItem(r.net)});
+            m_summaryModel->appendRow({textItem(r.partnerCode), textItem(r.partnerName), moneyItem(r.opening),
+                                       moneyItem(r.owed), moneyItem(r.paid), moneyItem(r.closing)});
         m_summaryGrid->refreshFooter();
         fitColumns(m_summaryGrid);
     }

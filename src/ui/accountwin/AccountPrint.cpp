@@ -100,13 +100,16 @@ PrintJob overviewSummaryPrint(OverviewSide side, const OverviewSummary &summary,
     const QStringList h = AccountOverview::summaryHeadings(side);
     ListReport list;
     list.title = AccountOverview::summaryTitle(side);
-    list.columns = {textColumn(h[0], 24, kCenter), textColumn(h[1], 50), moneyColumn(h[2], moneySetting, 30),
-                    moneyColumn(h[3], moneySetting, 30), moneyColumn(h[4], moneySetting, 30)};
+    list.columns = {textColumn(h[0], 24, kCenter), textColumn(h[1], 44)};
+    for (int i = 2; i < h.size(); ++i)
+        list.columns << moneyColumn(h[i], moneySetting, 26);
     for (const OverviewSummaryRow &r : summary.rows)
-        list.rows << QVariantList{r.partnerCode, r.partnerName, r.owed.toDouble(), r.paid.toDouble(),
-                                  r.net.toDouble()};
-    list.footerLines = {u"金额合计："_s + h[2] + u" "_s + moneyText(summary.totalOwed, moneySetting) + u"  "_s + h[3]
-                        + u" "_s + moneyText(summary.totalPaid, moneySetting) + u"  "_s + h[4] + u" "_s
-                        + moneyText(summary.totalNet, moneySetting)};
+        list.rows << QVariantList{r.partnerCode, r.partnerName, r.opening.toDouble(), r.owed.toDouble(),
+                                  r.paid.toDouble(), r.closing.toDouble()};
+    const Decimal totals[] = {summary.totalOpening, summary.totalOwed, summary.totalPaid, summary.totalClosing};
+    QString footer = u"金额合计："_s;
+    for (int i = 2; i < h.size(); ++i)
+        footer += (i > 2 ? u"  "_s : QString()) + h[i] + u" "_s + moneyText(totals[i - 2], moneySetting);
+    list.footerLines = {footer};
     return finish(list, from, to, printed);
 }
