@@ -53,8 +53,9 @@ QString suggestCode(Context &ctx, int classCid);
 // (without regard to letter case), runs inside the write. Returns the code.
 QString create(Context &ctx, const GoodsInput &input);
 
-// Creates many goods one after another, each exactly as `create` would (same
-// checks, same rows, a refused goods writes nothing), with its statements
+// Creates many goods one after another, each as `create` would (same checks,
+// same rows, a refused goods writes nothing) except that a goods without
+// opening stock gets no opening row (the goods import), with its statements
 // prepared once. It remembers the operator's right, the default supplier,
 // the classes and that the pending kit rows are gone: keep it inside one
 // transaction of the caller, so that nothing else changes them meanwhile.
