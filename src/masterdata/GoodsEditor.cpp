@@ -189,7 +189,7 @@ QString create(Context &ctx, const GoodsInput &input)
     return one.create(input);
 }
 
-Batch::Batch(Context &ctx) : d(std::make_unique<State>(ctx))
+Batch::Batch(Context &ctx, bool zeroOpeningRow) : d(std::make_unique<State>(ctx)), m_zeroOpeningRow(zeroOpeningRow)
 {
     requireGoodsEntry(ctx);
 }
@@ -243,8 +243,7 @@ QString Batch::create(const GoodsInput &input)
         GoodsKit::discardPending(ctx);
         d->pendingKitDiscarded = true;
     }
-    // An import brings no opening stock; a goods without one needs no row.
-    if (!opening.isZero())
+    if (m_zeroOpeningRow || !opening.isZero())
         writeOpeningRow(*d, t.code, t, initials, supplier, *d->supplierName, priceIn, opening, amount);
     tx.commit();
     return t.code;

@@ -53,16 +53,17 @@ QString suggestCode(Context &ctx, int classCid);
 // (without regard to letter case), runs inside the write. Returns the code.
 QString create(Context &ctx, const GoodsInput &input);
 
-// Creates many goods one after another, each as `create` would (same checks,
-// same rows, a refused goods writes nothing) except that a goods without
-// opening stock gets no opening row (the goods import), with its statements
+// Creates many goods one after another, each exactly as `create` would (same
+// checks, same rows, a refused goods writes nothing), with its statements
 // prepared once. It remembers the operator's right, the default supplier,
 // the classes and that the pending kit rows are gone: keep it inside one
 // transaction of the caller, so that nothing else changes them meanwhile.
 class Batch
 {
 public:
-    explicit Batch(Context &ctx);
+    // `zeroOpeningRow` false: a goods without opening stock gets no opening
+    // row (the goods import, whose goods never have any).
+    explicit Batch(Context &ctx, bool zeroOpeningRow = true);
     ~Batch();
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
@@ -72,6 +73,7 @@ public:
 
 private:
     std::unique_ptr<State> d;
+    bool m_zeroOpeningRow = true;
 };
 
 // The goods with that code (letter case aside); id 0 when there is none.
