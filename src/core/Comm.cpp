@@ -3,6 +3,7 @@
 #include "Context.h"
 #include "Database.h"
 #include "Errors.h"
+#include "Numbering.h"
 
 #include <QDateTime>
 
@@ -110,5 +111,5 @@ void writeLog(Context &ctx, const QString &note)
 
 void clearTempGoods(Context &ctx)
 {
-    ctx.db.runSql(QStringLiteral("delete from jxc_tempspxf where a_name = ?"), {ctx.session.operatorName});
+    Holds::clearScratch(ctx);
 }

@@ -53,5 +53,6 @@ void writeLog(Context &ctx, const QString &note);
 // The date-time text written into log_time.
 QString logTimeText();
 
-// Deletes the current operator's scratch lines (jxc_tempspxf).
+// Deletes the current session's scratch lines (jxc_tempspxf), and those of
+// the operator that no other live session holds (Holds::clearScratch).
 void clearTempGoods(Context &ctx);

@@ -244,6 +244,12 @@ void ensureIndexes(Database &db)
         while (q.next())
             (q.value(0).toString() == QLatin1String("table") ? tables : indexes) << q.value(1).toString();
     }
+    // Tables a newer version added to every account set: an older one gets
+    // them when it is opened for writing.
+    QStringList newTables;
+    for (const char *table : {"jxc_djbl"})
+        if (!tables.contains(QLatin1String(table)))
+            newTables << QLatin1String(table);
     QStringList missing;
     for (const QString &table : accountSetTableNames()) {
         const TableDef *def = findTableDef(table);
@@ -253,11 +259,13 @@ void ensureIndexes(Database &db)
             if (!indexes.contains(indexName(*def, columns)))
                 missing << indexStatement(*def, columns);
     }
-    if (missing.isEmpty())
+    if (missing.isEmpty() && newTables.isEmpty())
         return;
     Transaction tx(db);
     for (const QString &statement : missing)
         db.runSql(statement);
+    for (const QString &table : newTables)
+        buildTable(db, requireTableDef(table), InstallSettings());
     tx.commit();
 }
 

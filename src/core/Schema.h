@@ -77,8 +77,8 @@ void resetBusinessTables(Database &db);
 void resetBusinessAndPartners(Database &db);
 
 // Creates the hot-path indexes an older account set lacks (a posting of many
-// goods needs the ledger's document-and-goods index). Writes only when one is
-// missing.
+// goods needs the ledger's document-and-goods index), and the tables a newer
+// version added (jxc_djbl). Writes only when one is missing.
 void ensureIndexes(Database &db);
 
 // The catalogue table jxc_xtzt with the built-in account set's row, on the

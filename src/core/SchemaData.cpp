@@ -836,6 +836,20 @@ const std::vector<TableDef> &SchemaData::extraTables()
              {"bb_value", ColumnType::Int, 0},
          },
          {}},
+        // What the open windows of every program hold (Numbering.h): the
+        // document number a window shows ("djh") and its picker's scratch
+        // rows ("ts", the jxc_tempspxf id), each under the session that took
+        // it and the last time that session was seen.
+        {"jxc_djbl",
+         {
+             {"id", ColumnType::Counter, 0},
+             {"bl_type", ColumnType::Text, 4},
+             {"bl_key", ColumnType::Text, 32},
+             {"bl_session", ColumnType::Text, 40},
+             {"a_name", ColumnType::Text, 32},
+             {"bl_seen", ColumnType::Int, 0},
+         },
+         {"bl_key", "bl_session"}},
     };
     return tables;
 }

@@ -14,11 +14,61 @@ static bool validDate(const QString &date)
     return QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
+QString EntryLines::nextFreeNumber(const QString &date, const QString &adopter) const
+{
+    const QString own = m_ctx.session.id;
+    const NumberTaken taken = [&](const QString &number) {
+        if (Holds::numberHeldByOther(m_db, number, own))
+            return true;
+        // Lines without a header are an unsaved entry: never another's document.
+        QString sql = QStringLiteral("select 1 from %1 where gl_djh = ?").arg(m_kind.lineTable);
+        SqlParams params{number};
+        if (!adopter.isEmpty()) {
+            sql += QStringLiteral(" and coalesce(a_name, '') <> ?");
+            params << adopter;
+        }
+        return !m_db.queryValue(sql + QStringLiteral(" limit 1"), params).isEmpty();
+    };
+    const QString column = QStringLiteral("gl_djh");
+    if (date.isEmpty())
+        return newDocNumberForDate(m_db, m_kind.headerTable, column, m_kind.code, QDate::currentDate(), taken);
+    return newDocNumberForDate(m_db, m_kind.headerTable, column, m_kind.code, date, taken);
+}
+
 QString EntryLines::reserveNumber(const QString &date) const
 {
-    if (date.isEmpty())
-        return newDocNumber(m_db, m_kind.headerTable, QStringLiteral("gl_djh"), m_kind.code);
-    return newDocNumberForDate(m_db, m_kind.headerTable, QStringLiteral("gl_djh"), m_kind.code, date);
+    return nextFreeNumber(date, QString());
+}
+
+QString EntryLines::holdNumber(const QString &previous)
+{
+    // Choosing and holding are one step: another program choosing meanwhile
+    // waits, then sees the hold.
+    Transaction tx(m_db);
+    const QString number = nextFreeNumber(QString(), m_ctx.session.operatorName);
+    Holds::holdNumber(m_ctx, number, previous);
+    tx.commit();
+    return number;
+}
+
+QString EntryLines::keepNumber(const QString &number)
+{
+    Transaction tx(m_db);
+    // Held by another or saved meanwhile: this session was taken for ended
+    // (not seen for too long) while the entry had no lines yet.
+    const QString kept = number.isEmpty() || readHeader(number).exists
+                                 || Holds::numberHeldByOther(m_db, number, m_ctx.session.id)
+                             ? holdNumber(number)
+                             : number;
+    if (kept == number)
+        Holds::holdNumber(m_ctx, number);
+    tx.commit();
+    return kept;
+}
+
+void EntryLines::releaseNumber(const QString &number)
+{
+    Holds::releaseNumber(m_ctx, number);
 }
 
 QString EntryLines::renumberForDate(const QString &number, const QString &date)
@@ -32,13 +82,14 @@ QString EntryLines::renumberForDate(const QString &number, const QString &date)
         return number;
     QString next;
     try {
-        next = reserveNumber(date);
+        next = nextFreeNumber(date, m_ctx.session.operatorName);
     } catch (const Refusal &) {
         return number;
     }
     if (next == number)
         return number;
     m_db.runSql(QStringLiteral("update %1 set gl_djh = ? where gl_djh = ?").arg(m_kind.lineTable), {next, number});
+    Holds::holdNumber(m_ctx, next, number);
     tx.commit();
     return next;
 }

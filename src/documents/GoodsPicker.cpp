@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Numbering.h"
 #include "GoodsLabels.h"
 
 #include <QSqlQuery>
@@ -140,11 +141,13 @@ QStringList GoodsPicker::addScratchLine(const LineInput &line, bool confirmed, c
     const QStringList questions = checkLine(goods, v, line.shownStock);
     if (!questions.isEmpty() && !confirmed)
         return questions;
+    const qint64 before = Holds::lastScratchId(m_db);
     m_db.runSql(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_ph) "
                                "values (?,?,?,?,?,?,?)"),
                 {v.goods, v.price.toVariant(), v.quantity.toVariant(), v.amount.toVariant(),
                  m_kind.rateEntered ? v.rate.toVariant() : m_kind.scratchRate, m_ctx.session.operatorName,
                  emptyText()});
+    Holds::claimScratchRows(m_ctx, before);
     tx.commit();
     return {};
 }
@@ -160,11 +163,13 @@ int GoodsPicker::copyScratchToDocument(const QString &number)
     };
     std::vector<Scratch> rows;
     {
-        // Only this operator's rows: another workstation's picker is not ours to empty.
+        // Only this session's rows: another window's picker is not ours to empty.
+        SqlParams params;
+        const QString own = Holds::ownScratchCondition(m_ctx, QString(), params);
         QSqlQuery q = m_db.openSelect(
-            QStringLiteral("select g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name from jxc_tempspxf "
-                           "where a_name = ? order by id"),
-            {m_ctx.session.operatorName});
+            QStringLiteral("select g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name from jxc_tempspxf where %1 order by id")
+                .arg(own),
+            params);
         while (q.next()) {
             Scratch s;
             s.v.goods = q.value(QStringLiteral("g_sn")).toString();
@@ -188,11 +193,14 @@ int GoodsPicker::copyScratchToDocument(const QString &number)
 QList<ScratchRow> GoodsPicker::scratchRows() const
 {
     QList<ScratchRow> rows;
+    SqlParams params;
+    const QString own = Holds::ownScratchCondition(m_ctx, QStringLiteral("t"), params);
     QSqlQuery q = m_db.openSelect(
         QStringLiteral("select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, t.ts_dj, t.ts_sl, "
                        "t.ts_zje, t.ts_dzl from jxc_tempspxf t left join jxc_goods g on g.g_sn = t.g_sn "
-                       "where t.a_name = ? order by t.id"),
-        {m_ctx.session.operatorName});
+                       "where %1 order by t.id")
+            .arg(own),
+        params);
     while (q.next()) {
         ScratchRow r;
         r.id = q.value(QStringLiteral("id")).toLongLong();
@@ -210,9 +218,10 @@ QStringList GoodsPicker::modifyScratchLine(qint64 rowId, const LineInput &line, 
 {
     requireEntryRight();
     Transaction tx(m_db);
+    SqlParams params{rowId};
+    const QString own = Holds::ownScratchCondition(m_ctx, QString(), params);
     QSqlQuery q = m_db.openSelect(
-        QStringLiteral("select g_sn, ts_dj, ts_dzl from jxc_tempspxf where id = ? and a_name = ?"),
-        {rowId, m_ctx.session.operatorName});
+        QStringLiteral("select g_sn, ts_dj, ts_dzl from jxc_tempspxf where id = ? and %1").arg(own), params);
     if (!q.next())
         return {};
     const GoodsRow goods = requireGoods(q.value(QStringLiteral("g_sn")).toString());
@@ -242,8 +251,9 @@ void GoodsPicker::deleteScratchLine(qint64 rowId)
 {
     requireEntryRight();
     Transaction tx(m_db);
-    m_db.runSql(QStringLiteral("delete from jxc_tempspxf where id = ? and a_name = ?"),
-                {rowId, m_ctx.session.operatorName});
+    SqlParams params{rowId};
+    const QString own = Holds::ownScratchCondition(m_ctx, QString(), params);
+    m_db.runSql(QStringLiteral("delete from jxc_tempspxf where id = ? and %1").arg(own), params);
     tx.commit();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The goods picker of a document window: the goods it offers for the
-// partner, the operator's scratch rows ("所选商品") added through the line
+// partner, the session's scratch rows ("所选商品") added through the line
 // dialog, and "确定", which turns them into lines of the document.
 
 #include "DocumentPart.h"
@@ -32,17 +32,17 @@ public:
     // stock yet, and is being entered on purpose.
     QStringList addScratchLine(const LineInput &line, bool confirmed, const QString &partnerCode = QString(),
                                bool pickerTest = true);
-    // The operator's own scratch rows, oldest first.
+    // The session's own scratch rows, oldest first.
     QList<ScratchRow> scratchRows() const;
     // "修改(F9)" on a chosen row: the line dialog's tests and amount as when
     // adding; a price the kind does not let the user type stays as chosen.
-    // A row that is gone, or another operator's, is left alone.
+    // A row that is gone, or another session's, is left alone.
     QStringList modifyScratchLine(qint64 rowId, const LineInput &line, bool confirmed);
-    // "删除(Del)" on a chosen row; "删除全部" empties the operator's rows.
+    // "删除(Del)" on a chosen row; "删除全部" empties the session's rows.
     void deleteScratchLine(qint64 rowId);
     void clearScratch();
 
-    // The operator's scratch rows become lines of the document (a pending one
+    // The session's scratch rows become lines of the document (a pending one
     // is recomputed); returns the lines copied.
     int copyScratchToDocument(const QString &number);
 

@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Numbering.h"
 #include "core/ValueText.h"
 #include "documents/DocumentEngine.h"
 
@@ -128,9 +129,12 @@ DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
         DocumentImportRow r;
         r.dataRow = i;
         r.message = QStringLiteral("可顺利导入");
+        // A cell that is no number refuses its row alone; it decides over
+        // the other checks, which would only say the cell is empty.
+        QString priceProblem, quantityProblem;
         if (layout == Layout::Count) {
             r.code = sheet.text(i, 1);
-            r.quantity = numberCell(sheet, i, 0, kCounted);
+            r.quantity = numberCell(sheet, i, 0, &quantityProblem);
             const auto g = goods.constFind(r.code);
             if (g != goods.cend()) {
                 r.goods = g->label;
@@ -159,8 +163,8 @@ DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
             r.sheetName = sheet.text(i, 1);
             const int priceColumn = 5;
             const int quantityColumn = layout == Layout::Sale ? 7 : 6;
-            r.price = numberCell(sheet, i, priceColumn, kPrice);
-            r.quantity = numberCell(sheet, i, quantityColumn, kQuantity);
+            r.price = numberCell(sheet, i, priceColumn, &priceProblem);
+            r.quantity = numberCell(sheet, i, quantityColumn, &quantityProblem);
             if (layout == Layout::Sale) {
                 // A discount that is empty or not a number is no discount.
                 const std::optional<Decimal> rate = Decimal::parse(sheet.text(i, 6));
@@ -196,11 +200,14 @@ DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
                 try {
                     r.amount = part.lineAmount(*r.price, r.rate, *r.quantity);
                 } catch (const Refusal &) {
-                    throw Refusal(cellPlace(i, quantityColumn, kQuantity)
-                                  + QStringLiteral("：金额超出范围，不能进行导入操作！"));
+                    fail(r, RowStatus::Refused, QStringLiteral("金额超出范围"), kQuantity);
                 }
             }
+            if (!priceProblem.isEmpty())
+                fail(r, RowStatus::Refused, priceProblem, kPrice);
         }
+        if (!quantityProblem.isEmpty())
+            fail(r, RowStatus::Refused, quantityProblem, layout == Layout::Count ? kCounted : kQuantity);
         if (r.status != RowStatus::Good)
             ++out.failed;
         out.rows.append(r);
@@ -218,6 +225,7 @@ ImportSummary DocumentImport::writeLines(const DocumentImportRows &rows, const Q
     // The lines travel as the goods picker's do: scratch rows of the
     // operator, then "确定" copies them into the document.
     clearTempGoods(m_ctx);
+    const qint64 before = Holds::lastScratchId(m_ctx.db);
     QSqlQuery insert = m_ctx.db.prepare(QStringLiteral(
         "insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_ph, ghs_sn, ts_note) "
         "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -237,6 +245,7 @@ ImportSummary DocumentImport::writeLines(const DocumentImportRows &rows, const Q
                                 QStringLiteral(""), QStringLiteral("0"), r.message});
     }
     insert.finish();
+    Holds::claimScratchRows(m_ctx, before);
     s.imported = part.copyScratchToDocument(number);
     s.failed = s.rows - s.imported;
     s.number = number;

@@ -63,9 +63,9 @@ public:
     };
     QList<Column> columns() const;
 
-    // Judges every row. Refuses the whole sheet, naming row and column, when
-    // it lacks a column, or a quantity or price cell holds something that
-    // is not a number an import takes.
+    // Judges every row: a quantity or price cell that is not a number an
+    // import takes refuses that row with its reason. Refuses the whole sheet,
+    // naming the column, only when it lacks a column.
     DocumentImportRows judge(const SheetTable &sheet) const;
 
     // The good rows become lines of `number`: the entry document being

@@ -225,7 +225,8 @@ ImportSummary importRows(Context &ctx, const SheetTable &sheet, const GoodsImpor
     }
 
     Transaction tx(ctx.db);
-    GoodsEditor::Batch batch(ctx);
+    // Imported goods have no opening stock, so they need no opening row.
+    GoodsEditor::Batch batch(ctx, false);
     // Codes and names are compared as the goods logic compares them: codes
     // without regard to letter case, names exactly.
     QSet<QString> codes;

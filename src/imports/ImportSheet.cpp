@@ -80,7 +80,7 @@ QString cellPlace(int dataRow, int column, const QString &columnName)
     return QStringLiteral("第%1行第%2列（%3）").arg(sheetRowNumber(dataRow)).arg(column + 1).arg(columnName);
 }
 
-std::optional<Decimal> numberCell(const SheetTable &sheet, int dataRow, int column, const QString &columnName)
+std::optional<Decimal> numberCell(const SheetTable &sheet, int dataRow, int column, QString *problem)
 {
     const QString text = sheet.text(dataRow, column);
     if (text.isEmpty())
@@ -89,13 +89,24 @@ std::optional<Decimal> numberCell(const SheetTable &sheet, int dataRow, int colu
     QString shown = text.left(20);
     if (text.size() > 20)
         shown += QStringLiteral("…");
-    if (!d)
-        throw Refusal(cellPlace(dataRow, column, columnName) + QStringLiteral("的“%1”不是有效的数字，不能进行导入操作！").arg(shown));
-    if (d->abs() > Decimal::fromUnits(MaxImportWhole * Decimal::Scale))
-        throw Refusal(cellPlace(dataRow, column, columnName)
-                      + QStringLiteral("的“%1”超出可导入的范围（绝对值不能大于%2），不能进行导入操作！")
-                            .arg(shown)
-                            .arg(MaxImportWhole));
+    if (!d) {
+        *problem = QStringLiteral("“%1”不是有效的数字").arg(shown);
+        return std::nullopt;
+    }
+    if (d->abs() > Decimal::fromUnits(MaxImportWhole * Decimal::Scale)) {
+        *problem = QStringLiteral("“%1”超出可导入的范围（绝对值不能大于%2）").arg(shown).arg(MaxImportWhole);
+        return std::nullopt;
+    }
+    return d;
+}
+
+std::optional<Decimal> numberCell(const SheetTable &sheet, int dataRow, int column, const QString &columnName)
+{
+    QString problem;
+    const std::optional<Decimal> d = numberCell(sheet, dataRow, column, &problem);
+    if (!problem.isEmpty())
+        throw Refusal(cellPlace(dataRow, column, columnName) + QStringLiteral("的") + problem
+                      + QStringLiteral("，不能进行导入操作！"));
     return d;
 }
 

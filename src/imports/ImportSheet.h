@@ -36,6 +36,9 @@ QString cellPlace(int dataRow, int column, const QString &columnName);
 // one beyond what an import takes) is refused with its row and column. The
 // limit keeps an amount of quantity × price within what the columns hold.
 std::optional<Decimal> numberCell(const SheetTable &sheet, int dataRow, int column, const QString &columnName);
+// The same for an import that judges each row: what is wrong with the cell
+// ("“abc”不是有效的数字") goes into `problem`, and the value is then empty.
+std::optional<Decimal> numberCell(const SheetTable &sheet, int dataRow, int column, QString *problem);
 
 // Largest quantity or price an import takes.
 inline constexpr qint64 MaxImportWhole = 99'999'999;

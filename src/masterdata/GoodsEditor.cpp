@@ -189,7 +189,7 @@ QString create(Context &ctx, const GoodsInput &input)
     return one.create(input);
 }
 
-Batch::Batch(Context &ctx) : d(std::make_unique<State>(ctx))
+Batch::Batch(Context &ctx, bool zeroOpeningRow) : d(std::make_unique<State>(ctx)), m_zeroOpeningRow(zeroOpeningRow)
 {
     requireGoodsEntry(ctx);
 }
@@ -243,7 +243,8 @@ QString Batch::create(const GoodsInput &input)
         GoodsKit::discardPending(ctx);
         d->pendingKitDiscarded = true;
     }
-    writeOpeningRow(*d, t.code, t, initials, supplier, *d->supplierName, priceIn, opening, amount);
+    if (m_zeroOpeningRow || !opening.isZero())
+        writeOpeningRow(*d, t.code, t, initials, supplier, *d->supplierName, priceIn, opening, amount);
     tx.commit();
     return t.code;
 }
@@ -322,10 +323,19 @@ void modify(Context &ctx, const QString &code, const GoodsInput &input)
         const Decimal amount = opening * priceIn;
         ctx.db.runSql(QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"),
                       {opening.toVariant(), priceIn.toVariant(), goods});
-        ctx.db.runSql(QStringLiteral("update jxc_goodslist set gl_sl = ?, gl_sysl = ?, gl_kc = ?, gl_dj = ?, "
-                                     "gl_pjjj = ?, gl_zje = ?, gl_kczje = ? where gl_flag = 'qc' and g_sn = ?"),
-                      {opening.toVariant(), opening.toVariant(), opening.toVariant(), priceIn.toVariant(),
-                       priceIn.toVariant(), amount.toVariant(), amount.toVariant(), goods});
+        const int updated = ctx.db.runSql(
+            QStringLiteral("update jxc_goodslist set gl_sl = ?, gl_sysl = ?, gl_kc = ?, gl_dj = ?, "
+                           "gl_pjjj = ?, gl_zje = ?, gl_kczje = ? where gl_flag = 'qc' and g_sn = ?"),
+            {opening.toVariant(), opening.toVariant(), opening.toVariant(), priceIn.toVariant(),
+             priceIn.toVariant(), amount.toVariant(), amount.toVariant(), goods});
+        // An imported goods has no opening row until it is given opening stock.
+        if (updated == 0 && !opening.isZero()) {
+            const QString supplier =
+                ctx.db.queryValue(QStringLiteral("select ghs_sn from jxc_goods where g_sn = ? order by id"), {goods});
+            const QString supplierName = ctx.db.queryValue(
+                QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn = ? order by id"), {supplier});
+            writeOpeningRow(st, goods, t, pinyinInitials(t.name), supplier, supplierName, priceIn, opening, amount);
+        }
     }
     tx.commit();
 }

@@ -61,7 +61,9 @@ QString create(Context &ctx, const GoodsInput &input);
 class Batch
 {
 public:
-    explicit Batch(Context &ctx);
+    // `zeroOpeningRow` false: a goods without opening stock gets no opening
+    // row (the goods import, whose goods never have any).
+    explicit Batch(Context &ctx, bool zeroOpeningRow = true);
     ~Batch();
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
@@ -71,6 +73,7 @@ public:
 
 private:
     std::unique_ptr<State> d;
+    bool m_zeroOpeningRow = true;
 };
 
 // The goods with that code (letter case aside); id 0 when there is none.

@@ -153,11 +153,14 @@ class TestImports : public QObject
 private slots:
     void goodsImport_data();
     void goodsImport();
+    void openingStockGivenLater();
     void goodsRowFailures_data();
     void goodsRowFailures();
     void goodsAutoCodesSkipFailedRows();
     void badInput_data();
     void badInput();
+    void badCellRefusesItsRow_data();
+    void badCellRefusesItsRow();
     void writeFailureLeavesNothing_data();
     void writeFailureLeavesNothing();
     void documentVerdicts_data();
@@ -216,15 +219,31 @@ void TestImports::goodsImport()
     // The new unit and colour joined their lists once each.
     QCOMPARE(count(ctx, "select count(*) from jxc_dw where dw_name = '把'"), 1);
     QCOMPARE(count(ctx, "select count(*) from jxc_color where color_name = '红'"), 1);
-    // Each goods has its opening row, of no stock.
-    QCOMPARE(count(ctx, "select count(*) from jxc_goodslist where gl_flag = 'qc' and g_sn in ('B1','B2') "
-                        "and gl_sl = 0"), 2);
+    // Goods without opening stock need no opening row.
+    QCOMPARE(count(ctx, "select count(*) from jxc_goodslist where g_sn in ('B1','B2')"), 0);
     // The wizard's lists keep the mapping and the rows with their state.
     QCOMPARE(count(ctx, "select count(*) from jxc_importchk"), 11);
     QCOMPARE(count(ctx, "select count(*) from jxc_importchk where i_sele = 0 and i_fieldid = ''"), 1);
     QCOMPARE(ctx.db.queryValue("select id_exceldata || '/' || id_status || '/' || id_image from jxc_importdata "
                                "order by id limit 1"),
              QStringLiteral("[B1]扳手/导入成功/2"));
+}
+
+// An imported goods has no opening row; given opening stock afterwards, it
+// gets one, so that the ledger explains its stock.
+void TestImports::openingStockGivenLater()
+{
+    Fixture f;
+    Context &ctx = f.ctx();
+    const QString file = writeSheet(f.path(), "g.xlsx", kGoodsHeadings, {{"B1", "扳手", "个", "", "", "12", "", "", "", ""}});
+    QCOMPARE(f.importGoods(file).imported, 1);
+    GoodsRecord b1 = GoodsEditor::load(ctx, QStringLiteral("B1"));
+    b1.input.opening = 4;
+    GoodsEditor::modify(ctx, QStringLiteral("B1"), b1.input);
+    QCOMPARE(ctx.db.queryValue("select gl_sl || '/' || gl_kc || '/' || gl_kczje from jxc_goodslist "
+                               "where gl_flag = 'qc' and g_sn = 'B1'"),
+             QStringLiteral("4.0/4.0/48.0"));
+    QCOMPARE(GoodsEditor::load(ctx, QStringLiteral("B1")).stock, Decimal(4));
 }
 
 void TestImports::goodsRowFailures_data()
@@ -334,18 +353,6 @@ void TestImports::badInput_data()
                                           << QStringList{"第2行第8列（最低库存）"};
     QTest::newRow("purchase sheet too narrow") << "cj" << "p.xls" << QByteArray() << Rows{{"A1", "螺丝", "", "", "1"}}
                                                << QStringList{"缺少第6列（单价）"};
-    QTest::newRow("purchase text in quantity") << "cj" << "p.xlsx" << QByteArray()
-                                               << Rows{{"A1", "螺丝", "", "", "", "1", "2"},
-                                                       {"A1", "螺丝", "", "", "", "1", "两个"}}
-                                               << QStringList{"第3行第7列（数量）", "两个"};
-    QTest::newRow("sale absurd quantity") << "xs" << "s.xls" << QByteArray()
-                                          << Rows{{"A1", "螺丝", "", "", "", "1", "", "1000000000"}}
-                                          << QStringList{"第2行第8列（数量）", "超出可导入的范围"};
-    QTest::newRow("purchase amount beyond the columns") << "cj" << "p.csv" << QByteArray()
-                                                        << Rows{{"A1", "螺丝", "", "", "", "99999999", "99999999"}}
-                                                        << QStringList{"第2行第7列（数量）", "金额超出范围"};
-    QTest::newRow("count text in quantity") << "pd" << "c.csv" << QByteArray() << Rows{{"七", "A1", "螺丝"}}
-                                            << QStringList{"第2行第1列（盘点数量）"};
     QTest::newRow("no rows") << "xs" << "s.xlsx" << QByteArray() << Rows{}
                              << QStringList{"模板中没有数据，不能进行导入操作！"};
     QTest::newRow("goods no rows") << "goods" << "g.xlsx" << QByteArray() << Rows{}
@@ -378,6 +385,57 @@ void TestImports::badInput()
     for (const QString &e : expected)
         QVERIFY2(refusal.contains(e), qPrintable(refusal));
     QCOMPARE(snapshot(ctx), before);
+}
+
+void TestImports::badCellRefusesItsRow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<Rows>("rows"); // a good row, then the bad one
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("purchase text in price") << "cj" << "p.xlsx"
+                                            << Rows{{"A1", "螺丝", "", "", "", "1", "2"},
+                                                    {"A1", "螺丝", "", "", "", "abc", "2"}}
+                                            << "单价" << "“abc”不是有效的数字";
+    QTest::newRow("purchase text in quantity") << "cj" << "p.xls"
+                                               << Rows{{"A1", "螺丝", "", "", "", "1", "2"},
+                                                       {"A1", "螺丝", "", "", "", "1", "两个"}}
+                                               << "数量" << "“两个”不是有效的数字";
+    QTest::newRow("sale absurd quantity") << "xs" << "s.xls"
+                                          << Rows{{"A1", "螺丝", "", "", "", "1", "", "2"},
+                                                  {"A1", "螺丝", "", "", "", "1", "", "1000000000"}}
+                                          << "数量" << "超出可导入的范围";
+    QTest::newRow("purchase amount beyond the columns") << "cj" << "p.csv"
+                                                        << Rows{{"A1", "螺丝", "", "", "", "1", "2"},
+                                                                {"A1", "螺丝", "", "", "", "99999999", "99999999"}}
+                                                        << "数量" << "金额超出范围";
+    QTest::newRow("count text in quantity") << "pd" << "c.csv" << Rows{{"5", "A1", "螺丝"}, {"七", "A1", "螺丝"}}
+                                            << "盘点数量" << "“七”不是有效的数字";
+}
+
+void TestImports::badCellRefusesItsRow()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+    QFETCH(Rows, rows);
+    QFETCH(QString, column);
+    QFETCH(QString, reason);
+    Fixture f;
+    Context &ctx = f.ctx();
+    const QString file = writeSheet(f.path(), fileName, headingsOf(kind), rows);
+    QString number;
+    const ImportSummary s = f.importLines(kind, file, &number);
+    QCOMPARE(s.rows, 2);
+    QCOMPARE(s.imported, 1);
+    QCOMPARE(s.failed, 1);
+    QCOMPARE(s.problems.size(), 1);
+    QCOMPARE(s.problems.first().row, 3);
+    QCOMPARE(s.problems.first().column, column);
+    QVERIFY2(s.problems.first().reason.contains(reason), qPrintable(s.problems.first().reason));
+    const DocumentKind &k = kindOf(kind);
+    QCOMPARE(count(ctx, QStringLiteral("select count(*) from %1 where gl_djh = ?").arg(k.lineTable), {number}), 1);
 }
 
 void TestImports::writeFailureLeavesNothing_data()

@@ -8,7 +8,9 @@
 #include "KitIssueDialog.h"
 #include "core/Comm.h"
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "core/MoneyCapitals.h"
+#include "core/Numbering.h"
 #include "documents/HeldLines.h"
 #include "masterdata/Dictionary.h"
 #include "reports/DocumentPrint.h"
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QToolButton>
 #include <QShowEvent>
@@ -434,8 +437,16 @@ void DocumentWindow::openEntryState()
         m_partnerCode = m_headers.defaultPartner();
         if (m_partnerEdit)
             m_partnerEdit->setText(m_headers.partnerName(m_partnerCode));
-        m_number = m_entry.reserveNumber();
+        m_number = m_entry.holdNumber(m_number);
     });
+    // While the window is open it shows that it lives, or its number and
+    // its picker's rows would be taken for a crashed program's.
+    if (!m_holdTimer) {
+        m_holdTimer = new QTimer(this);
+        m_holdTimer->setInterval(Holds::touchSeconds * 1000);
+        connect(m_holdTimer, &QTimer::timeout, this, &DocumentWindow::keepEntryNumber);
+    }
+    m_holdTimer->start();
     if (m_department)
         fillDepartments(m_department, false);
     if (m_queryDepartment)
@@ -541,6 +552,25 @@ void DocumentWindow::entryAmountsChanged()
     }
 }
 
+void DocumentWindow::keepEntryNumber()
+{
+    QString kept = m_number;
+    try {
+        Holds::touch(m_ctx);
+        kept = m_entry.keepNumber(m_number);
+    } catch (const DbError &) {
+        return; // another program writing: the next tick tries again
+    } catch (const Refusal &) {
+        return;
+    }
+    if (kept == m_number)
+        return;
+    m_number = kept;
+    m_numberLabel->setText(m_number);
+    reloadEntryLines();
+    entryAmountsChanged();
+}
+
 void DocumentWindow::choosePartner(const QString &code, const QString &name)
 {
     m_partnerCode = code;
@@ -571,6 +601,7 @@ void DocumentWindow::addOldGoods()
         return;
     }
     const QString partner = m_department ? m_department->currentData().toString() : m_partnerCode;
+    keepEntryNumber();
     GoodsPickerDialog picker(m_ctx, m_kind, m_number, partner, this);
     picker.exec();
     reloadEntryLines();
@@ -584,6 +615,7 @@ void DocumentWindow::addNewGoods()
     const QString code = addGoodsForDocument(m_ctx, this);
     if (code.isEmpty())
         return;
+    keepEntryNumber();
     DocLineDialog::Target target;
     target.mode = DocLineDialog::Mode::EntryNew;
     target.goods = code;
@@ -662,6 +694,7 @@ void DocumentWindow::importDocument()
         Prompter::instance().info(this, u"该功能尚未开放"_s);
         return;
     }
+    keepEntryNumber();
     if (importOpener()(m_ctx, m_kind, m_number, this)) {
         reloadEntryLines();
         entryAmountsChanged();
@@ -673,6 +706,7 @@ void DocumentWindow::issueKit()
     if (docWindowTexts(m_kind).kitButton.isEmpty())
         return;
     QString note;
+    keepEntryNumber();
     if (!::issueKit(m_ctx, m_kind, m_number, &note, this))
         return;
     m_note->setText(note);
@@ -738,6 +772,11 @@ void DocumentWindow::reject()
     // The sales window takes the held sales lines with it when it closes.
     if (m_kind.code == u"XS"_s)
         runGuarded(this, [&] { clearHeldLines(m_ctx); });
+    // Its number is free for others again; lines a refused save left stay
+    // under it and keep it from being taken.
+    if (m_holdTimer)
+        m_holdTimer->stop();
+    runGuarded(this, [&] { m_entry.releaseNumber(m_number); });
     QDialog::reject();
 }
 

@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class DocViewGrid;
 struct Context;
@@ -117,6 +118,9 @@ private:
     void bindKeys();
     void applyRights();
     void reloadEntryLines();
+    // The heartbeat of the held number (Holds): renews it, or shows the
+    // next free one when it was taken meanwhile.
+    void keepEntryNumber();
     void entryAmountsChanged();
     void fillDepartments(QComboBox *box, bool allItem);
     QString entryPartnerText() const;
@@ -144,6 +148,7 @@ private:
 
     // entry
     QString m_number;
+    QTimer *m_holdTimer = nullptr;
     QString m_partnerCode;
     QLabel *m_numberLabel = nullptr;
     QDateEdit *m_date = nullptr;
