@@ -89,9 +89,13 @@ std::optional<Decimal> numberCell(const SheetTable &sheet, int dataRow, int colu
     QString shown = text.left(20);
     if (text.size() > 20)
         shown += QStringLiteral("…");
-    if (!d)
+    // A number too large for the columns (1e308) is out of range, not "not a number".
+    bool isNumber = false;
+    const double asDouble = text.trimmed().toDouble(&isNumber);
+    isNumber = isNumber && qIsFinite(asDouble);
+    if (!d && !isNumber)
         throw Refusal(cellPlace(dataRow, column, columnName) + QStringLiteral("的“%1”不是有效的数字，不能进行导入操作！").arg(shown));
-    if (d->abs() > Decimal::fromUnits(MaxImportWhole * Decimal::Scale))
+    if (!d || d->abs() > Decimal::fromUnits(MaxImportWhole * Decimal::Scale))
         throw Refusal(cellPlace(dataRow, column, columnName)
                       + QStringLiteral("的“%1”超出可导入的范围（绝对值不能大于%2），不能进行导入操作！")
                             .arg(shown)

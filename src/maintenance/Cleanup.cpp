@@ -7,6 +7,7 @@
 #include "core/SystemParameters.h"
 #include "maintenance/YearEnd.h"
 #include "users/FieldLength.h"
+#include "users/Passwords.h"
 #include "users/Rights.h"
 
 #include <QSqlQuery>
@@ -80,6 +81,8 @@ void runCleanup(Context &ctx, CleanupKind kind)
             break;
         case CleanupKind::All:
             createAllTables(ctx.db);
+            // The seed's password never stays on disk in the clear.
+            Passwords::hashPlainPasswords(ctx.db);
             break;
         }
         tx.commit();
