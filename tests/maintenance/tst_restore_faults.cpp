@@ -198,6 +198,9 @@ void TestRestoreFaults::everyStepFailedOrKilled_data()
     QVERIFY(steps.size() > 6);
     for (const StepFault &s : steps) {
         for (const bool kill : {false, true}) {
+            // Once the new books are committed nothing is left that could fail.
+            if (!kill && s.step == "replaced")
+                continue;
             const QByteArray name = s.step + '#' + QByteArray::number(s.occurrence) + (kill ? " kill" : " fail");
             QTest::newRow(name.constData()) << s.step << s.occurrence << kill;
         }
