@@ -2,6 +2,8 @@
 // and restore from the command line beside the desktop program.
 
 #include "TestHome.h"
+#include "core/Database.h"
+#include "users/Passwords.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,18 @@ private slots:
         const CliResult r = home.cli(args);
         QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
         QVERIFY2(r.out.startsWith(outStart), qPrintable(r.out));
+    }
+
+    void initStoresTheSeedPasswordHashed()
+    {
+        QTemporaryDir dir;
+        const CliResult r = runPeloraCli({u"--home"_s, dir.path(), u"init"_s});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        Database db(dir.path());
+        db.openDatabase(u"jxc.db"_s);
+        const QString stored = db.queryValue(u"select a_pwd from jxc_admin where a_name = 'admin'"_s);
+        QVERIFY2(Passwords::isHashed(stored), qPrintable(stored));
+        QVERIFY(Passwords::matches(QString(), stored));
     }
 
     void yearEndListNeedsTheYearEndRight()

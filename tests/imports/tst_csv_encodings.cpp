@@ -3,6 +3,7 @@
 
 #include "RefusalOf.h"
 #include "imports/CsvReader.h"
+#include "imports/ImportSheet.h"
 #include "spreadsheet/WorkbookWriter.h"
 
 #include <QFile>
@@ -66,6 +67,24 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString refusal = refusalOf([&] { readCsv(bytes); });
         QVERIFY2(refusal.startsWith(u"无法读取该CSV文件"_s) && refusal.contains(u"GB18030"_s), qPrintable(refusal));
+    }
+
+    void aNumberTooLargeIsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("1e308") << u"1e308"_s << u"超出可导入的范围"_s;
+        QTest::newRow("many digits") << u"123456789012345678901234567890"_s << u"超出可导入的范围"_s;
+        QTest::newRow("text") << u"七"_s << u"不是有效的数字"_s;
+        QTest::newRow("nan") << u"nan"_s << u"不是有效的数字"_s;
+    }
+    void aNumberTooLargeIsOutOfRange()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, refusal);
+        const SheetTable t = readCsv((u"数量\n"_s + cell + u"\n"_s).toUtf8());
+        const QString refused = refusalOf([&] { numberCell(t, 0, 0, u"数量"_s); });
+        QVERIFY2(refused.contains(refusal), qPrintable(refused));
     }
 
     void formulaLikeTextRoundTrips_data()
