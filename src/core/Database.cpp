@@ -637,13 +637,6 @@ void Database::rollbackTransaction()
     // a failed ROLLBACK would turn the next BEGIN into a savepoint of a
     // transaction that no longer exists.
     const int level = m_txDepth--;
-    // Some failures (a full disk, an I/O error, an interrupt) make the engine
-    // roll the whole transaction back itself; a ROLLBACK then would only add
-    // "no transaction is active" before the real cause.
-    if (!engineInTransaction()) {
-        m_txDepth = 0;
-        return;
-    }
     if (level == 1) {
         runSql(QStringLiteral("ROLLBACK"));
     } else {
@@ -673,12 +666,18 @@ Transaction::Transaction(Database &db) : m_db(db)
 Transaction::~Transaction()
 {
     if (!m_done) {
+        // Some failures (a full disk, an I/O error, an interrupt) make the
+        // engine roll the whole transaction back itself; its ROLLBACK then can
+        // only fail with "no transaction is active", which would stand before
+        // the real cause.
+        const bool engineEnded = !m_db.engineInTransaction();
         try {
             m_db.rollbackTransaction();
         } catch (const DbError &e) {
             // Unwinding must not throw; the engine drops the writes when the
             // connection closes, and the depth is already right.
-            qWarning("Rollback failed: %s", qUtf8Printable(e.message()));
+            if (!engineEnded)
+                qWarning("Rollback failed: %s", qUtf8Printable(e.message()));
         } catch (...) {
             qWarning("Rollback failed");
         }

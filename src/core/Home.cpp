@@ -95,16 +95,21 @@ void buildDatabase(const QString &home, const QString &part, const std::function
     db.closeDatabase();
 }
 
-// A log with pages in it beside a missing or empty database file holds books
-// that no new file may be built over.
+// A write-ahead log holding pages beside a missing or empty database file
+// holds books that no new file may be built over.
 void refuseOverLeftBooks(const QString &path)
 {
-    for (const char *suffix : {"-wal", "-journal"}) {
-        const QFileInfo log(path + QLatin1String(suffix));
-        if (log.exists() && log.size() > 0)
-            throw DbError(QStringLiteral("数据库文件 %1 不在了或是空的，但它的日志文件 %2 还在：没有新建帐套，以免盖住原有的帐目。")
-                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(log.absoluteFilePath())));
-    }
+    const QString wal = path + QStringLiteral("-wal");
+    QFile log(wal);
+    if (!log.open(QIODevice::ReadOnly))
+        return;
+    // The log's header (32 bytes, its magic first) and at least one frame.
+    const QByteArray magic = log.read(4);
+    const bool pages = log.size() > 32 + 24 + 512
+                       && (magic == QByteArray("\x37\x7f\x06\x82", 4) || magic == QByteArray("\x37\x7f\x06\x83", 4));
+    if (pages)
+        throw DbError(QStringLiteral("数据库文件 %1 不在了或是空的，但它的日志文件 %2 还在：没有新建帐套，以免盖住原有的帐目。")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(wal)));
 }
 
 } // namespace
