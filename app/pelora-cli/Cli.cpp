@@ -58,48 +58,57 @@ QString commandUsage(const CliCommand &command)
          + (command.usage.isEmpty() ? QString() : QLatin1Char(' ') + command.usage);
 }
 
-// Takes the global options off the front of the arguments.
-QStringList parseGlobalOptions(CliRun &run, QStringList args)
+// Takes the global options out of the arguments, wherever they stand
+// ("yearend 2025 --yes" as well as "--yes yearend 2025"); the rest keeps its order.
+QStringList parseGlobalOptions(CliRun &run, const QStringList &arguments)
 {
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        QString option = args.takeFirst();
+    static const QStringList withValue{QStringLiteral("--home"), QStringLiteral("--set"), QStringLiteral("--user"),
+                                       QStringLiteral("--wait")};
+    static const QStringList flags{QStringLiteral("--json"), QStringLiteral("--yes")};
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString option = arguments.at(i);
         QString value;
         bool inlineValue = false;
-        if (const qsizetype eq = option.indexOf(QLatin1Char('=')); eq > 0) {
+        if (const qsizetype eq = option.indexOf(QLatin1Char('=')); option.startsWith(QLatin1String("--")) && eq > 0) {
             value = option.mid(eq + 1);
             option.truncate(eq);
             inlineValue = true;
         }
-        auto takeValue = [&]() {
+        if (flags.contains(option)) {
             if (inlineValue)
-                return value;
-            if (args.isEmpty())
+                throw UsageError{option + QStringLiteral(" takes no value")};
+            (option == QLatin1String("--json") ? run.json : run.yes) = true;
+            continue;
+        }
+        if (!withValue.contains(option)) {
+            rest << arguments.at(i);
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= arguments.size())
                 throw UsageError{option + QStringLiteral(" needs a value")};
-            return args.takeFirst();
-        };
+            value = arguments.at(++i);
+        }
         if (option == QLatin1String("--home"))
-            run.home = takeValue();
+            run.home = value;
         else if (option == QLatin1String("--set"))
-            run.setNumber = takeValue();
+            run.setNumber = value;
         else if (option == QLatin1String("--user"))
-            run.user = takeValue();
-        else if (option == QLatin1String("--wait")) {
-            const QString text = takeValue();
+            run.user = value;
+        else {
             bool ok = false;
-            const int seconds = text.trimmed().toInt(&ok);
+            const int seconds = value.trimmed().toInt(&ok);
             // A day is far beyond any real wait and keeps the milliseconds in range.
             if (!ok || seconds < 0 || seconds > 86400)
-                throw UsageError{QStringLiteral("--wait needs whole seconds from 0 to 86400: ") + text};
+                throw UsageError{QStringLiteral("--wait needs whole seconds from 0 to 86400: ") + value};
             run.waitSeconds = seconds;
         }
-        else if (option == QLatin1String("--json") && !inlineValue)
-            run.json = true;
-        else if (option == QLatin1String("--yes") && !inlineValue)
-            run.yes = true;
-        else
-            throw UsageError{QStringLiteral("unknown option: ") + option};
     }
-    return args;
+    // What stands before the command and is not a global option is unknown.
+    if (!rest.isEmpty() && rest.first().startsWith(QLatin1String("--")))
+        throw UsageError{QStringLiteral("unknown option: ") + rest.first().section(QLatin1Char('='), 0, 0)};
+    return rest;
 }
 
 // The operator check of the login window. A command-line call is not a
@@ -119,6 +128,7 @@ void authenticate(CliRun &run)
 // loads the settings, as the login and the main window's activation do.
 void openAccountSet(CliRun &run)
 {
+    recoverInterruptedRestore(run.home);
     if (!isHomeInstalled(run.home))
         throw DbError(QStringLiteral("主目录尚未安装：%1\n请先运行 pelora-cli init").arg(run.home));
     run.db = std::make_unique<Database>(run.home);

@@ -4,6 +4,7 @@
 #include "Cli.h"
 
 #include "core/LedgerCheck.h"
+#include "core/SchemaConformance.h"
 #include "core/ValueText.h"
 #include "users/Rights.h"
 
@@ -38,8 +39,7 @@ int checkCommand(CliRun &run)
     QJsonArray jsonRows;
     if (!run.json)
         run.printLine(headers.join(QLatin1Char('\t')));
-    const LedgerCheckSummary summary = checkLedgers(run.ctx->db, repair, [&](const LedgerDifference &d) {
-        const QStringList fields = differenceFields(d);
+    auto report = [&](const QStringList &fields) {
         if (run.json) {
             QJsonObject o;
             for (int i = 0; i < headers.size(); ++i)
@@ -48,7 +48,13 @@ int checkCommand(CliRun &run)
             return;
         }
         run.printLine(fields.join(QLatin1Char('\t')));
-    });
+    };
+    // A trigger or a changed table runs on every later write: named first.
+    const QList<SchemaDifference> schema = schemaDifferences(run.ctx->db.connection());
+    for (const SchemaDifference &d : schema)
+        report({QStringLiteral("schema"), d.object, QString(), d.text, QString(), QString()});
+    const LedgerCheckSummary summary =
+        checkLedgers(run.ctx->db, repair, [&](const LedgerDifference &d) { report(differenceFields(d)); });
 
     if (run.json) {
         QJsonObject doc;
@@ -62,6 +68,11 @@ int checkCommand(CliRun &run)
         run.printJson(doc, QString());
     }
 
+    if (!schema.isEmpty()) {
+        // No repair rewrites a schema: what is foreign is for a person to judge.
+        run.printError(QStringLiteral("%1 foreign schema objects found").arg(schema.size()));
+        return ExitCode::Refused;
+    }
     if (summary.differences == 0)
         return ExitCode::Done;
     if (repair && summary.unrepairable == 0) {

@@ -2,6 +2,9 @@
 
 #include "Cli.h"
 
+#include "core/Schema.h"
+#include "users/Passwords.h"
+
 #include "core/Home.h"
 #include "maintenance/TableCounts.h"
 #include "users/Login.h"
@@ -16,6 +19,14 @@ int initCommand(CliRun &run)
 {
     run.finish();
     const InstallReport report = installHome(run.home);
+    // The seed carries the initial password of pelora.ini; it is kept hashed.
+    if (report.created.contains(QStringLiteral("data/") + QLatin1String(BuiltInAccountSet::fileName))) {
+        Database db(run.home);
+        db.openDatabase(QLatin1String(BuiltInAccountSet::fileName));
+        Transaction tx(db);
+        Passwords::hashPlainPasswords(db);
+        tx.commit();
+    }
     for (const QString &path : report.created)
         run.printError(QStringLiteral("已创建：") + path);
     run.printJson(QJsonObject{{QStringLiteral("home"), report.home},

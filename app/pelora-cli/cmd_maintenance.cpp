@@ -4,6 +4,7 @@
 #include "Cli.h"
 #include "CliSheets.h"
 
+#include "core/Errors.h"
 #include "core/ValueText.h"
 #include "maintenance/AccountSets.h"
 #include "maintenance/Backup.h"
@@ -11,6 +12,10 @@
 #include "maintenance/Restore.h"
 #include "maintenance/YearEnd.h"
 #include "spreadsheet/SheetData.h"
+#include "users/Rights.h"
+
+#include <QDir>
+#include <QLockFile>
 
 using namespace Qt::StringLiterals;
 
@@ -70,7 +75,14 @@ int restoreCommand(CliRun &run)
     const QString file = run.positional(u"FILE"_s);
     run.finish();
     run.requireWritable();
-    restoreCurrentAccountSet(*run.ctx, file);
+    // Books open in the desktop program's windows are not replaced under the
+    // clerk: the restore takes that program's lock too, waiting as --wait says.
+    QLockFile desktop(QDir(run.home).filePath(u"pelora.lock"_s));
+    desktop.setStaleLockTime(0);
+    if (!desktop.tryLock(run.waitSeconds * 1000))
+        throw Refusal(u"桌面程序正在使用帐套，请先退出桌面程序再恢复。"_s);
+    // The books replaced are kept aside; say where.
+    run.printResult(restoreCurrentAccountSet(*run.ctx, file).safetyCopy);
     return ExitCode::Done;
 }
 
@@ -113,6 +125,8 @@ int yearEndCommand(CliRun &run)
 SheetData closingSheet(CliRun &run)
 {
     run.finish();
+    // The records are what the year-end window lists: its right applies.
+    requireRight(*run.ctx, u"qtcz"_s, {12}, u"年终结算！"_s);
     SheetData sheet;
     sheet.name = u"年终结算"_s;
     sheet.headings = closingRecordCaptions();

@@ -246,7 +246,27 @@ int Database::busyHandler(void *self, int count)
     return 1;
 }
 
-FileState Database::inspectFile(const QString &path, FileKind kind)
+namespace {
+
+// What an engine error on opening or reading a file means: a damaged file,
+// or one that could not be read at all (permission, I/O error, a lock held).
+FileState stateOfError(const QSqlError &error, QString *detail)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    // SQLITE_CORRUPT, SQLITE_NOTADB
+    if (ok && (code == 11 || code == 26))
+        return FileState::Damaged;
+    if (!ok && error.databaseText().isEmpty())
+        return FileState::Damaged;
+    if (detail)
+        *detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return FileState::Unreadable;
+}
+
+} // namespace
+
+FileState Database::inspectFile(const QString &path, FileKind kind, QString *detail)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -258,9 +278,17 @@ FileState Database::inspectFile(const QString &path, FileKind kind)
     QByteArray header;
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return FileState::Damaged;
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (detail)
+                *detail = file.errorString();
+            return FileState::Unreadable;
+        }
         header = file.read(100);
+        if (file.error() != QFileDevice::NoError) {
+            if (detail)
+                *detail = file.errorString();
+            return FileState::Unreadable;
+        }
     }
     static const QByteArray magic("SQLite format 3\0", 16);
     if (!header.startsWith(magic))
@@ -292,17 +320,17 @@ FileState Database::inspectFile(const QString &path, FileKind kind)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         db.setDatabaseName(readOnlyUri(path));
         if (!db.open()) {
-            state = FileState::Damaged;
+            state = stateOfError(db.lastError(), detail);
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("select lower(name) from sqlite_master where type = 'table'"))) {
-                state = FileState::Damaged;
+                state = stateOfError(q.lastError(), detail);
             } else {
                 QStringList tables;
                 while (q.next())
                     tables << q.value(0).toString();
                 if (q.lastError().isValid())
-                    state = FileState::Damaged;
+                    state = stateOfError(q.lastError(), detail);
                 else
                     for (const QString &table : required)
                         if (!tables.contains(table))
@@ -314,12 +342,12 @@ FileState Database::inspectFile(const QString &path, FileKind kind)
                 QSqlQuery rows(db);
                 for (const QString &table : required) {
                     if (!rows.exec(QStringLiteral("select * from ") + table + QStringLiteral(" limit 1"))) {
-                        state = FileState::Damaged;
+                        state = stateOfError(rows.lastError(), detail);
                         break;
                     }
                     rows.next();
                     if (rows.lastError().isValid()) {
-                        state = FileState::Damaged;
+                        state = stateOfError(rows.lastError(), detail);
                         break;
                     }
                     rows.finish();
@@ -332,7 +360,7 @@ FileState Database::inspectFile(const QString &path, FileKind kind)
     return state;
 }
 
-QString Database::fileStateText(FileState state, const QString &path, FileKind kind)
+QString Database::fileStateText(FileState state, const QString &path, FileKind kind, const QString &detail)
 {
     const QString what = kind == FileKind::Catalogue ? QStringLiteral("帐套目录") : QStringLiteral("帐套数据库");
     const QString file = nativePath(path);
@@ -343,6 +371,8 @@ QString Database::fileStateText(FileState state, const QString &path, FileKind k
         return QStringLiteral("%1文件是空的，没有建立完成：%2").arg(what, file);
     case FileState::Damaged:
         return QStringLiteral("%1文件已损坏（不完整或无法读取）：%2").arg(what, file);
+    case FileState::Unreadable:
+        return QStringLiteral("无法读取%1文件：%2（%3）").arg(what, file, detail.isEmpty() ? QStringLiteral("读取失败") : detail);
     case FileState::NotSqlite:
     case FileState::Foreign:
         return QStringLiteral("文件 %1 不是本系统的%2，没有打开它。").arg(file, what);
@@ -354,9 +384,10 @@ QString Database::fileStateText(FileState state, const QString &path, FileKind k
 
 void Database::requireOurs(const QString &path, FileKind kind) const
 {
-    const FileState state = inspectFile(path, kind);
+    QString detail;
+    const FileState state = inspectFile(path, kind, &detail);
     if (state != FileState::Ours)
-        throw DbError(fileStateText(state, path, kind));
+        throw DbError(fileStateText(state, path, kind, detail));
 }
 
 void Database::openDatabase(const QString &fileName, OpenMode mode)
@@ -617,6 +648,18 @@ void Database::rollbackTransaction()
     }
 }
 
+bool Database::engineInTransaction() const
+{
+    using AutocommitFn = int (*)(sqlite3 *);
+    static const AutocommitFn autocommit = [] {
+        AutocommitFn f = nullptr;
+        SqliteLink::resolve(f, "sqlite3_get_autocommit");
+        return f;
+    }();
+    sqlite3 *handle = isOpen() ? SqliteLink::handle(connection()) : nullptr;
+    return !autocommit || !handle || autocommit(handle) == 0;
+}
+
 Transaction::Transaction(Database &db) : m_db(db)
 {
     m_db.beginTransaction();
@@ -625,12 +668,18 @@ Transaction::Transaction(Database &db) : m_db(db)
 Transaction::~Transaction()
 {
     if (!m_done) {
+        // Some failures (a full disk, an I/O error, an interrupt) make the
+        // engine roll the whole transaction back itself; its ROLLBACK then can
+        // only fail with "no transaction is active", which would stand before
+        // the real cause.
+        const bool engineEnded = !m_db.engineInTransaction();
         try {
             m_db.rollbackTransaction();
         } catch (const DbError &e) {
             // Unwinding must not throw; the engine drops the writes when the
             // connection closes, and the depth is already right.
-            qWarning("Rollback failed: %s", qUtf8Printable(e.message()));
+            if (!engineEnded)
+                qWarning("Rollback failed: %s", qUtf8Printable(e.message()));
         } catch (...) {
             qWarning("Rollback failed");
         }

@@ -21,7 +21,8 @@ enum class FileState {
     Missing,   // no such file
     Empty,     // 0 bytes: an installation that never finished
     NotSqlite, // some other kind of file
-    Damaged,   // an SQLite header, but truncated or unreadable
+    Damaged,   // an SQLite header, but truncated or its pages not a database
+    Unreadable, // could not be read at all: permission, an I/O error, a lock
     Foreign,   // a readable SQLite database without our tables
     Ours       // an account set (or catalogue) of this program
 };
@@ -82,10 +83,12 @@ public:
     bool tableExists(const QString &table);
     QStringList columnNames(const QString &table);
 
-    // What `path` holds, read from its header and schema without writing to it.
-    static FileState inspectFile(const QString &path, FileKind kind);
+    // What `path` holds, read from its header and schema without writing to
+    // it. For Unreadable, `detail` receives what failed (the system's text).
+    static FileState inspectFile(const QString &path, FileKind kind, QString *detail = nullptr);
     // The refusal text for a state other than Ours, naming the file.
-    static QString fileStateText(FileState state, const QString &path, FileKind kind);
+    static QString fileStateText(FileState state, const QString &path, FileKind kind,
+                                 const QString &detail = QString());
 
     // How long a statement waits for another program's write lock before it
     // fails (default 30 000 ms). Applies to open connections and later ones.
@@ -114,6 +117,9 @@ public:
     // throws that failure as DbError.
     void rollbackTransaction();
     int transactionDepth() const { return m_txDepth; }
+    // False when the engine has no transaction open on the account set,
+    // whatever our depth says (it ends one itself on some failures).
+    bool engineInTransaction() const;
 
 private:
     QSqlDatabase openConnection(const QString &name, const QString &path, OpenMode mode, bool *readOnly);

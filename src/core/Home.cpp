@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Errors.h"
+#include "FileSteps.h"
 #include "InstallSettings.h"
 #include "Schema.h"
 
@@ -94,7 +95,48 @@ void buildDatabase(const QString &home, const QString &part, const std::function
     db.closeDatabase();
 }
 
+// A write-ahead log holding pages beside a missing or empty database file
+// holds books that no new file may be built over.
+void refuseOverLeftBooks(const QString &path)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    QFile log(wal);
+    if (!log.open(QIODevice::ReadOnly))
+        return;
+    // The log's header (32 bytes, its magic first) and at least one frame.
+    const QByteArray magic = log.read(4);
+    const bool pages = log.size() > 32 + 24 + 512
+                       && (magic == QByteArray("\x37\x7f\x06\x82", 4) || magic == QByteArray("\x37\x7f\x06\x83", 4));
+    if (pages)
+        throw DbError(QStringLiteral("数据库文件 %1 不在了或是空的，但它的日志文件 %2 还在：没有新建帐套，以免盖住原有的帐目。")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(wal)));
+}
+
 } // namespace
+
+QStringList recoverInterruptedRestore(const QString &home)
+{
+    // Earlier versions moved the set aside under "<file>.before-restore"
+    // before renaming the restored copy in; killed in between, the set's
+    // own name was gone. The books aside go back under it.
+    static const QLatin1String aside(".before-restore");
+    QStringList recovered;
+    const QDir data(QDir(home).filePath(QStringLiteral("data")));
+    for (const QString &name : data.entryList({QStringLiteral("*") + aside}, QDir::Files)) {
+        const QString target = data.filePath(name.chopped(aside.size()));
+        if (QFileInfo::exists(target))
+            continue;
+        for (const char *suffix : {"-wal", "-journal"}) {
+            const QString log = data.filePath(name) + QLatin1String(suffix);
+            if (QFileInfo::exists(log) && !FileSteps::rename(log, target + QLatin1String(suffix)))
+                throw DbError(QStringLiteral("无法恢复文件：%1").arg(QDir::toNativeSeparators(log)));
+        }
+        if (!FileSteps::rename(data.filePath(name), target) || !FileSteps::syncFolder(data.path()))
+            throw DbError(QStringLiteral("无法恢复文件：%1").arg(QDir::toNativeSeparators(target)));
+        recovered << name.chopped(aside.size());
+    }
+    return recovered;
+}
 
 QString resolveHome(const QString &optionValue)
 {
@@ -155,9 +197,17 @@ InstallReport installHome(const QString &homeDir)
                                                     {builtInFile, FileKind::AccountSet}};
     for (const auto &[relative, kind] : databases) {
         const QString path = homeQDir.filePath(relative);
-        const FileState state = Database::inspectFile(path, kind);
+        QString detail;
+        const FileState state = Database::inspectFile(path, kind, &detail);
         if (state != FileState::Missing && state != FileState::Empty && state != FileState::Ours)
-            throw DbError(Database::fileStateText(state, path, kind));
+            throw DbError(Database::fileStateText(state, path, kind, detail));
+    }
+    recoverInterruptedRestore(home);
+    for (const auto &[relative, kind] : databases) {
+        const QString path = homeQDir.filePath(relative);
+        const FileState state = Database::inspectFile(path, kind);
+        if (state == FileState::Empty || state == FileState::Missing)
+            refuseOverLeftBooks(path);
     }
     for (const auto &[relative, kind] : databases) {
         const QString path = homeQDir.filePath(relative);

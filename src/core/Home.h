@@ -18,6 +18,12 @@ QString resourceDir();
 // True when the catalogue and the built-in account set exist and are not empty.
 bool isHomeInstalled(const QString &home);
 
+// Finishes what a restore of an earlier version left half done: an account
+// set whose file is missing while the books moved aside before the swap are
+// still there gets them back under its name. Returns the file names put
+// back. Runs before anything opens an account set.
+QStringList recoverInterruptedRestore(const QString &home);
+
 struct InstallReport
 {
     QString home;
@@ -32,6 +38,8 @@ struct InstallReport
 // (0-byte) catalogue or built-in account set is rebuilt the same way; one that
 // holds anything but ours (another program's database, a damaged or truncated
 // file, any other file) is refused with a DbError naming it, and then nothing
-// in the home is changed. pelora.ini is readable by its owner only.
+// in the home is changed. A missing or empty database file whose log still
+// holds pages is refused the same way: books are never built over.
+// pelora.ini is readable by its owner only.
 // Throws DbError when a file cannot be written.
 InstallReport installHome(const QString &home);

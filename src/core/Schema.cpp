@@ -10,19 +10,9 @@ namespace {
 
 QString sqlType(const TableDef &table, const ColumnDef &column)
 {
-    switch (column.type) {
-    case ColumnType::Counter:
-        return table.primaryKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
-    case ColumnType::Text:
-    case ColumnType::Memo:
-        return QStringLiteral("TEXT");
-    case ColumnType::Money:
-        return QStringLiteral("REAL");
-    case ColumnType::Int:
-    case ColumnType::Bit:
-        return QStringLiteral("INTEGER");
-    }
-    return QStringLiteral("TEXT");
+    if (column.type == ColumnType::Counter && table.primaryKey)
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    return QLatin1String(columnKind(column.type));
 }
 
 QString createStatement(const TableDef &table)
@@ -33,7 +23,25 @@ QString createStatement(const TableDef &table)
     return QStringLiteral("create table %1 (%2)").arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));
 }
 
-QString indexName(const TableDef &table, const char *columns)
+} // namespace
+
+const char *columnKind(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Counter:
+    case ColumnType::Int:
+    case ColumnType::Bit:
+        return "INTEGER";
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        return "TEXT";
+    case ColumnType::Money:
+        return "REAL";
+    }
+    return "TEXT";
+}
+
+QString schemaIndexName(const TableDef &table, const char *columns)
 {
     return QStringLiteral("ix_%1_%2").arg(QLatin1String(table.name),
                                          QString(QLatin1String(columns))
@@ -41,11 +49,13 @@ QString indexName(const TableDef &table, const char *columns)
                                              .replace(QLatin1Char(' '), QLatin1Char('_')));
 }
 
-QString indexStatement(const TableDef &table, const char *columns)
+QString schemaIndexStatement(const TableDef &table, const char *columns)
 {
     return QStringLiteral("create index %1 on %2 (%3)")
-        .arg(indexName(table, columns), QLatin1String(table.name), QLatin1String(columns));
+        .arg(schemaIndexName(table, columns), QLatin1String(table.name), QLatin1String(columns));
 }
+
+namespace {
 
 void insertSeeds(Database &db, const SeedRows &seed)
 {
@@ -68,7 +78,7 @@ void buildTable(Database &db, const TableDef &table, const InstallSettings &inst
     db.dropTableIfExists(QLatin1String(table.name));
     db.runSql(createStatement(table));
     for (const char *index : table.indexes)
-        db.runSql(indexStatement(table, index));
+        db.runSql(schemaIndexStatement(table, index));
     insertSeeds(db, seedRowsFor(QLatin1String(table.name), install));
 }
 
@@ -256,8 +266,8 @@ void ensureIndexes(Database &db)
         if (!def || !tables.contains(table))
             continue;
         for (const char *columns : def->indexes)
-            if (!indexes.contains(indexName(*def, columns)))
-                missing << indexStatement(*def, columns);
+            if (!indexes.contains(schemaIndexName(*def, columns)))
+                missing << schemaIndexStatement(*def, columns);
     }
     if (missing.isEmpty() && newTables.isEmpty())
         return;

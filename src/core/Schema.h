@@ -45,6 +45,14 @@ struct SeedRows
     std::vector<std::vector<QVariant>> rows;
 };
 
+// The storage class a column of this kind is declared with: "INTEGER",
+// "TEXT" or "REAL".
+const char *columnKind(ColumnType type);
+// The name our index on those columns ("g_sn,gl_kdrq,id") of the table has.
+QString schemaIndexName(const TableDef &table, const char *columns);
+// The statement that creates that index.
+QString schemaIndexStatement(const TableDef &table, const char *columns);
+
 // The 43 account-set tables in the order createAllTables creates them.
 QStringList accountSetTableNames();
 // Every table this program knows: the 43, the two extra account-set tables

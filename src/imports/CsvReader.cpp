@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "spreadsheet/WorkbookFormats.h"
+#include "spreadsheet/WorkbookWriter.h"
 
 #include <QStringDecoder>
 
@@ -89,6 +90,43 @@ QList<QStringList> records(const QString &text)
     return out;
 }
 
+// Decodes with `encoding`; a null text when the bytes are not valid in it.
+QString decodeStrictly(const QByteArray &bytes, QStringConverter::Encoding encoding)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+// The text of the file, its encoding judged from the bytes: a byte order
+// mark names UTF-8 or UTF-16; without one, bytes that are valid UTF-8 are
+// UTF-8, else GB18030 (which covers GBK), what spreadsheet programs on
+// Chinese systems write by default.
+QString decodedText(const QByteArray &bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        if (bytes.size() % 2 == 0)
+            text = decodeStrictly(bytes, bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                                        : QStringConverter::Utf16BE);
+    } else {
+        text = decodeStrictly(bytes, QStringConverter::Utf8);
+        if (text.isNull() && !bytes.startsWith("\xEF\xBB\xBF")) {
+            QStringDecoder gb18030("GB18030", QStringDecoder::Flag::Stateless);
+            if (gb18030.isValid()) {
+                text = gb18030(bytes);
+                if (gb18030.hasError())
+                    text = QString();
+            }
+        }
+    }
+    if (text.isNull())
+        refuseCsv(QStringLiteral("文件不是UTF-8、UTF-16或GB18030（GBK）编码的文本"));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 } // namespace
 
 SheetTable readCsv(const QByteArray &bytes, const QString &name)
@@ -97,12 +135,7 @@ SheetTable readCsv(const QByteArray &bytes, const QString &name)
         refusePartTooLarge();
     if (bytes.isEmpty())
         refuseCsv(QStringLiteral("文件是空的"));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        refuseCsv(QStringLiteral("文件不是UTF-8编码的文本"));
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QString text = decodedText(bytes);
     if (text.size() > MaxTextCharacters)
         refuseTooMuchText();
 
@@ -127,7 +160,7 @@ SheetTable readCsv(const QByteArray &bytes, const QString &name)
         QList<QVariant> row;
         row.reserve(headings.size());
         for (const QString &f : fields)
-            row.append(f.isEmpty() ? QVariant() : QVariant(f));
+            row.append(f.isEmpty() ? QVariant() : QVariant(textOfCsvField(f)));
         while (row.size() < headings.size())
             row.append(QVariant());
         table.values.append(row);

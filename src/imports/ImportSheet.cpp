@@ -89,11 +89,15 @@ std::optional<Decimal> numberCell(const SheetTable &sheet, int dataRow, int colu
     QString shown = text.left(20);
     if (text.size() > 20)
         shown += QStringLiteral("…");
-    if (!d) {
+    // A number too large for the columns (1e308) is out of range, not "not a number".
+    bool isNumber = false;
+    const double asDouble = text.trimmed().toDouble(&isNumber);
+    isNumber = isNumber && qIsFinite(asDouble);
+    if (!d && !isNumber) {
         *problem = QStringLiteral("“%1”不是有效的数字").arg(shown);
         return std::nullopt;
     }
-    if (d->abs() > Decimal::fromUnits(MaxImportWhole * Decimal::Scale)) {
+    if (!d || d->abs() > Decimal::fromUnits(MaxImportWhole * Decimal::Scale)) {
         *problem = QStringLiteral("“%1”超出可导入的范围（绝对值不能大于%2）").arg(shown).arg(MaxImportWhole);
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Numbering.h"
 #include "core/Schema.h"
+#include "core/SchemaConformance.h"
 #include "core/ValueText.h"
 #include "users/FieldLength.h"
 #include "users/Rights.h"
@@ -139,8 +140,11 @@ QString addAccountSet(Context &ctx, const QString &name, const QString &note, co
     const QString target = QDir(ctx.db.dataDir()).filePath(file);
     // A file left by a deleted set of the same number is replaced.
     removeDatabaseFile(target);
-    copyDatabaseFile(QDir(ctx.db.dataDir()).filePath(QLatin1String(BuiltInAccountSet::fileName)), target, progress);
+    const QString model = QDir(ctx.db.dataDir()).filePath(QLatin1String(BuiltInAccountSet::fileName));
+    copyDatabaseFile(model, target, progress);
     try {
+        // What the built-in set carries besides our schema must not spread.
+        requireOurSchemaOf(target, model);
         ctx.db.runSqlZT(u"insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, zt_dbpwd) "
                         "values (?, ?, 0, 0, ?, ?, '')"_s,
                         {number, t.name, t.note, file});

@@ -3,12 +3,14 @@
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/FileSteps.h"
 #include "core/SqliteLink.h"
 #include "users/Rights.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,31 +127,61 @@ bool onlineBackup(const QSqlDatabase &connection, const QString &part, const Cop
     return true;
 }
 
-// Builds the copy under "<target>.part" and renames it into place.
+// Backups and safety copies are named "<prefix>yy_MM_dd_hh_mm_ss<.ext>". A
+// killed copy of the same kind left "<prefix><another time><.ext>.part" (and
+// the engine's journal beside it) in the same folder.
+std::function<bool(const QString &)> partsOfTheSameKind(const QString &target)
+{
+    static const QRegularExpression timed(u"^(.*)\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d(\\.[^.]+)$"_s);
+    const QRegularExpressionMatch m = timed.match(QFileInfo(target).fileName());
+    if (!m.hasMatch())
+        return {};
+    const QRegularExpression re(u"^"_s + QRegularExpression::escape(m.captured(1))
+                                + u"\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d"_s
+                                + QRegularExpression::escape(m.captured(2)) + u"\\.part(-journal)?$"_s);
+    return [re](const QString &name) { return re.match(name).hasMatch(); };
+}
+
+// Builds the copy under "<target>.part", syncs it and renames it into place.
 void copyInto(const QString &targetPath, const std::function<void(const QString &part)> &write)
 {
     const QString target = QFileInfo(targetPath).absoluteFilePath();
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        throw DbError(u"无法创建文件夹：%1"_s.arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw DbError(u"无法创建文件夹：%1"_s.arg(QDir::toNativeSeparators(folder)));
+    if (const auto stale = partsOfTheSameKind(target))
+        FileSteps::removeStaleParts(folder, stale);
     const QString part = target + u".part"_s;
     removeFile(part);
     try {
         write(part);
+        FileSteps::placeDurably(part, target);
     } catch (...) {
         removeFile(part);
         throw;
     }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        removeFile(part);
-        throw DbError(u"无法写入文件：%1"_s.arg(QDir::toNativeSeparators(target)));
-    }
+}
+
+void copyOpenSet(Database &db, const QString &targetPath, const CopyProgress &progress)
+{
+    if (!db.isOpen())
+        throw DbError(u"没有打开的帐套"_s);
+    if (db.transactionDepth() > 0)
+        throw DbError(u"帐套正在写入，请在当前操作结束后再备份。"_s);
+    copyInto(targetPath, [&](const QString &part) {
+        if (!onlineBackup(db.connection(), part, progress)) {
+            db.runSql(u"VACUUM INTO ?"_s, {part});
+            if (progress)
+                progress(100);
+        }
+    });
 }
 
 QString backupInto(Context &ctx, const QString &folder, const CopyProgress &progress, const QDateTime &time)
 {
     requireBackupFolder(folder);
     const QString target = backupTargetPath(folder, ctx.session.accountSetName, time);
-    copyDatabaseTo(ctx.db, target, progress);
+    copyOpenSet(ctx.db, target, progress);
     return target;
 }
 
@@ -191,17 +223,68 @@ QString backupTargetPath(const QString &folder, const QString &accountSetName, c
 
 void copyDatabaseTo(Database &db, const QString &targetPath, const CopyProgress &progress)
 {
-    if (!db.isOpen())
-        throw DbError(u"没有打开的帐套"_s);
-    if (db.transactionDepth() > 0)
-        throw DbError(u"帐套正在写入，请在当前操作结束后再备份。"_s);
-    copyInto(targetPath, [&](const QString &part) {
-        if (!onlineBackup(db.connection(), part, progress)) {
-            db.runSql(u"VACUUM INTO ?"_s, {part});
-            if (progress)
-                progress(100);
+    copyOpenSet(db, targetPath, progress);
+}
+
+void copyPagesInto(const QSqlDatabase &target, const QString &sourcePath, const CopyProgress &progress,
+                   const std::function<void()> &locked)
+{
+    const SqliteApi &api = SqliteApi::get();
+    sqlite3 *dest = SqliteLink::handle(target);
+    if (!api.complete || !dest)
+        throw DbError(u"无法恢复：数据库引擎不支持在线复制"_s);
+    sqlite3 *source = nullptr;
+    if (api.open(QFile::encodeName(sourcePath).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString msg = source ? QString::fromUtf8(api.errmsg(source)) : u"out of memory"_s;
+        api.close(source);
+        throw DbError(msg);
+    }
+    sqlite3_backup *b = api.init(dest, "main", source, "main");
+    if (!b) {
+        const QString msg = QString::fromUtf8(api.errmsg(dest));
+        api.close(source);
+        throw DbError(msg);
+    }
+    // Finishing an unfinished copy rolls the target's transaction back.
+    struct Finish
+    {
+        const SqliteApi &api;
+        sqlite3_backup *b;
+        sqlite3 *source;
+        ~Finish()
+        {
+            if (b)
+                api.finish(b);
+            api.close(source);
         }
-    });
+    } guard{api, b, source};
+    auto fail = [&](int rc) {
+        QString msg = QString::fromUtf8(api.errmsg(dest));
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            msg = u"另一个程序正在写入帐套，请稍后再试。（%1）"_s.arg(msg);
+        throw DbError(msg);
+    };
+    // No page yet: this step only takes the target's write lock, waiting for
+    // other writers as long as the target's busy timeout allows.
+    FileSteps::reach("lock");
+    int rc = api.step(b, 0);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        fail(rc);
+    if (locked)
+        locked();
+    while (rc == SQLITE_OK) {
+        FileSteps::reach("replace");
+        rc = api.step(b, 16);
+        const int total = api.pagecount(b);
+        if (progress && total > 0)
+            progress(int(qint64(total - api.remaining(b)) * 100 / total));
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    FileSteps::reach("replaced");
+    guard.b = nullptr;
+    if (api.finish(b) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(api.errmsg(dest)));
 }
 
 void copyDatabaseFile(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)
@@ -321,13 +404,18 @@ QString backupDatabase(Context &ctx, const QDateTime &time)
     if (folder.isEmpty())
         return QString();
     const QString target = backupTargetPath(folder, ctx.session.accountSetName, time);
-    copyDatabaseTo(ctx.db, target);
+    copyOpenSet(ctx.db, target, {});
     return target;
 }
 
 QString safetyCopy(Context &ctx, const QString &stem, const CopyProgress &progress, const QDateTime &time)
 {
-    const QString target = QDir(ctx.db.homeDir()).filePath(stem + time.toString(u"yy_MM_dd_hh_mm_ss"_s) + u".Dat"_s);
-    copyDatabaseTo(ctx.db, target, progress);
+    const QString target = safetyCopyTarget(ctx.db.homeDir(), stem, time);
+    copyOpenSet(ctx.db, target, progress);
     return target;
+}
+
+QString safetyCopyTarget(const QString &home, const QString &stem, const QDateTime &time)
+{
+    return QDir(home).filePath(stem + time.toString(u"yy_MM_dd_hh_mm_ss"_s) + u".Dat"_s);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
@@ -36,6 +37,16 @@ void copyDatabaseTo(Database &db, const QString &targetPath, const CopyProgress 
 // account set, the built-in one as the model of a new one). The source may be
 // in use by any connection; it is never written.
 void copyDatabaseFile(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress = {});
+
+// Puts every page of the SQLite file at `sourcePath` into the database open
+// on `target`, in one write transaction of `target`: its readers see the old
+// books or the new ones, never a mix, and an interruption leaves the old. The
+// copy first takes the write lock, waiting for other writers as long as the
+// target's busy timeout allows, then runs `locked` (while no other program
+// can write and nothing has changed yet), then copies. The page sizes must
+// agree when the target keeps a write-ahead log. Throws DbError on failure.
+void copyPagesInto(const QSqlDatabase &target, const QString &sourcePath, const CopyProgress &progress,
+                   const std::function<void()> &locked);
 
 // A folder typed for a backup: refuses one that does not exist or cannot be
 // written, before anything is saved or copied.
@@ -75,5 +86,10 @@ QString backupDatabase(Context &ctx, const QDateTime &time = QDateTime::currentD
 
 // A copy of the open account set in the home folder before a cleanup or a
 // year-end closing: "<home>/<stem>yy_MM_dd_hh_mm_ss.Dat". Returns its path.
+// Every copy is synced before it takes its name and the folder after, and
+// the parts that killed copies of the same kind left in the folder go first.
 QString safetyCopy(Context &ctx, const QString &stem, const CopyProgress &progress = {},
                    const QDateTime &time = QDateTime::currentDateTime());
+// That copy's path: "<home>/<stem>yy_MM_dd_hh_mm_ss.Dat".
+QString safetyCopyTarget(const QString &home, const QString &stem,
+                         const QDateTime &time = QDateTime::currentDateTime());

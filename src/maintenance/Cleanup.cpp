@@ -8,6 +8,7 @@
 #include "core/SystemParameters.h"
 #include "maintenance/YearEnd.h"
 #include "users/FieldLength.h"
+#include "users/Passwords.h"
 #include "users/Rights.h"
 
 #include <QSqlQuery>
@@ -89,6 +90,8 @@ void runCleanup(Context &ctx, CleanupKind kind)
             break;
         case CleanupKind::All:
             createAllTables(ctx.db);
+            // The seed's password never stays on disk in the clear.
+            Passwords::hashPlainPasswords(ctx.db);
             break;
         }
         tx.commit();

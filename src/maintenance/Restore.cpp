@@ -2,172 +2,135 @@
 
 #include "core/Context.h"
 #include "core/Errors.h"
+#include "core/FileSteps.h"
 #include "core/Schema.h"
+#include "core/SchemaConformance.h"
 #include "core/SystemParameters.h"
 #include "maintenance/AccountSets.h"
 #include "users/Rights.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QUrl>
-#include <QUrlQuery>
-
-#include <cstdio>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const kSuffixes[] = {"", "-wal", "-shm", "-journal"};
+// A database file's companions that carry committed or half-written pages.
+const char *const kLogs[] = {"-wal", "-journal"};
 
-void removeWithCompanions(const QString &path)
+const QString kStagePrefix = u".restore-"_s;
+
+QString shown(const QString &path)
 {
-    for (const char *suffix : kSuffixes)
-        QFile::remove(path + QLatin1String(suffix));
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-bool renameFile(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// Reads the file as it lies on disk, never writing beside it.
-QString immutableUri(const QString &path)
-{
-    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    QUrlQuery query;
-    query.addQueryItem(u"mode"_s, u"ro"_s);
-    query.addQueryItem(u"immutable"_s, u"1"_s);
-    url.setQuery(query);
-    return QString::fromLatin1(url.toEncoded());
-}
-
-enum class Content { Whole, MissingTables, Damaged };
-
-Content inspectContent(const QString &path)
-{
-    static int counter = 0;
-    const QString name = u"pelora_restore_check_%1"_s.arg(++counter);
-    Content result = Content::Whole;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s);
-        db.setDatabaseName(immutableUri(path));
-        if (!db.open()) {
-            result = Content::Damaged;
-        } else {
-            QSqlQuery q(db);
-            QStringList tables;
-            if (q.exec(u"select lower(name) from sqlite_master where type = 'table'"_s)) {
-                while (q.next())
-                    tables << q.value(0).toString();
-                for (const QString &table : accountSetTableNames())
-                    if (!tables.contains(table))
-                        result = Content::MissingTables;
-            } else {
-                result = Content::Damaged;
-            }
-            q.finish();
-            if (result == Content::Whole) {
-                if (!q.exec(u"PRAGMA integrity_check"_s) || !q.next() || q.value(0).toString() != u"ok"_s)
-                    result = Content::Damaged;
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
-
-// A byte copy in pieces, so the bar follows it; a backup file is not in use.
-void copyBytes(const QString &source, const QString &target, const CopyProgress &progress)
+void copyBytes(const QString &source, const QString &target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw DbError(u"无法读取文件：%1"_s.arg(QDir::toNativeSeparators(source)));
+        throw DbError(u"无法读取文件：%1（%2）"_s.arg(shown(source), in.errorString()));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DbError(u"无法写入文件：%1"_s.arg(QDir::toNativeSeparators(target)));
-    const qint64 total = in.size();
-    qint64 done = 0;
-    QByteArray chunk;
+        throw DbError(u"无法写入文件：%1（%2）"_s.arg(shown(target), out.errorString()));
     for (;;) {
-        chunk = in.read(1 << 20);
+        const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty())
             break;
         if (out.write(chunk) != chunk.size())
-            throw DbError(u"无法写入文件：%1"_s.arg(QDir::toNativeSeparators(target)));
-        done += chunk.size();
-        if (progress && total > 0)
-            progress(int(done * 90 / total));
+            throw DbError(u"无法写入文件：%1（%2）"_s.arg(shown(target), out.errorString()));
     }
     if (in.error() != QFileDevice::NoError)
-        throw DbError(u"无法读取文件：%1"_s.arg(QDir::toNativeSeparators(source)));
+        throw DbError(u"无法读取文件：%1（%2）"_s.arg(shown(source), in.errorString()));
     if (!out.flush())
-        throw DbError(u"无法写入文件：%1"_s.arg(QDir::toNativeSeparators(target)));
-    out.close();
+        throw DbError(u"无法写入文件：%1（%2）"_s.arg(shown(target), out.errorString()));
 }
 
-// Copies `source` beside `target`, checks the copy, and swaps it in. The
-// connection to the target, when it is the open account set, is closed by
-// `close` just before the swap and reopened by `reopen` after it.
-void putInPlace(const QString &source, const QString &target, const CopyProgress &progress,
-                const std::function<void()> &close, const std::function<void()> &reopen)
+// A byte copy that takes its name only when it is whole and on disk.
+void copyFileDurably(const QString &source, const QString &target)
 {
-    const QString part = target + u".restore.part"_s;
-    const QString aside = target + u".before-restore"_s;
-    removeWithCompanions(part);
+    const QString part = target + u".part"_s;
     try {
-        copyBytes(source, part, progress);
-        // What is checked is what will be used: the copy, not the original.
-        requireRestorableFile(part);
+        copyBytes(source, part);
+        FileSteps::placeDurably(part, target);
     } catch (...) {
-        removeWithCompanions(part);
+        QFile::remove(part);
         throw;
     }
+}
 
-    close();
-    removeWithCompanions(aside);
-    const bool hadTarget = QFileInfo::exists(target);
-    // The old file's log goes aside with it: left behind, it would be
-    // applied to the restored file.
-    bool moved = true;
-    for (const char *suffix : kSuffixes) {
-        const QString from = target + QLatin1String(suffix);
-        if (QFileInfo::exists(from) && !renameFile(from, aside + QLatin1String(suffix)))
-            moved = false;
+// Stage folders of restores that were killed; never the folder holding the
+// file now being restored.
+void removeStaleStages(const QString &parent, const QString &source)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const QFileInfoList found = QDir(parent).entryInfoList({kStagePrefix + u"??????"_s},
+                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : found) {
+        const QString dir = info.absoluteFilePath() + u'/';
+        if (info.isSymLink() || info.lastModified().toUTC() > before || source.startsWith(dir))
+            continue;
+        QDir(info.absoluteFilePath()).removeRecursively();
     }
-    auto putBack = [&] {
-        removeWithCompanions(target);
-        for (const char *suffix : kSuffixes) {
-            const QString from = aside + QLatin1String(suffix);
-            if (QFileInfo::exists(from))
-                renameFile(from, target + QLatin1String(suffix));
-        }
-    };
-    if (!moved || !renameFile(part, target)) {
-        putBack();
-        removeWithCompanions(part);
-        reopen();
-        throw DbError(u"无法替换帐套数据库文件：%1"_s.arg(QDir::toNativeSeparators(target)));
+}
+
+// The private copy of the file being restored, in a folder of its own that
+// goes with the object.
+class Stage
+{
+public:
+    Stage(const QString &parent, const QString &source)
+    {
+        removeStaleStages(parent, source);
+        m_dir = std::make_unique<QTemporaryDir>(QDir(parent).filePath(kStagePrefix + u"XXXXXX"_s));
+        if (!m_dir->isValid())
+            throw DbError(u"无法创建文件夹：%1（%2）"_s.arg(shown(parent), m_dir->errorString()));
+        m_file = m_dir->filePath(u"stage.db"_s);
+        FileSteps::reach("stage", m_file);
+        copyBytes(source, m_file);
+        // The log's committed rows are part of the file it lies beside.
+        for (const char *log : kLogs)
+            if (QFileInfo::exists(source + QLatin1String(log)))
+                copyBytes(source + QLatin1String(log), m_file + QLatin1String(log));
     }
+    QString file() const { return m_file; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+};
+
+// Opens the staged copy (applying its log), checks it as an account set of
+// ours, brings an older one up to date and leaves it as one file in the
+// target's page size. Refuses, naming `source`, what is not ours.
+void prepareStage(const Stage &stage, const QString &source, int pageSize)
+{
+    const QString file = stage.file();
+    const FileState state = Database::inspectFile(file, FileKind::AccountSet);
+    if (state != FileState::Ours)
+        throw Refusal(Database::fileStateText(state, source, FileKind::AccountSet));
+    const QString damaged = Database::fileStateText(FileState::Damaged, source, FileKind::AccountSet);
+    Database db(QFileInfo(file).absolutePath());
     try {
-        reopen();
-    } catch (...) {
-        putBack();
-        try {
-            reopen();
-        } catch (...) {
-        }
-        throw;
+        db.openFile(file);
+        if (db.queryValue(u"PRAGMA integrity_check"_s) != u"ok"_s)
+            throw Refusal(damaged);
+    } catch (const DbError &) {
+        throw Refusal(damaged);
     }
-    removeWithCompanions(aside);
-    Q_UNUSED(hadTarget);
-    if (progress)
-        progress(100);
+    requireOurSchema(db.connection(), source);
+    upgradeSchema(db);
+    db.runSql(u"PRAGMA journal_mode=DELETE"_s);
+    if (pageSize > 0 && db.queryValue(u"PRAGMA page_size"_s).toInt() != pageSize) {
+        db.runSql(u"PRAGMA page_size=%1"_s.arg(pageSize));
+        db.runSql(u"VACUUM"_s);
+    }
+    db.closeDatabase();
 }
 
 QString checkedSource(const QString &sourceFile)
@@ -175,28 +138,75 @@ QString checkedSource(const QString &sourceFile)
     const QString path = sourceFile.trimmed();
     if (path.isEmpty())
         throw Refusal(u"恢复路径必须填写！"_s);
-    requireRestorableFile(path);
-    return QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw Refusal(Database::fileStateText(FileState::Missing, path, FileKind::AccountSet));
+    return info.absoluteFilePath();
+}
+
+void refuseSameFile(const QString &source, const QString &target)
+{
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        throw Refusal(u"不能用帐套自己的数据库文件恢复它！"_s);
+}
+
+QString safetyCopyPath(const QString &home, const QString &setName)
+{
+    return safetyCopyTarget(home, u"恢复前"_s + safeFileName(setName));
+}
+
+// A file under the set's name that is not a set of ours (damaged, missing,
+// another program's) cannot take pages: the checked copy is renamed over it
+// in one step after what was there is kept aside.
+QString replaceByRename(const QString &home, const QString &setName, const QString &staged, const QString &target,
+                        const CopyProgress &progress)
+{
+    QString kept;
+    if (QFileInfo::exists(target)) {
+        kept = safetyCopyPath(home, setName);
+        copyFileDurably(target, kept);
+        for (const char *log : kLogs)
+            if (QFileInfo::exists(target + QLatin1String(log)))
+                copyFileDurably(target + QLatin1String(log), kept + QLatin1String(log));
+        // Left beside the new file, the old log would be applied to it.
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            if (QFileInfo::exists(target + QLatin1String(suffix))
+                && !FileSteps::remove(target + QLatin1String(suffix)))
+                throw DbError(u"无法删除文件：%1"_s.arg(shown(target + QLatin1String(suffix))));
+    }
+    copyDatabaseFile(staged, target, progress);
+    return kept;
+}
+
+// Replaces the books on `target` (the connection to the set's file) by the
+// staged copy; the safety copy is taken under the write lock, so it holds
+// exactly what is replaced.
+QString replacePages(const QString &home, const QString &setName, Database &target, const Stage &stage,
+                     const CopyProgress &progress)
+{
+    QString kept;
+    copyPagesInto(target.connection(), stage.file(), progress, [&] {
+        kept = safetyCopyPath(home, setName);
+        copyDatabaseFile(target.filePath(), kept);
+    });
+    return kept;
+}
+
+int pageSizeOf(Database &db)
+{
+    return db.queryValue(u"PRAGMA page_size"_s).toInt();
 }
 
 } // namespace
 
 void requireRestorableFile(const QString &path)
 {
-    const FileState state = Database::inspectFile(path, FileKind::AccountSet);
-    if (state != FileState::Ours)
-        throw Refusal(Database::fileStateText(state, path, FileKind::AccountSet));
-    switch (inspectContent(path)) {
-    case Content::Whole:
-        return;
-    case Content::MissingTables:
-        throw Refusal(Database::fileStateText(FileState::Foreign, path, FileKind::AccountSet));
-    case Content::Damaged:
-        throw Refusal(Database::fileStateText(FileState::Damaged, path, FileKind::AccountSet));
-    }
+    const QString source = checkedSource(path);
+    Stage stage(QDir::tempPath(), source);
+    prepareStage(stage, source, 0);
 }
 
-void restoreCurrentAccountSet(Context &ctx, const QString &sourceFile, const CopyProgress &progress)
+RestoreResult restoreCurrentAccountSet(Context &ctx, const QString &sourceFile, const CopyProgress &progress)
 {
     requireRight(ctx, u"qtcz"_s, {10}, u"备份/恢复数据库！"_s);
     const QString source = checkedSource(sourceFile);
@@ -204,17 +214,19 @@ void restoreCurrentAccountSet(Context &ctx, const QString &sourceFile, const Cop
         throw DbError(u"没有打开的帐套"_s);
     if (ctx.db.transactionDepth() > 0)
         throw DbError(u"帐套正在写入，请在当前操作结束后再恢复。"_s);
-    const QString fileName = ctx.db.fileName();
-    const QString target = ctx.db.filePath();
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-        throw Refusal(u"不能用帐套自己的数据库文件恢复它！"_s);
-    putInPlace(source, target, progress, [&] { ctx.db.closeDatabase(); },
-               [&] { ctx.db.openDatabase(fileName); });
-    ensureIndexes(ctx.db);
+    refuseSameFile(source, ctx.db.filePath());
+    Stage stage(ctx.db.dataDir(), source);
+    prepareStage(stage, source, pageSizeOf(ctx.db));
+    RestoreResult result;
+    result.safetyCopy = replacePages(ctx.db.homeDir(), ctx.session.accountSetName, ctx.db, stage, progress);
     loadSystemParameters(ctx);
+    if (progress)
+        progress(100);
+    return result;
 }
 
-void restoreAccountSet(Context &ctx, const QString &number, const QString &sourceFile, const CopyProgress &progress)
+RestoreResult restoreAccountSet(Context &ctx, const QString &number, const QString &sourceFile,
+                                const CopyProgress &progress)
 {
     requireRight(ctx, u"qtcz"_s, {8}, u"帐套管理！"_s);
     const AccountSetRow row = accountSetRow(ctx.db, number);
@@ -223,7 +235,22 @@ void restoreAccountSet(Context &ctx, const QString &number, const QString &sourc
         || QFileInfo(target).absoluteFilePath() == QFileInfo(ctx.db.filePath()).absoluteFilePath())
         throw Refusal(u"该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n打开“备份恢复数据”窗口进行恢复操作！"_s);
     const QString source = checkedSource(sourceFile);
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-        throw Refusal(u"不能用帐套自己的数据库文件恢复它！"_s);
-    putInPlace(source, target, progress, [] {}, [] {});
+    if (QFileInfo::exists(target))
+        refuseSameFile(source, target);
+    RestoreResult result;
+    if (Database::inspectFile(target, FileKind::AccountSet) != FileState::Ours) {
+        Stage stage(ctx.db.dataDir(), source);
+        prepareStage(stage, source, 0);
+        result.safetyCopy = replaceByRename(ctx.db.homeDir(), row.name, stage.file(), target, progress);
+    } else {
+        Database other(ctx.db.homeDir());
+        other.setBusyTimeout(ctx.db.busyTimeout());
+        other.openFile(target);
+        Stage stage(ctx.db.dataDir(), source);
+        prepareStage(stage, source, pageSizeOf(other));
+        result.safetyCopy = replacePages(ctx.db.homeDir(), row.name, other, stage, progress);
+    }
+    if (progress)
+        progress(100);
+    return result;
 }

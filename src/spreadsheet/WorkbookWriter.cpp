@@ -4,6 +4,7 @@
 #include "core/ValueText.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
 
 QString validSheetName(const QString &name)
@@ -28,6 +29,36 @@ QString cellText(const QVariant &value)
     if (value.metaType().id() == QMetaType::Double && !std::isfinite(value.toDouble()))
         return QString();
     return valueText(value);
+}
+
+namespace {
+
+bool startsFormula(QStringView text)
+{
+    return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+}
+
+bool isPlainNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+} // namespace
+
+QString csvText(const QString &text)
+{
+    if (text.startsWith(QLatin1Char('\'')) || (startsFormula(text) && !isPlainNumber(text)))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+QString textOfCsvField(const QString &field)
+{
+    const QStringView rest = QStringView(field).mid(1);
+    if (field.startsWith(QLatin1Char('\'')) && (startsFormula(rest) || rest.startsWith(u'\'')))
+        return rest.toString();
+    return field;
 }
 
 namespace {
@@ -61,7 +92,7 @@ void writeCsv(const QString &path, const SheetData &sheet)
     for (const QList<QVariant> &row : sheet.rows) {
         QStringList fields;
         for (const QVariant &v : row)
-            fields.append(cellText(v));
+            fields.append(v.typeId() == QMetaType::QString ? csvText(v.toString()) : cellText(v));
         appendCsvLine(out, fields);
     }
     saveWorkbookBytes(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8());

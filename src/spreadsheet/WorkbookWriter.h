@@ -14,7 +14,17 @@ void writeXls(const QString &path, const SheetData &sheet);
 // Office Open XML workbook.
 void writeXlsx(const QString &path, const SheetData &sheet);
 // UTF-8 with byte order mark, CRLF line ends, fields quoted as RFC 4180 asks.
+// Text is written so that a spreadsheet program keeps it as text (csvText).
 void writeCsv(const QString &path, const SheetData &sheet);
+
+// A text cell as a CSV field holds it: text a spreadsheet program would run
+// as a formula (first character =, +, -, @, tab or carriage return, unless
+// the whole text is a plain number) gets a leading apostrophe, which those
+// programs show as text; an apostrophe already first is doubled.
+QString csvText(const QString &text);
+// The text a field written by csvText stood for: one leading apostrophe
+// before one of those characters (or before another apostrophe) goes.
+QString textOfCsvField(const QString &field);
 // Chooses the writer by the file's extension (.xls, .xlsx, .csv; any case);
 // any other extension is refused.
 void writeWorkbook(const QString &path, const SheetData &sheet);

@@ -1,6 +1,7 @@
 #include "Passwords.h"
 
 #include "core/CleanText.h"
+#include "core/Database.h"
 #include "core/Errors.h"
 
 #include <QByteArray>
@@ -63,6 +64,21 @@ void useMinimalCostForTests()
 {
     g_opsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
     g_memLimit = crypto_pwhash_argon2id_MEMLIMIT_MIN;
+}
+
+void hashPlainPasswords(Database &db)
+{
+    QList<QPair<qint64, QString>> plain;
+    {
+        QSqlQuery q = db.openSelect(QStringLiteral("select id, a_pwd from jxc_admin"));
+        while (q.next()) {
+            const QString stored = q.value(1).toString();
+            if (!isHashed(stored))
+                plain.append({q.value(0).toLongLong(), stored});
+        }
+    }
+    for (const auto &[id, stored] : plain)
+        db.runSql(QStringLiteral("update jxc_admin set a_pwd = ? where id = ?"), {hash(stored), id});
 }
 
 } // namespace Passwords

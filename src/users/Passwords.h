@@ -7,6 +7,8 @@
 // a libsodium Argon2id string. Older rows (and the seeded admin) may still
 // hold the normalised text itself; such a row is compared as text and
 // upgraded to the hash by the next successful login.
+class Database;
+
 namespace Passwords {
 
 // The text that is hashed and compared: trimmed, short-form cleanSqlText.
@@ -22,6 +24,11 @@ bool isHashed(const QString &stored);
 
 // Checks a typed password against a stored value of either form.
 bool matches(const QString &typed, const QString &stored);
+
+// Replaces every password stored as plain text by its hash: the seed rows
+// carry the installation's initial password as written in pelora.ini. Runs
+// in the caller's transaction.
+void hashPlainPasswords(Database &db);
 
 // Argon2id at its lowest cost, for test programs only: every hash made
 // afterwards in this process is cheap. Verifying reads the cost from the

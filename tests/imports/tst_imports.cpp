@@ -763,8 +763,8 @@ void TestImports::csvReader_data()
                                                 << "第2行的引号之后还有文字";
     QTest::newRow("quote inside a field") << QByteArray("a\nx\"y\n") << QStringList{} << QList<QStringList>{}
                                           << "第2行的引号位置不正确";
-    QTest::newRow("not UTF-8") << QByteArray("a\n\xC9\xCC\xC6\xB7\n") << QStringList{} << QList<QStringList>{}
-                               << "不是UTF-8";
+    QTest::newRow("no known encoding") << QByteArray("a\n\xFF\xFF\xC9\n") << QStringList{} << QList<QStringList>{}
+                                       << "不是UTF-8";
     QTest::newRow("NUL byte") << QByteArray("a\nx\0y\n", 6) << QStringList{} << QList<QStringList>{} << "空字符";
 }
 
