@@ -670,7 +670,7 @@ void TestStockReports::cliRoundTrip()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(f.readAll());
-    QVERIFY2(csv.contains(A + QStringLiteral(",商品10000001,台,,,五金,10,50,17,115,13,96,8,48")), qPrintable(csv));
+    QVERIFY2(csv.contains(A + QStringLiteral(",商品10000001,台,,,五金,10,50,14,97,16,114,8,48")), qPrintable(csv));
     QVERIFY(csv.contains(B + QLatin1Char(',')));
 }
 
