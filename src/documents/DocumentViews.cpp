@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/SqlDialect.h"
 #include "documents/DocumentKind.h"
 #include "users/Rights.h"
 
@@ -39,18 +40,22 @@ struct KindViewTexts
     const char16_t *pendingTitle;
     const char16_t *partnerCaption;
     ViewFamily family;
+    // The printed document list's type column: its caption and the one text
+    // it shows for every document of the kind; none for the other kinds.
+    const char16_t *typeCaption = nullptr;
+    const char16_t *typeText = nullptr;
 };
 
 constexpr KindViewTexts kTexts[] = {
     {"CJ", "purchase", u"供货商采购业务单据表", u"商品采购进货明细表", u"商品采购进货汇总表", u"采购审核单据清单",
-     u"供货商", ViewFamily::Plain},
+     u"供货商", ViewFamily::Plain, u"类型", u"采购入库"},
     {"CT", "purchase-return", u"采购退货单据表", u"商品采购退货明细表", u"商品采购退货汇总表",
-     u"采购退货审核单据清单", u"供货商", ViewFamily::Plain},
+     u"采购退货审核单据清单", u"供货商", ViewFamily::Plain, u"内容摘要", u"采购退货"},
     // The sales list's title starts with the customer text ("所有客户" without one).
     {"XS", "sales", u"销售单据", u"商品销售明细表", u"商品销售总表", u"销售审核单据清单", u"客户",
-     ViewFamily::Sale},
+     ViewFamily::Sale, u"类型", u"商品销售付款"},
     {"XT", "sales-return", u"销售退货单据表", u"商品销售退货明细表", u"商品销售退货汇总表", u"顾客退货审核单据清单",
-     u"客户", ViewFamily::SaleReturn},
+     u"客户", ViewFamily::SaleReturn, u"内容摘要", u"顾客退货"},
     {"SC", "production", u"生产入库单据表", u"生产入库商品明细表", u"生产入库商品汇总表",
      u"生产入库待审核单据清单", u"生产部门", ViewFamily::Production},
     {"ST", "production-return", u"次品返工单据表", u"返工商品明细表", u"返工商品汇总表",
@@ -103,6 +108,21 @@ ViewColumn text(const QString &field, const QString &caption, bool shown = true)
 {
     return {field, caption, ViewValue::Text, shown};
 }
+
+// The document list's type column ("dtype"), hidden in the grid; printed.
+void addTypeColumn(const DocumentKind &k, QList<ViewColumn> &columns)
+{
+    if (const KindViewTexts *t = textsOf(k); t && t->typeCaption)
+        columns << text(u"dtype"_s, QString::fromUtf16(t->typeCaption), false);
+}
+
+// The type column's value, the same on every row; empty without the column.
+QHash<QString, QVariant> typeValue(const DocumentKind &k)
+{
+    if (const KindViewTexts *t = textsOf(k); t && t->typeText)
+        return {{u"dtype"_s, QString::fromUtf16(t->typeText)}};
+    return {};
+}
 ViewColumn money(const QString &field, const QString &caption)
 {
     return {field, caption, ViewValue::Money, true};
@@ -153,12 +173,7 @@ void addContains(const QStringList &exprs, const QString &text, QStringList &whe
     const QString t = text.trimmed();
     if (t.isEmpty() || exprs.isEmpty())
         return;
-    QStringList any;
-    for (const QString &e : exprs) {
-        any << u"instr(coalesce(%1, ''), ?) > 0"_s.arg(e);
-        params << t;
-    }
-    where << u"("_s + any.join(u" or "_s) + u")"_s;
+    where << SqlDialect::containsAny(exprs, t, params);
 }
 
 // The partner's texts a clerk types into a return's one field: its name and
@@ -303,6 +318,8 @@ ViewTable documentsView(Context &ctx, const DocumentKind &k, const ViewFilter &f
         t.columns << money(u"yhje"_s, u"优惠金额"_s);
     t.columns << text(u"a_name"_s, u"操作员"_s) << text(u"note"_s, u"备注"_s) << text(u"checker"_s, u"审核人"_s)
               << text(u"chkrq"_s, u"审核日期"_s);
+    addTypeColumn(k, t.columns);
+    const QHash<QString, QVariant> type = typeValue(k);
 
     QSqlQuery q = ctx.db.openSelect(sql, params);
     while (q.next()) {
@@ -316,6 +333,8 @@ ViewTable documentsView(Context &ctx, const DocumentKind &k, const ViewFilter &f
             r << Decimal::fromVariant(q.value(u"yhje"_s)).toVariant();
         r << q.value(u"a_name"_s).toString() << q.value(u"note"_s).toString() << q.value(u"checker"_s).toString()
           << q.value(u"chkrq"_s).toString();
+        if (!type.isEmpty())
+            r << type.value(u"dtype"_s);
         t.rows << r;
     }
     return t;
@@ -488,8 +507,8 @@ ViewTable saleDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f
                  money(u"yfje"_s, u"应收金额"_s),       money(u"sfje"_s, u"实收金额"_s),
                  money(u"yhje"_s, u"优惠金额"_s),       money(u"wfje"_s, u"欠款金额"_s),
                  text(u"a_name"_s, u"操作员"_s),        text(u"note"_s, u"备注"_s),
-                 text(u"checker"_s, u"审核人"_s),       text(u"chkrq"_s, u"审核日期"_s),
-                 text(u"fktype"_s, u"类型"_s, false)};
+                 text(u"checker"_s, u"审核人"_s),       text(u"chkrq"_s, u"审核日期"_s)};
+    addTypeColumn(k, t.columns);
     QStringList where{u"h.ls_status = 1"_s, u"substr(h.gl_djh, 1, 2) = ?"_s};
     SqlParams params{k.code};
     addRange(u"h.ls_xsrq"_s, f, where, params);
@@ -504,12 +523,12 @@ ViewTable saleDocuments(Context &ctx, const DocumentKind &k, const ViewFilter &f
     while (q.next()) {
         // The receivable before a settlement discount; the debt is what mode 1 left owed.
         const Decimal yf = dec(q, u"ls_yfje"_s), sf = dec(q, u"ls_sfje"_s), yh = dec(q, u"ls_yhje"_s);
-        t.rows << rowFrom(t.columns, q,
-                          {{u"yfje"_s, (yf + yh).toVariant()},
-                           {u"sfje"_s, sf.toVariant()},
-                           {u"yhje"_s, yh.toVariant()},
-                           {u"wfje"_s, (yf - sf).toVariant()},
-                           {u"fktype"_s, u"商品销售付款"_s}});
+        QHash<QString, QVariant> values = typeValue(k);
+        values.insert({{u"yfje"_s, (yf + yh).toVariant()},
+                       {u"sfje"_s, sf.toVariant()},
+                       {u"yhje"_s, yh.toVariant()},
+                       {u"wfje"_s, (yf - sf).toVariant()}});
+        t.rows << rowFrom(t.columns, q, values);
     }
     return t;
 }
@@ -635,6 +654,7 @@ ViewTable returnDocuments(Context &ctx, const DocumentKind &k, const ViewFilter 
                  money(u"wfje"_s, u"欠款金额"_s),      text(u"note"_s, u"备注"_s),
                  text(u"checker"_s, u"审核人"_s),      text(u"chkrq"_s, u"审核日期"_s),
                  text(u"a_name"_s, u"操作员"_s, false)};
+    addTypeColumn(k, t.columns);
     QStringList where{u"h.th_status = 1"_s, u"substr(h.gl_djh, 1, 2) = ?"_s};
     SqlParams params{k.code};
     addRange(u"h.th_xsrq"_s, f, where, params);
@@ -649,8 +669,9 @@ ViewTable returnDocuments(Context &ctx, const DocumentKind &k, const ViewFilter 
     while (q.next()) {
         // Stored negative; shown as the clerk entered them.
         const Decimal yf = -dec(q, u"th_yfje"_s), sf = -dec(q, u"th_sfje"_s);
-        t.rows << rowFrom(t.columns, q,
-                          {{u"yfje"_s, yf.toVariant()}, {u"sfje"_s, sf.toVariant()}, {u"wfje"_s, (yf - sf).toVariant()}});
+        QHash<QString, QVariant> values = typeValue(k);
+        values.insert({{u"yfje"_s, yf.toVariant()}, {u"sfje"_s, sf.toVariant()}, {u"wfje"_s, (yf - sf).toVariant()}});
+        t.rows << rowFrom(t.columns, q, values);
     }
     return t;
 }
@@ -1189,11 +1210,7 @@ ViewTable pendingList(Context &ctx, const DocumentKind &k, const ViewFilter &f)
     QStringList where{u"h.%1 = 0"_s.arg(k.statusColumn), u"substr(h.gl_djh, 1, 2) = ?"_s};
     SqlParams params{k.code};
     addContains(pm.exprs, f.partner, where, params);
-    const QString key = f.keyword.trimmed();
-    if (!key.isEmpty()) {
-        where << u"(instr(h.gl_djh, ?) > 0 or instr(coalesce(h.%1, ''), ?) > 0)"_s.arg(k.noteColumn);
-        params << key << key;
-    }
+    addContains({u"h.gl_djh"_s, u"h."_s + k.noteColumn}, f.keyword, where, params);
     if (k.pendingNeedsLines)
         where << u"exists (select 1 from %1 l where l.gl_djh = h.gl_djh)"_s.arg(k.lineTable);
     auto col = [](const QString &c) { return c.isEmpty() ? u"0"_s : u"h."_s + c; };

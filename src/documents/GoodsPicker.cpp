@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Numbering.h"
+#include "core/SqlDialect.h"
 #include "GoodsLabels.h"
 
 #include <QSqlQuery>
@@ -49,9 +50,13 @@ QString GoodsPicker::pickerQuery(const QString &partnerCode, const QString &cond
 }
 
 // The search of the picker and the kit dialog: name, initials, code or spec
-// contain the text.
-static const char *const goodsSearchCondition =
-    "(instr(g.g_name, ?) > 0 or instr(g.g_jm, ?) > 0 or instr(g.g_sn, ?) > 0 or instr(g.gg_name, ?) > 0)";
+// contain the text, whatever its case.
+static QString goodsSearchCondition(const QString &text, QVariantList &params)
+{
+    return SqlDialect::containsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn"),
+                                    QStringLiteral("g.gg_name")},
+                                   text, params);
+}
 
 static QList<PickerGoodsRow> readPickerRows(Database &db, const QString &sql, const QVariantList &params)
 {
@@ -81,8 +86,10 @@ QList<PickerGoodsRow> GoodsPicker::pickerGoods(const QString &partnerCode, const
     if (text.isEmpty()) {
         sql = pickerQuery(partnerCode, QString(), params);
     } else {
-        sql = pickerQuery(partnerCode, QLatin1String(goodsSearchCondition), params);
-        params << text << text << text << text;
+        QVariantList searchParams;
+        const QString condition = goodsSearchCondition(text, searchParams);
+        sql = pickerQuery(partnerCode, condition, params);
+        params += searchParams;
     }
     return readPickerRows(m_db, sql, params);
 }
@@ -95,8 +102,7 @@ QList<PickerGoodsRow> GoodsPicker::kitGoods(const QString &filterText) const
     QVariantList params;
     const QString text = filterText.trimmed();
     if (!text.isEmpty()) {
-        sql += QStringLiteral(" and ") + QLatin1String(goodsSearchCondition);
-        params << text << text << text << text;
+        sql += QStringLiteral(" and ") + goodsSearchCondition(text, params);
     }
     return readPickerRows(m_db, sql + QStringLiteral(" order by g.g_xspl desc, g.id"), params);
 }

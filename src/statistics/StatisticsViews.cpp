@@ -4,6 +4,7 @@
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/Errors.h"
+#include "core/SqlDialect.h"
 #include "core/ValueText.h"
 #include "users/Rights.h"
 
@@ -239,9 +240,9 @@ RowSelection rowSelection(const StatisticsViewInfo &info, const StatisticsFilter
     s.params << filter.from << endOf(filter.to);
     const QString key = cleanSqlText(filter.key.trimmed());
     if (!key.isEmpty()) {
-        s.where += QStringLiteral(" and (instr(coalesce(g_sn, ''), ?) > 0 or instr(coalesce(g_name, ''), ?) > 0 "
-                                  "or instr(coalesce(g_jm, ''), ?) > 0)");
-        s.params << key << key << key;
+        s.where += QStringLiteral(" and ")
+                   + SqlDialect::containsAny({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")},
+                                             key, s.params);
     }
     const QString partner = filter.partner.trimmed();
     QStringList flags;

@@ -3,6 +3,7 @@
 #include "core/CleanText.h"
 #include "core/Context.h"
 #include "core/RowWalk.h"
+#include "core/SqlDialect.h"
 #include "masterdata/GoodsList.h"
 #include "users/Rights.h"
 
@@ -76,9 +77,10 @@ QString goodsFilter(const InventoryFilter &filter, SqlParams &params, bool byCod
     }
     const QString key = cleanSqlText(filter.key.trimmed());
     if (!key.isEmpty()) {
-        sql += QStringLiteral(" and (instr(coalesce(g.g_sn, ''), ?) > 0 or instr(coalesce(g.g_jm, ''), ?) > 0 "
-                              "or instr(coalesce(g.g_name, ''), ?) > 0 or instr(coalesce(g.gg_name, ''), ?) > 0)");
-        params << key << key << key << key;
+        sql += QStringLiteral(" and ")
+               + SqlDialect::containsAny({QStringLiteral("g.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name"),
+                                          QStringLiteral("g.gg_name")},
+                                         key, params);
     }
     return sql;
 }
@@ -340,11 +342,15 @@ private:
 
 enum class Side { None, In, Out };
 
-Side sideOf(QByteArrayView flag)
+// A count's difference is inbound when it raised the stock and outbound
+// when it lowered it, so opening + in − out is the closing stock.
+Side sideOf(QByteArrayView flag, double quantity)
 {
     if (flag.size() != 2)
         return Side::None;
-    for (const char *f : {"cj", "xt", "lt", "sc", "pd"})
+    if (flag == QByteArrayView("pd", 2))
+        return quantity < 0 ? Side::Out : Side::In;
+    for (const char *f : {"cj", "xt", "lt", "sc"})
         if (flag == QByteArrayView(f, 2))
             return Side::In;
     for (const char *f : {"xs", "ct", "ly", "st"})
@@ -378,7 +384,7 @@ void sumPeriod(Context &ctx, const InventoryFilter &filter, MovementTable &table
         if (!m)
             continue;
         m->moved = true;
-        switch (sideOf(rows.utf8(1))) {
+        switch (sideOf(rows.utf8(1), rows.real(2))) {
         case Side::In:
             m->inQuantity += absUnits(rows.real(2));
             m->inAmount += absUnits(rows.real(3));

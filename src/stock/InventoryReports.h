@@ -90,8 +90,9 @@ struct InventorySummaryTotals
 };
 
 // Needs tjgl 2. Only goods with at least one ledger row in the period; the
-// movements are sums of absolute values ("cj", "xt", "lt", "sc", "pd" in;
-// "xs", "ct", "ly", "st" out; opening rows on neither side); the balances are
+// movements are sums of absolute values ("cj", "xt", "lt", "sc" in; "xs",
+// "ct", "ly", "st" out; a count on the side it moved the stock; opening rows
+// on neither side), so opening + in − out = closing; the balances are
 // those of the last row before the period (0 when none) and the last row in
 // it. Ordered by goods code.
 QList<InventorySummaryRow> inventorySummary(Context &ctx, const InventoryFilter &filter);

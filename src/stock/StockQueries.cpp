@@ -5,6 +5,8 @@
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/RowWalk.h"
+#include "core/StockLedger.h"
+#include "core/SqlDialect.h"
 #include "core/ValueText.h"
 #include "masterdata/GoodsList.h"
 #include "users/Rights.h"
@@ -21,15 +23,18 @@ using stockrows::text;
 // Goods joined with their class name.
 const QString kGoodsWithClass = QStringLiteral("from jxc_goods a ") + GoodsList::classJoin(QStringLiteral("a"));
 
-// "contains" over the given columns, one bound key per column.
-QString containsAny(const QStringList &columns, const QString &key, SqlParams &params)
+// How a ledger row changed the stock: its stored quantity as the replay
+// adds or subtracts it (a sale is stored +5 and takes 5 away, a customer
+// return is stored −1 and brings 1 back), and nothing for a row the replay
+// only carries the values through. So the rows add up to the net change.
+Decimal stockChange(const QString &flag, Decimal stored)
 {
-    QStringList parts;
-    for (const QString &c : columns) {
-        parts << QStringLiteral("instr(coalesce(%1, ''), ?) > 0").arg(c);
-        params << key;
+    switch (stockEffect(flag)) {
+    case 'P':
+    case '+': return stored;
+    case '-': return -stored;
+    default: return Decimal();
     }
-    return QStringLiteral("(") + parts.join(QStringLiteral(" or ")) + QStringLiteral(")");
 }
 
 QString searchKey(const QString &key)
@@ -56,7 +61,7 @@ QString stockWhere(const QString &classCode, const QString &key, SqlParams &para
     const QString k = searchKey(key);
     if (!k.isEmpty())
         sql += QStringLiteral(" and ")
-               + containsAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+               + SqlDialect::containsAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
                               QStringLiteral("a.gg_name"), QStringLiteral("a.dw_name"), QStringLiteral("a.color_name")},
                              k, params);
     return sql;
@@ -193,9 +198,9 @@ QList<StockMovementRow> stockMovements(Context &ctx, const QString &goods, const
         r.unit = text(q, 4);
         r.spec = text(q, 5);
         r.color = text(q, 6);
-        r.quantity = number(q, 7);
         r.partner = text(q, 8);
         r.flag = text(q, 9);
+        r.quantity = stockChange(r.flag, number(q, 7));
         rows << r;
     }
     return rows;
@@ -213,7 +218,7 @@ QList<StockAlarmRow> stockAlarm(Context &ctx, const QString &key)
     const QString k = searchKey(key);
     if (!k.isEmpty())
         sql += QStringLiteral(" and ")
-               + containsAny({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"),
+               + SqlDialect::containsAny({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"),
                               QStringLiteral("gg_name")},
                              k, params);
     sql += QStringLiteral(" order by g_kc, g_sn");

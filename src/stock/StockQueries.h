@@ -74,13 +74,14 @@ struct StockMovementRow
     QString unit;     // 单位
     QString spec;     // 规格型号
     QString color;    // 颜色
-    Decimal quantity; // 数量, signed as stored
+    Decimal quantity; // 数量: the row's change of the stock, + in and − out
     QString partner;  // 相关单位
     QString flag;     // gl_flag, for the document filter
 };
 
 // The ledger rows of `goods` dated from `from` to `to` (both included; the
-// opening row has no date and never falls inside), newest first. `flag`
+// opening row has no date and never falls inside), newest first; their
+// quantities add up to the stock's net change over the rows. `flag`
 // keeps only the rows of one document kind ("cj", ...). Needs kcgl 3, as the
 // stock query that opens it.
 QList<StockMovementRow> stockMovements(Context &ctx, const QString &goods, const QString &from, const QString &to,

@@ -89,6 +89,8 @@ class TestStockReports : public QObject
 private slots:
     void summaryTotals_data();
     void summaryTotals();
+    void summaryAndMovementsAddUp_data();
+    void summaryAndMovementsAddUp();
     void summaryLeavesOutGoodsWithoutRowsInPeriod();
     void summarySumsExactly();
     void summaryFollowsTheDatesNotTheEntryOrder();
@@ -110,7 +112,8 @@ private slots:
     void cliRefusesAndRejects();
 };
 
-// Balances before and after, and absolute movements on each side, for A.
+// Balances before and after, and absolute movements on each side, for A;
+// the count that lowered the stock by 3 (at the average 6) is outbound.
 void TestStockReports::summaryTotals_data()
 {
     QTest::addColumn<QString>("from");
@@ -118,13 +121,13 @@ void TestStockReports::summaryTotals_data()
     QTest::addColumn<QStringList>("expected"); // opening q/a, in q/a, out q/a, closing q/a
 
     QTest::newRow("whole month: opening row is the balance before")
-        << "2024-03-01" << "2024-03-31" << QStringList{"10", "50", "17", "115", "13", "96", "8", "48"};
+        << "2024-03-01" << "2024-03-31" << QStringList{"10", "50", "14", "97", "16", "114", "8", "48"};
     QTest::newRow("from the sale: the return is the balance before")
-        << "2024-03-06" << "2024-03-31" << QStringList{"15", "90", "7", "45", "8", "61", "8", "48"};
+        << "2024-03-06" << "2024-03-31" << QStringList{"15", "90", "4", "27", "11", "79", "8", "48"};
     QTest::newRow("last day only") << "2024-03-28" << "2024-03-31" << QStringList{"7", "42", "1", "5", "0", "0", "8", "48"};
     // Rows before, inside and after the period: the closing balance is the
     // one after the period's last row, not the goods' latest.
-    QTest::newRow("rows after the period") << "2024-03-06" << "2024-03-20" << QStringList{"15", "90", "6", "40", "4", "40", "11", "66"};
+    QTest::newRow("rows after the period") << "2024-03-06" << "2024-03-20" << QStringList{"15", "90", "3", "22", "7", "58", "11", "66"};
 }
 
 void TestStockReports::summaryTotals()
@@ -146,6 +149,61 @@ void TestStockReports::summaryTotals()
     QCOMPARE(r.className, QStringLiteral("五金"));
 }
 
+void TestStockReports::summaryAndMovementsAddUp_data()
+{
+    QTest::addColumn<QStringList>("documents"); // "kind date quantity price"; a count's quantity is the counted one
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("inQuantity");
+    QTest::addColumn<QString>("outQuantity");
+
+    const QStringList lowers{"CJ 2024-03-01 10 7", "PD 2024-03-05 7 0", "XS 2024-03-08 2 9"};
+    const QStringList raises{"CJ 2024-03-01 10 7", "PD 2024-03-05 13 0", "XS 2024-03-08 2 9"};
+    QTest::newRow("a count that lowers the stock is outbound") << lowers << "2024-03-01" << "10" << "5";
+    QTest::newRow("a count that raises it is inbound") << raises << "2024-03-01" << "13" << "2";
+    QTest::newRow("lowering count after an opening balance") << lowers << "2024-03-02" << "0" << "5";
+    QTest::newRow("raising count after an opening balance") << raises << "2024-03-02" << "3" << "2";
+    QTest::newRow("a sale of 5 and a customer return of 1")
+        << QStringList{"CJ 2024-03-01 20 7", "XS 2024-03-02 5 9", "XT 2024-03-03 1 9"} << "2024-03-01" << "21" << "5";
+    QTest::newRow("every kind") << QStringList{"CJ 2024-03-01 10 7", "CT 2024-03-02 2 7",  "XS 2024-03-03 4 9",
+                                               "XT 2024-03-04 1 9",  "PD 2024-03-05 4 0",  "SC 2024-03-06 3 6",
+                                               "ST 2024-03-07 1 6",  "LY 2024-03-08 2 6",  "LT 2024-03-09 1 6",
+                                               "PD 2024-03-10 6 0"}
+                                << "2024-03-01" << "16" << "10";
+}
+
+// Opening + in − out is the closing stock of the summary, and the signed
+// movements of the goods over the period add up to the same change.
+void TestStockReports::summaryAndMovementsAddUp()
+{
+    QFETCH(QStringList, documents);
+    QFETCH(QString, from);
+    QFETCH(QString, inQuantity);
+    QFETCH(QString, outQuantity);
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, A, 0, 0, 5, 9);
+    pickerHistory(ctx, A);
+    for (const QString &doc : documents) {
+        const QStringList p = doc.split(QLatin1Char(' '));
+        const QByteArray k = p[0].toLatin1();
+        post(ctx, k.constData(), {{A, p[2].toDouble(), p[3].toDouble()}}, p[1]);
+    }
+    const QString to = QStringLiteral("2024-03-31");
+
+    const QList<InventorySummaryRow> rows = inventorySummary(ctx, range(from, to));
+    QCOMPARE(codes(rows), QStringList{A});
+    const InventorySummaryRow &r = rows.first();
+    QCOMPARE(r.inQuantity.toString(), inQuantity);
+    QCOMPARE(r.outQuantity.toString(), outQuantity);
+    QCOMPARE(r.openingQuantity + r.inQuantity - r.outQuantity, r.closingQuantity);
+    QCOMPARE(r.closingQuantity, Decimal::fromVariant(stock(ctx, A)));
+
+    Decimal moved;
+    for (const StockMovementRow &m : stockMovements(ctx, A, from, to))
+        moved += m.quantity;
+    QCOMPARE(moved, r.closingQuantity - r.openingQuantity);
+}
+
 // No rows in the period: absent even with stock; a period holding the only
 // movement starts from 0.
 void TestStockReports::summaryLeavesOutGoodsWithoutRowsInPeriod()
@@ -164,7 +222,7 @@ void TestStockReports::summaryLeavesOutGoodsWithoutRowsInPeriod()
     QCOMPARE(march.at(1).closingAmount, d("6"));
 
     const InventorySummaryTotals t = inventorySummaryTotals(march);
-    QCOMPARE(t.inQuantity, d("19"));
+    QCOMPARE(t.inQuantity, d("16"));
     QCOMPARE(t.closingAmount, d("54"));
 }
 
@@ -202,9 +260,9 @@ void TestStockReports::summaryFollowsTheDatesNotTheEntryOrder()
         QStringList expected; // opening q, in q, out q, closing q
     };
     const Case cases[] = {
-        {"2024-03-01", "2024-03-31", {"10", "19", "14", "9"}},
-        {"2024-03-06", "2024-03-20", {"15", "8", "4", "13"}},
-        {"2024-03-09", "2024-03-31", {"17", "7", "9", "9"}},
+        {"2024-03-01", "2024-03-31", {"10", "16", "17", "9"}},
+        {"2024-03-06", "2024-03-20", {"15", "5", "7", "13"}},
+        {"2024-03-09", "2024-03-31", {"17", "4", "12", "9"}},
     };
     for (const bool driverOnly : {false, true}) {
         RowWalk::setDriverOnly(driverOnly);
@@ -589,7 +647,7 @@ void TestStockReports::cliRoundTrip()
     const QStringList lines = summary.out.trimmed().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(1).split(QLatin1Char('\t')).mid(6),
-             (QStringList{"15", "90", "7", "45", "8", "61", "8", "48"}));
+             (QStringList{"15", "90", "4", "27", "11", "79", "8", "48"}));
 
     const CliResult detail = home.cli({QStringLiteral("--json"), QStringLiteral("report"),
                                        QStringLiteral("inventory-detail"), QStringLiteral("--from"),
@@ -612,7 +670,7 @@ void TestStockReports::cliRoundTrip()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(f.readAll());
-    QVERIFY2(csv.contains(A + QStringLiteral(",商品10000001,台,,,五金,10,50,17,115,13,96,8,48")), qPrintable(csv));
+    QVERIFY2(csv.contains(A + QStringLiteral(",商品10000001,台,,,五金,10,50,14,97,16,114,8,48")), qPrintable(csv));
     QVERIFY(csv.contains(B + QLatin1Char(',')));
 }
 

@@ -238,9 +238,11 @@ void TestStockWindows::movementsFollowTheDocumentFilter()
     mx->dates()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
     mx->search();
     // Newest first; the count row is listed, the undated opening row never.
+    // Each row shows its change of the stock: the sale of 1 takes 1 away.
     QCOMPARE(column(mx->grid(), u"开单日期"_s),
              (QStringList{u"2024-03-20"_s, u"2024-03-15"_s, u"2024-03-05"_s, u"2024-03-01"_s}));
-    QCOMPARE(column(mx->grid(), u"数量"_s), (QStringList{u"1"_s, u"-6"_s, u"-5"_s, u"10"_s}));
+    QCOMPARE(column(mx->grid(), u"数量"_s), (QStringList{u"-1"_s, u"-6"_s, u"-5"_s, u"10"_s}));
+    QCOMPARE(mx->grid()->sum(u"数量"_s), Decimal(-2));
     QStringList logic;
     for (const StockMovementRow &r : stockMovements(ctx, A, u"2024-03-01"_s, u"2024-03-31"_s))
         logic << r.number;
@@ -339,12 +341,12 @@ void TestStockWindows::summaryShowsTheLogicRows()
                             .at(c);
         QCOMPARE(column(w.grid(), headings[c]), decimals(expected));
     }
-    // A in March by hand: 10 at 5 before; 10 + 6 (the count, counted in) in;
-    // 5 + 1 out; 8 left.
+    // A in March by hand: 10 at 5 before; 10 in; 5 + 6 (the count that
+    // lowered the stock) + 1 out; 8 left.
     if (codes.first() == A && from == u"2024-03-01"_s)
         QCOMPARE((QStringList{column(w.grid(), headings[0]).first(), column(w.grid(), headings[2]).first(),
                               column(w.grid(), headings[4]).first(), column(w.grid(), headings[6]).first()}),
-                 (QStringList{u"10"_s, u"16"_s, u"6"_s, u"8"_s}));
+                 (QStringList{u"10"_s, u"10"_s, u"12"_s, u"8"_s}));
     const InventorySummaryTotals t = inventorySummaryTotals(rows);
     QCOMPARE(w.grid()->sum(headings[7]), t.closingAmount);
     QCOMPARE(w.header()->bandOf(w.grid()->columnOf(headings[2])), u"本期入库"_s);

@@ -7,7 +7,9 @@
 #include "DocViewGrid.h"
 #include "DocWindowTexts.h"
 #include "core/Context.h"
+#include "core/DisplayFormats.h"
 #include "documents/DocumentKind.h"
+#include "reports/DocumentListPrint.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/common/InputFilter.h"
 #include "ui/common/Prompter.h"
@@ -360,15 +362,18 @@ void DocumentWindow::printQuery()
             kept << shown.rows.value(grid->filterModel()->mapToSource(grid->filterModel()->index(r, 0)).row());
         shown.rows = kept;
     }
-    // The sales list is titled by its customer ("所有客户" without one).
-    if (m_kind.code == u"XS"_s && m_view == DocumentView::Documents)
-        shown.title = (m_queryPartner && isPartnerText(m_queryPartner->text()) ? m_queryPartner->text().trimmed()
-                                                                                : u"所有客户"_s)
-                      + shown.title;
     const QStringList header = m_view == DocumentView::Documents
                                    ? QStringList{u"统计日期："_s + range, u"打印时间："_s + now}
                                    : QStringList{u"查询日期："_s + range, u"打印日期："_s + now};
-    runGuarded(this, [&] { preview(listJob(shown, header)); });
+    runGuarded(this, [&] {
+        // The document lists of the kinds that settle an account have a
+        // layout of their own; the other lists print the grid.
+        std::optional<PrintJob> own;
+        if (m_view == DocumentView::Documents)
+            own = documentListJob(m_kind, shown, m_range->fromText(), m_range->toText(), now,
+                                  displayDecimals(m_ctx.settings.moneyDecimals));
+        preview(own ? *own : listJob(shown, header));
+    });
 }
 
 void DocumentWindow::exportQuery()
