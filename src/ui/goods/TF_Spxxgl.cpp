@@ -220,18 +220,27 @@ void TF_Spxxgl::readRows(int scope)
     const QList<GoodsListColumn> columns = GoodsList::allColumns();
     const bool read = runGuarded(this, [&] {
         QSqlQuery q = GoodsList::open(m_ctx, GoodsList::Scope(scope));
+        // Fields by position, found once: a record per field and row would
+        // read every field of the row again each time.
+        const QSqlRecord fields = q.record();
+        QList<int> at;
+        for (const GoodsListColumn &c : columns)
+            at << fields.indexOf(c.field);
+        const int idAt = fields.indexOf(u"id"_s), codeAt = fields.indexOf(u"g_sn"_s);
+        const int classAt = fields.indexOf(u"gc_sn"_s), disabledAt = fields.indexOf(u"g_jy"_s);
         while (q.next()) {
-            const QSqlRecord record = q.record();
             Row row;
-            row.id = record.value(u"id"_s).toInt();
-            row.code = valueText(record.value(u"g_sn"_s));
-            row.classCode = valueText(record.value(u"gc_sn"_s));
-            row.disabled = isOn(bitText(record.value(u"g_jy"_s)));
-            for (const GoodsListColumn &c : columns) {
-                if (kNumberFields.contains(c.field))
-                    row.cells << Decimal::fromVariant(record.value(c.field)).toDouble();
+            row.id = q.value(idAt).toInt();
+            row.code = valueText(q.value(codeAt));
+            row.classCode = valueText(q.value(classAt));
+            row.disabled = isOn(bitText(q.value(disabledAt)));
+            for (int i = 0; i < columns.size(); ++i) {
+                const QString &field = columns.at(i).field;
+                const QVariant value = q.value(at.at(i));
+                if (kNumberFields.contains(field))
+                    row.cells << Decimal::fromVariant(value).toDouble();
                 else
-                    row.cells << GoodsList::fieldText(q, c.field);
+                    row.cells << (i == m_checkColumn ? bitText(value) : valueText(value));
             }
             row.cells << row.id << row.classCode;
             rows << row;
