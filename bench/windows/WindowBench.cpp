@@ -218,49 +218,36 @@ void benchSet(Context &ctx, const QString &prefix, const QStringList &only, int 
 
     std::unique_ptr<QWidget> window;
     const auto closeWindow = [&] { window->hide(); };
-    // Between the timed runs an inventory window runs a day without rows, so
-    // that each timed run fills an empty grid.
-    const auto emptyRun = [&](InventoryWindow *w) {
-        w->dates()->setRange(last.addDays(1), last.addDays(1));
-        w->run();
+    // An inventory window run over `filter` ("汇总(F2)" / "查询(F2)" on an open
+    // window). Between the timed runs it runs a day without rows, so that each
+    // timed run fills an empty grid.
+    const auto inventoryCase = [&](const QString &name, const InventoryFilter &filter,
+                                   const std::function<InventoryWindow *()> &make,
+                                   const std::function<void()> &query) {
+        InventoryWindow *w = nullptr;
+        const auto runOver = [&](const QDate &from, const QDate &to) {
+            w->dates()->setRange(from, to);
+            w->run();
+        };
+        runCase(prefix,
+                {name, query,
+                 [&] {
+                     window.reset(w = make());
+                     untilRowsPainted(w->grid(), [&] { w->show(); }, false);
+                     return w->grid();
+                 },
+                 [&] { runOver(QDate::fromString(filter.from, Qt::ISODate), last); },
+                 [&] { runOver(last.addDays(1), last.addDays(1)); }},
+                repeats);
+        window.reset();
     };
-
-    // The inventory summary of the set's last year ("汇总(F2)" on an open window).
-    if (wanted(QStringLiteral("summary"))) {
-        TF_Jxchz *w = nullptr;
-        runCase(prefix,
-                {QStringLiteral("summary_year"), [&] { inventorySummary(ctx, year); },
-                 [&] {
-                     window.reset(w = new TF_Jxchz(ctx));
-                     untilRowsPainted(w->grid(), [&] { w->show(); }, false);
-                     return w->grid();
-                 },
-                 [&] {
-                     w->dates()->setRange(QDate::fromString(year.from, Qt::ISODate), last);
-                     w->run();
-                 },
-                 [&] { emptyRun(w); }},
-                repeats);
-        window.reset();
-    }
-    // The inventory detail of its last month ("查询(F2)").
-    if (wanted(QStringLiteral("detail"))) {
-        TF_Jxcmx *w = nullptr;
-        runCase(prefix,
-                {QStringLiteral("detail_month"), [&] { inventoryDetail(ctx, month); },
-                 [&] {
-                     window.reset(w = new TF_Jxcmx(ctx));
-                     untilRowsPainted(w->grid(), [&] { w->show(); }, false);
-                     return w->grid();
-                 },
-                 [&] {
-                     w->dates()->setRange(QDate::fromString(month.from, Qt::ISODate), last);
-                     w->run();
-                 },
-                 [&] { emptyRun(w); }},
-                repeats);
-        window.reset();
-    }
+    // The inventory summary of the set's last year, the detail of its last month.
+    if (wanted(QStringLiteral("summary")))
+        inventoryCase(QStringLiteral("summary_year"), year, [&] { return new TF_Jxchz(ctx); },
+                      [&] { inventorySummary(ctx, year); });
+    if (wanted(QStringLiteral("detail")))
+        inventoryCase(QStringLiteral("detail_month"), month, [&] { return new TF_Jxcmx(ctx); },
+                      [&] { inventoryDetail(ctx, month); });
     // The goods window as it opens: every enabled goods.
     if (wanted(QStringLiteral("goods"))) {
         TF_Spxxgl *w = nullptr;
