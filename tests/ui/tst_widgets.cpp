@@ -10,6 +10,7 @@
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/NumberEdit.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/WindowRegistry.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -71,6 +72,9 @@ private slots:
     void gridFetchesEveryQueryRow();
     void gridLeavesPagedModelToScrollAndShowsOwnersTotals();
     void gridSheetDataKeepsNumbersAndShownColumns();
+    void gridFootsRowsAddedOneByOneOnce();
+    void gridSizesColumnsToTheRowsOnScreen();
+    void workingWindowOpensWithinItsOwner();
 
     void numberDelegateTexts_data();
     void numberDelegateTexts();
@@ -361,6 +365,100 @@ void TestWidgets::gridSheetDataKeepsNumbersAndShownColumns()
     grid.setFilterText(QString());
     grid.exportRows();
     QVERIFY(called);
+}
+
+namespace {
+// Counts the reads of each cell value, as the footer's sums make them.
+class CountingModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    mutable int valueReads = 0;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::EditRole)
+            ++valueReads;
+        return QStandardItemModel::data(index, role);
+    }
+};
+
+// The text width a cell needs to be shown whole.
+int cellTextRoom(const QTableView *view, const QString &text)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+} // namespace
+
+void TestWidgets::gridFootsRowsAddedOneByOneOnce()
+{
+    // Windows that append their rows one at a time must not have the footer
+    // summed again after each: 2,000 rows would be read 2,000,000 times.
+    DataGrid grid;
+    auto *model = new CountingModel(0, 2, &grid);
+    model->setHorizontalHeaderLabels({u"单据号"_s, u"总金额"_s});
+    grid.setModel(model);
+    grid.setSumColumns({u"总金额"_s});
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int rows = 2000;
+    model->valueReads = 0;
+    for (int i = 0; i < rows; ++i) {
+        auto *amount = new QStandardItem;
+        amount->setData(1.25, Qt::EditRole);
+        model->appendRow({new QStandardItem(u"CJ%1"_s.arg(i)), amount});
+    }
+    QCOMPARE(grid.footerText(u"总金额"_s), u"2500"_s);
+    QApplication::processEvents();
+    QCOMPARE(grid.footerText(u"单据号"_s), u"记录数：2000"_s);
+    QVERIFY2(model->valueReads <= 3 * rows, qPrintable(QString::number(model->valueReads)));
+}
+
+void TestWidgets::gridSizesColumnsToTheRowsOnScreen()
+{
+    // Document numbers take their 14 characters whole; a longer text far down
+    // a long list is not read to size the column.
+    const QString number = u"CJ261217010001"_s;
+    DataGrid grid;
+    auto *model = new QStandardItemModel(0, 3, &grid);
+    model->setHorizontalHeaderLabels({u"单据号"_s, u"商品名称"_s, u"备注"_s});
+    for (int i = 0; i < 5000; ++i)
+        model->appendRow({new QStandardItem(number), new QStandardItem(u"螺丝"_s), new QStandardItem(u"-"_s)});
+    model->setData(model->index(4000, 1), u"非常非常长的商品名称非常非常长的商品名称"_s);
+    grid.setModel(model);
+    grid.resize(900, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QApplication::processEvents();
+    const QTableView *view = grid.view();
+    QVERIFY2(view->columnWidth(0) >= cellTextRoom(view, number), qPrintable(QString::number(view->columnWidth(0))));
+    QVERIFY(view->columnWidth(1) < cellTextRoom(view, model->index(4000, 1).data().toString()));
+}
+
+void TestWidgets::workingWindowOpensWithinItsOwner()
+{
+    // A report preset wider and taller than the main window opens inside it.
+    TestHome home;
+    QWidget owner;
+    owner.resize(1024, 700);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    WindowRegistry registry;
+    registry.add(u"TF_Wide"_s, [](Context &, QWidget *parent) {
+        auto *w = new QDialog(parent);
+        auto *layout = new QVBoxLayout(w);
+        layout->addWidget(new QTableView(w));
+        w->resize(1120, 800);
+        return w;
+    });
+    QDialog *w = registry.window(u"TF_Wide"_s, home.ctx(), &owner);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY2(w->width() <= owner.width() && w->height() <= owner.height(),
+             qPrintable(u"%1x%2"_s.arg(w->width()).arg(w->height())));
+    QVERIFY(owner.geometry().contains(w->geometry().center()));
+    delete w;
 }
 
 void TestWidgets::numberDelegateTexts_data()

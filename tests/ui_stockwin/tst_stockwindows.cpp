@@ -21,8 +21,10 @@
 #include "ui/stockwin/TF_Kccx.h"
 #include "ui/stockwin/TF_Kccx_Mx.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
 
@@ -116,6 +118,8 @@ private slots:
     void summaryShowsTheLogicRows_data();
     void summaryShowsTheLogicRows();
     void detailShowsReturnsOnTheOutboundSide();
+    void documentNumbersShowWhole_data();
+    void documentNumbersShowWhole();
 
 private:
     ScriptedPrompterGuard m_guard;
@@ -383,6 +387,49 @@ void TestStockWindows::detailShowsReturnsOnTheOutboundSide()
     w.show();
     QCOMPARE(w.keyEdit()->text(), QString());
     QCOMPARE(w.grid()->rowCount(), 0);
+}
+
+void TestStockWindows::documentNumbersShowWhole_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("inventory detail") << u"TF_Jxcmx"_s;
+    QTest::newRow("stock movements") << u"TF_Kccx_Mx"_s;
+}
+
+void TestStockWindows::documentNumbersShowWhole()
+{
+    QFETCH(QString, window);
+    Context &ctx = m_home->ctx();
+    const QDate from(2024, 3, 1), to(2024, 3, 31);
+    std::unique_ptr<QDialog> w;
+    DataGrid *grid = nullptr;
+    if (window == u"TF_Jxcmx"_s) {
+        auto *detail = new TF_Jxcmx(ctx);
+        w.reset(detail);
+        detail->show();
+        detail->dates()->setRange(from, to);
+        detail->run();
+        grid = detail->grid();
+    } else {
+        auto *movements = new TF_Kccx_Mx(ctx);
+        w.reset(movements);
+        movements->setGoods(A, u"A"_s);
+        movements->show();
+        movements->dates()->setRange(from, to);
+        movements->search();
+        grid = movements->grid();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    QVERIFY(grid->rowCount() > 0);
+    const QString number = grid->value(0, u"单据号"_s).toString();
+    QCOMPARE(number.size(), 14);
+    // The delegate leaves a margin on either side of the text.
+    const QTableView *view = grid->view();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int room = view->fontMetrics().horizontalAdvance(number) + 2 * margin;
+    const int width = view->columnWidth(grid->columnOf(u"单据号"_s));
+    QVERIFY2(width >= room, qPrintable(u"%1 < %2"_s.arg(width).arg(room)));
 }
 
 QTEST_MAIN(TestStockWindows)

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -55,8 +56,8 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
 class GridFooter : public QWidget
 {
 public:
-    explicit GridFooter(QTableView *view, QWidget *parent)
-        : QWidget(parent), m_view(view)
+    GridFooter(DataGrid *grid, QTableView *view, QWidget *parent)
+        : QWidget(parent), m_grid(grid), m_view(view)
     {
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::AlternateBase);
@@ -68,33 +69,27 @@ public:
         connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
     }
 
-    void setTexts(const QHash<int, QString> &texts, int countColumn)
-    {
-        m_texts = texts;
-        m_countColumn = countColumn;
-        update();
-    }
-    QString text(int column) const { return m_texts.value(column); }
-
     QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const QHash<int, QString> &texts = m_grid->footerTexts();
+        const int countColumn = m_grid->footerCountColumn();
         QPainter p(this);
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
         p.setPen(palette().color(QPalette::Text));
         const QHeaderView *h = m_view->horizontalHeader();
         const int x0 = m_view->viewport()->geometry().x() + (m_view->geometry().x() - geometry().x());
-        for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
             const int col = it.key();
             if (h->isSectionHidden(col))
                 continue;
             const int x = x0 + h->sectionViewportPosition(col);
             const int w = h->sectionSize(col);
-            if (col == m_countColumn) {
+            if (col == countColumn) {
                 // The count may run on into the next columns rather than be cut.
                 p.drawText(QRect(x + 4, 0, width() - x - 4, height()), Qt::AlignLeft | Qt::AlignVCenter, it.value());
             } else {
@@ -104,9 +99,8 @@ protected:
     }
 
 private:
+    const DataGrid *m_grid;
     QTableView *m_view;
-    QHash<int, QString> m_texts;
-    int m_countColumn = -1;
 };
 
 // ---------------------------------------------------------------------------
@@ -156,7 +150,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_proxy = new GridFilterModel(this);
     m_view->setModel(m_proxy);
 
-    m_footer = new GridFooter(m_view, this);
+    m_footer = new GridFooter(this, m_view, this);
     m_footer->setObjectName(u"gridFooter"_s);
 
     auto *layout = new QVBoxLayout(this);
@@ -191,7 +185,12 @@ DataGrid::DataGrid(QWidget *parent)
 
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { refreshFooter(); });
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { refreshFooter(); });
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { refreshFooter(); });
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first) {
+        refreshFooter();
+        // Rows filled in one at a time are measured once they are all in.
+        if (first < screenRows())
+            scheduleColumnSizing();
+    });
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { refreshFooter(); });
     connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { refreshFooter(); });
 
@@ -235,11 +234,13 @@ void DataGrid::setModel(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             fetchEveryRow();
             applyColumnSetup();
+            scheduleColumnSizing();
         });
         connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { applyColumnSetup(); });
     }
     fetchEveryRow();
     applyColumnSetup();
+    scheduleColumnSizing();
 }
 
 void DataGrid::fetchEveryRow()
@@ -417,6 +418,15 @@ void DataGrid::clearFooterTotals()
 
 void DataGrid::refreshFooter()
 {
+    m_footerStale = true;
+    m_footer->update();
+}
+
+const QHash<int, QString> &DataGrid::footerTexts() const
+{
+    if (!m_footerStale)
+        return m_footerTexts;
+    m_footerStale = false;
     QHash<int, QString> texts;
     const int countCol = countColumn();
     if (m_source) {
@@ -433,13 +443,59 @@ void DataGrid::refreshFooter()
     const qint64 count = m_footerTotals ? m_footerCount : rowCount();
     if (countCol >= 0 || !m_source)
         texts.insert(countCol, m_countCaption + QString::number(count));
-    m_footer->setTexts(texts, countCol);
+    m_footerTexts = texts;
+    m_footerCountColumn = countCol;
+    return m_footerTexts;
+}
+
+int DataGrid::footerCountColumn() const
+{
+    footerTexts();
+    return m_footerCountColumn;
 }
 
 QString DataGrid::footerText(const QString &name) const
 {
     const int c = columnOf(name);
-    return c < 0 ? QString() : m_footer->text(c);
+    return c < 0 ? QString() : footerTexts().value(c);
+}
+
+// As many rows as the screen can show: what the columns are measured on.
+int DataGrid::screenRows() const
+{
+    const QScreen *screen = m_view->screen();
+    const int height = screen ? screen->availableGeometry().height() : 1080;
+    return height / std::max(1, m_view->verticalHeader()->defaultSectionSize()) + 1;
+}
+
+void DataGrid::scheduleColumnSizing()
+{
+    if (m_sizingPending)
+        return;
+    m_sizingPending = true;
+    // After the filling code has returned, so that rows appended one by one
+    // are measured once.
+    QMetaObject::invokeMethod(this, [this] { sizeColumns(); }, Qt::QueuedConnection);
+}
+
+void DataGrid::sizeColumns()
+{
+    m_sizingPending = false;
+    if (!m_source)
+        return;
+    QHeaderView *h = m_view->horizontalHeader();
+    // The table measures the rows on screen first, then those nearest them,
+    // never more than this many.
+    m_view->verticalHeader()->setResizeContentsPrecision(screenRows());
+    // A long note does not push every other column off the grid.
+    const int widest = std::max(m_view->fontMetrics().averageCharWidth() * 48, 120);
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        m_view->resizeColumnToContents(c);
+        if (h->sectionSize(c) > widest)
+            h->resizeSection(c, widest);
+    }
 }
 
 int DataGrid::currentRow() const

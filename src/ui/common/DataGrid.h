@@ -106,8 +106,16 @@ public:
     // Shown at a right click on a row (after contextMenuRequested).
     void setContextMenu(QMenu *menu) { m_menu = menu; }
 
-    // Recomputes the footer (the grid does it on every model change).
+    // Marks the footer for recounting (the grid does it on every model
+    // change). The count and sums are taken once, when the footer is next
+    // painted or read, however many rows arrived one at a time before.
     void refreshFooter();
+
+    // Sizes the columns to their headings and to the rows that fit on the
+    // screen (never more rows, however long the list). The grid does it when
+    // a model is set or reset and when the first screenful of rows changes;
+    // rows paged in later keep the widths.
+    void sizeColumns();
 
     // A model that reads its rows a page at a time as the view scrolls
     // (canFetchMore/fetchMore) is left to do so: the grid no longer reads
@@ -126,6 +134,12 @@ signals:
     void contextMenuRequested(int sourceRow, const QPoint &globalPos);
 
 private:
+    friend class GridFooter;
+    // The footer's texts by column, counted anew when marked stale.
+    const QHash<int, QString> &footerTexts() const;
+    int footerCountColumn() const;
+    void scheduleColumnSizing();
+    int screenRows() const;
     void applyColumnSetup();
     void fetchEveryRow();
     QList<int> columnsOf(const QStringList &names) const;
@@ -150,4 +164,8 @@ private:
     bool m_footerTotals = false;
     qint64 m_footerCount = 0;
     QHash<QString, Decimal> m_footerSums;
+    mutable QHash<int, QString> m_footerTexts;
+    mutable int m_footerCountColumn = -1;
+    mutable bool m_footerStale = true;
+    bool m_sizingPending = false;
 };

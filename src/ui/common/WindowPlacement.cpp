@@ -1,5 +1,6 @@
 #include "WindowPlacement.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -17,7 +18,48 @@ int bannerBottom(QWidget *owner)
     return INT_MIN;
 }
 
+// Shrinks its window on every showing; see keepWithinOwner.
+class OwnerFit : public QObject
+{
+public:
+    explicit OwnerFit(QWidget *window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        QWidget *owner = m_window->parentWidget() ? m_window->parentWidget()->window() : nullptr;
+        QSize limit = owner && owner->isVisible() ? owner->size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (const QScreen *screen = owner ? owner->screen() : m_window->screen())
+            limit = limit.boundedTo(screen->availableGeometry().size());
+        const QSize least = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+        const QSize size = m_window->size().boundedTo(limit).expandedTo(least);
+        if (size == m_window->size())
+            return;
+        m_window->resize(size);
+        if (owner && owner->isVisible()) {
+            QRect r(QPoint(), size);
+            r.moveCenter(owner->geometry().center());
+            m_window->move(r.topLeft());
+        }
+    }
+
+    QWidget *m_window;
+};
+
 } // namespace
+
+void keepWithinOwner(QWidget *window)
+{
+    new OwnerFit(window);
+}
 
 void placeOverParent(QWidget *dialog)
 {

@@ -1,5 +1,7 @@
 #include "WindowRegistry.h"
 
+#include "WindowPlacement.h"
+
 #include <QDialog>
 
 QDialog *WindowRegistry::window(const QString &name, Context &ctx, QWidget *parent)
@@ -10,6 +12,7 @@ QDialog *WindowRegistry::window(const QString &name, Context &ctx, QWidget *pare
     if (it == m_factories.constEnd())
         return nullptr;
     QDialog *w = (*it)(ctx, parent);
+    keepWithinOwner(w);
     m_windows.insert(name, w);
     return w;
 }

@@ -12,6 +12,7 @@
 #include "reports/ListExports.h"
 #include "reports/ReportData.h"
 #include "ui/common/DataGrid.h"
+#include "ui/common/GridRowsModel.h"
 #include "ui/common/InputFilter.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/NumberEdit.h"
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlRecord>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -46,30 +46,10 @@ const QStringList kNumberFields = {u"g_zdkc"_s, u"g_kc"_s, u"g_jj"_s, u"g_sj"_s}
 
 } // namespace
 
-// The goods grid's model: the "禁用" column shows a check mark, while its
-// value stays "True"/"False" for the export.
-class GoodsGridModel : public QStandardItemModel
-{
-public:
-    using QStandardItemModel::QStandardItemModel;
-    int checkColumn = -1;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (index.column() == checkColumn) {
-            if (role == Qt::CheckStateRole)
-                return isOn(QStandardItemModel::data(index, Qt::EditRole).toString()) ? Qt::Checked : Qt::Unchecked;
-            if (role == Qt::DisplayRole)
-                return QVariant();
-        }
-        return QStandardItemModel::data(index, role);
-    }
-};
-
 TF_Spxxgl::TF_Spxxgl(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_tree(new GoodsClassView(ctx)), m_className(new QLineEdit),
       m_key(new QLineEdit), m_showDisabled(new QCheckBox(u"显示禁用商品"_s)), m_grid(new DataGrid),
-      m_model(new GoodsGridModel(this)), m_menu(new QMenu(this))
+      m_model(new GridRowsModel(this)), m_menu(new QMenu(this))
 {
     setObjectName(u"TF_Spxxgl"_s);
     setWindowTitle(u"配件信息管理"_s);
@@ -78,8 +58,8 @@ TF_Spxxgl::TF_Spxxgl(Context &ctx, QWidget *parent)
     for (const GoodsListColumn &c : GoodsList::allColumns())
         headings << c.caption;
     headings << kIdColumn << kClassColumn;
-    m_model->setHorizontalHeaderLabels(headings);
-    m_model->checkColumn = headings.indexOf(u"禁用"_s);
+    m_model->setHeadings(headings);
+    m_checkColumn = int(headings.indexOf(u"禁用"_s));
     m_grid->setObjectName(u"grid_Goods"_s);
     m_grid->setModel(m_model);
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -240,18 +220,27 @@ void TF_Spxxgl::readRows(int scope)
     const QList<GoodsListColumn> columns = GoodsList::allColumns();
     const bool read = runGuarded(this, [&] {
         QSqlQuery q = GoodsList::open(m_ctx, GoodsList::Scope(scope));
+        // Fields by position, found once: a record per field and row would
+        // read every field of the row again each time.
+        const QSqlRecord fields = q.record();
+        QList<int> at;
+        for (const GoodsListColumn &c : columns)
+            at << fields.indexOf(c.field);
+        const int idAt = fields.indexOf(u"id"_s), codeAt = fields.indexOf(u"g_sn"_s);
+        const int classAt = fields.indexOf(u"gc_sn"_s), disabledAt = fields.indexOf(u"g_jy"_s);
         while (q.next()) {
-            const QSqlRecord record = q.record();
             Row row;
-            row.id = record.value(u"id"_s).toInt();
-            row.code = valueText(record.value(u"g_sn"_s));
-            row.classCode = valueText(record.value(u"gc_sn"_s));
-            row.disabled = isOn(bitText(record.value(u"g_jy"_s)));
-            for (const GoodsListColumn &c : columns) {
-                if (kNumberFields.contains(c.field))
-                    row.cells << Decimal::fromVariant(record.value(c.field)).toDouble();
+            row.id = q.value(idAt).toInt();
+            row.code = valueText(q.value(codeAt));
+            row.classCode = valueText(q.value(classAt));
+            row.disabled = isOn(bitText(q.value(disabledAt)));
+            for (int i = 0; i < columns.size(); ++i) {
+                const QString &field = columns.at(i).field;
+                const QVariant value = q.value(at.at(i));
+                if (kNumberFields.contains(field))
+                    row.cells << Decimal::fromVariant(value).toDouble();
                 else
-                    row.cells << GoodsList::fieldText(q, c.field);
+                    row.cells << (i == m_checkColumn ? bitText(value) : valueText(value));
             }
             row.cells << row.id << row.classCode;
             rows << row;
@@ -259,7 +248,7 @@ void TF_Spxxgl::readRows(int scope)
     });
     if (read) {
         // The model's rows point into the old list until they are shown anew.
-        m_model->removeRows(0, m_model->rowCount());
+        m_model->setRows(0, {});
         m_shown.clear();
         m_rows = std::move(rows);
     }
@@ -268,22 +257,19 @@ void TF_Spxxgl::readRows(int scope)
 
 void TF_Spxxgl::showRows(const QString &current)
 {
-    m_model->removeRows(0, m_model->rowCount());
     m_shown.clear();
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const Row &row = m_rows.at(i);
-        if (!m_classPrefix.isEmpty() && !row.classCode.startsWith(m_classPrefix))
-            continue;
-        QList<QStandardItem *> items;
-        for (const QVariant &cell : row.cells) {
-            auto *item = new QStandardItem;
-            item->setData(cell, Qt::EditRole);
-            items << item;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_classPrefix.isEmpty() || m_rows.at(i).classCode.startsWith(m_classPrefix))
+            m_shown << i;
+    m_model->setRows(int(m_shown.size()), [this](int row, int column, int role) -> QVariant {
+        const QVariant value = m_rows.at(m_shown.at(row)).cells.value(column);
+        if (column == m_checkColumn) {
+            if (role == Qt::CheckStateRole)
+                return isOn(value.toString()) ? Qt::Checked : Qt::Unchecked;
+            return role == Qt::EditRole ? value : QVariant();
         }
-        m_model->appendRow(items);
-        m_shown << i;
-    }
-    m_grid->refreshFooter();
+        return GridRowsModel::isValueRole(role) ? value : QVariant();
+    });
     if (!selectCode(current) && m_grid->rowCount() > 0)
         m_grid->view()->selectRow(0);
 }

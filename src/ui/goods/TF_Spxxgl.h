@@ -10,7 +10,7 @@
 struct Context;
 class DataGrid;
 class GoodsClassView;
-class GoodsGridModel;
+class GridRowsModel;
 class QAction;
 class QCheckBox;
 class QLineEdit;
@@ -87,7 +87,8 @@ private:
     QLineEdit *m_key;
     QCheckBox *m_showDisabled;
     DataGrid *m_grid;
-    GoodsGridModel *m_model;
+    GridRowsModel *m_model;
+    int m_checkColumn = -1;  // "禁用": a check mark, its value "True"/"False" for the export
     QMenu *m_menu;
     QAction *m_disableAction;
     QList<Row> m_rows;

@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DateRangeBar.h"
+#include "ui/common/GridRowsModel.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +21,7 @@ using namespace stockwin;
 InventoryWindow::InventoryWindow(Context &ctx, const QString &runText, const QStringList &headings,
                                  const QStringList &captions, const QList<QPair<QString, int>> &bands,
                                  QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_model(new QStandardItemModel(this)), m_dates(new DateRangeBar(this)),
+    : QDialog(parent), m_ctx(ctx), m_model(new GridRowsModel(this)), m_dates(new DateRangeBar(this)),
       m_classField(new ClassField(this)), m_key(new QLineEdit(this)), m_panel(new ClassPanel(this)),
       m_grid(new DataGrid(this))
 {
@@ -59,7 +59,7 @@ InventoryWindow::InventoryWindow(Context &ctx, const QString &runText, const QSt
     connect(m_panel, &ClassPanel::chosen, this, &InventoryWindow::chooseClass);
 
     m_header = BandedHeader::install(m_grid, bands);
-    setHeadings(m_model, headings, captions);
+    m_model->setHeadings(headings, captions);
     m_grid->setObjectName(u"grid"_s);
     m_grid->setModel(m_model);
     m_grid->setCountCaption(u"记录数："_s);

@@ -14,7 +14,7 @@ class DataGrid;
 class DateRangeBar;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
+class GridRowsModel;
 class QVBoxLayout;
 struct Context;
 
@@ -53,7 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     Context &m_ctx;
-    QStandardItemModel *m_model;
+    GridRowsModel *m_model;
 
 private:
     DateRangeBar *m_dates;

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -25,31 +24,6 @@ QBrush attentionBrush(const QWidget *widget)
 {
     const bool darkBase = widget->palette().color(QPalette::Base).lightness() < 128;
     return QBrush(darkBase ? QColor::fromHsl(0, 255, 175) : QColor::fromHsl(0, 255, 100));
-}
-
-QStandardItem *textCell(const QString &text)
-{
-    auto *item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
-}
-
-QStandardItem *numberCell(Decimal value)
-{
-    auto *item = new QStandardItem;
-    item->setData(value.toVariant(), Qt::EditRole);
-    item->setEditable(false);
-    return item;
-}
-
-void setHeadings(QStandardItemModel *model, const QStringList &headings, const QStringList &captions)
-{
-    model->setColumnCount(int(headings.size()));
-    for (int c = 0; c < headings.size(); ++c) {
-        model->setHeaderData(c, Qt::Horizontal, headings.at(c), Qt::DisplayRole);
-        if (c < captions.size())
-            model->setHeaderData(c, Qt::Horizontal, captions.at(c), Qt::UserRole);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -201,6 +175,21 @@ QSize BandedHeader::sizeHint() const
     return s;
 }
 
+QString BandedHeader::captionOf(int logicalIndex) const
+{
+    const QString caption = model()->headerData(logicalIndex, Qt::Horizontal, Qt::UserRole).toString();
+    return caption.isEmpty() ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString() : caption;
+}
+
+QSize BandedHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logicalIndex;
+    opt.text = captionOf(logicalIndex);
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this);
+}
+
 void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     if (!rect.isValid())
@@ -211,9 +200,7 @@ void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logica
     opt.textAlignment = Qt::AlignCenter;
 
     // The column's own caption in the lower half.
-    QString caption = model()->headerData(logicalIndex, Qt::Horizontal, Qt::UserRole).toString();
-    if (caption.isEmpty())
-        caption = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString caption = captionOf(logicalIndex);
     opt.rect = QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
     opt.section = logicalIndex;
     opt.text = caption;

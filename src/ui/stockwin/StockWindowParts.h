@@ -1,7 +1,7 @@
 #pragma once
 
-// Pieces the stock windows share: the goods-class panel, the banded grid
-// header of the two inventory reports, and the cells of their models.
+// Pieces the stock windows share: the goods-class panel and the banded grid
+// header of the two inventory reports.
 
 #include "core/Decimal.h"
 
@@ -13,8 +13,6 @@
 
 class DataGrid;
 class QPushButton;
-class QStandardItem;
-class QStandardItemModel;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct Context;
@@ -25,15 +23,6 @@ namespace stockwin {
 // a light one on dark skins. Rows below their minimum stock and the chosen
 // class are drawn with it.
 QBrush attentionBrush(const QWidget *widget);
-
-QStandardItem *textCell(const QString &text);
-// Numbers stay numbers, so the grid formats, sums and exports them as such.
-QStandardItem *numberCell(Decimal value);
-
-// Column headings on a model, one per column; `captions` (same length, or
-// empty) are what a banded header shows under the band when the heading
-// itself must stay unique for the grid.
-void setHeadings(QStandardItemModel *model, const QStringList &headings, const QStringList &captions = {});
 
 // The goods-class tree with "确定" and "退出": every class, the root
 // included; leaves carry the leaf image; the chosen node is drawn red and
@@ -97,11 +86,14 @@ public:
 
 protected:
     QSize sizeHint() const override;
+    // As wide as the column's own caption, not its longer unique heading.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 
 private:
     // First and last column of the band over a column; false when none.
     bool bandRange(int logicalIndex, int *first, int *last, QString *caption) const;
+    QString captionOf(int logicalIndex) const;
 
     QList<QPair<QString, int>> m_bands;
 };

@@ -3,10 +3,10 @@
 #include "StockWindowParts.h"
 #include "core/Context.h"
 #include "ui/common/DataGrid.h"
+#include "ui/common/GridRowsModel.h"
 #include "ui/common/NumberEdit.h"
 #include "ui/settings/GuardedAction.h"
 
-#include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
 using namespace stockwin;
@@ -47,11 +47,15 @@ void TF_Jxchz::runQuery(const InventoryFilter &filter)
     QList<InventorySummaryRow> rows;
     if (runGuarded(this, [&] { rows = inventorySummary(m_ctx, filter); }))
         m_rows = rows;
-    m_model->removeRows(0, m_model->rowCount());
-    for (const InventorySummaryRow &r : std::as_const(m_rows))
-        m_model->appendRow({textCell(r.code), textCell(r.name), textCell(r.unit), textCell(r.spec),
-                            textCell(r.color), textCell(r.className), numberCell(r.openingQuantity),
-                            numberCell(r.openingAmount), numberCell(r.inQuantity), numberCell(r.inAmount),
-                            numberCell(r.outQuantity), numberCell(r.outAmount), numberCell(r.closingQuantity),
-                            numberCell(r.closingAmount)});
+    m_model->setRows(int(m_rows.size()), [this](int row, int column, int role) -> QVariant {
+        if (!GridRowsModel::isValueRole(role))
+            return {};
+        const InventorySummaryRow &r = m_rows.at(row);
+        const QVariantList texts{r.code, r.name, r.unit, r.spec, r.color, r.className};
+        if (column < texts.size())
+            return texts.at(column);
+        const Decimal numbers[] = {r.openingQuantity, r.openingAmount, r.inQuantity,      r.inAmount,
+                                   r.outQuantity,     r.outAmount,     r.closingQuantity, r.closingAmount};
+        return numbers[column - texts.size()].toVariant();
+    });
 }

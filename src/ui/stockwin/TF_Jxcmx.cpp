@@ -3,10 +3,10 @@
 #include "StockWindowParts.h"
 #include "core/Context.h"
 #include "ui/common/DataGrid.h"
+#include "ui/common/GridRowsModel.h"
 #include "ui/common/NumberEdit.h"
 #include "ui/settings/GuardedAction.h"
 
-#include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
 using namespace stockwin;
@@ -52,14 +52,34 @@ void TF_Jxcmx::runQuery(const InventoryFilter &filter)
     QList<InventoryDetailRow> rows;
     if (runGuarded(this, [&] { rows = inventoryDetail(m_ctx, filter); }))
         m_rows = rows;
-    m_model->removeRows(0, m_model->rowCount());
-    for (const InventoryDetailRow &r : std::as_const(m_rows))
-        m_model->appendRow({textCell(r.className),         textCell(r.number),         textCell(r.date),
-                            textCell(r.code),              textCell(r.name),           textCell(r.unit),
-                            textCell(r.partner),           textCell(r.spec),           textCell(r.typeText),
-                            numberCell(r.inPrice),         numberCell(r.inQuantity),   numberCell(r.inAmount),
-                            numberCell(r.outPrice),        numberCell(r.outQuantity),  numberCell(r.outAmount),
-                            numberCell(r.balanceQuantity), numberCell(r.balancePrice), numberCell(r.balanceAmount),
-                            textCell(r.checker),           textCell(r.checkDate),      textCell(r.operatorName),
-                            textCell(r.note)});
+    m_model->setRows(int(m_rows.size()), [this](int row, int column, int role) -> QVariant {
+        if (!GridRowsModel::isValueRole(role))
+            return {};
+        const InventoryDetailRow &r = m_rows.at(row);
+        switch (column) {
+        case 0: return r.className;
+        case 1: return r.number;
+        case 2: return r.date;
+        case 3: return r.code;
+        case 4: return r.name;
+        case 5: return r.unit;
+        case 6: return r.partner;
+        case 7: return r.spec;
+        case 8: return r.typeText;
+        case 9: return r.inPrice.toVariant();
+        case 10: return r.inQuantity.toVariant();
+        case 11: return r.inAmount.toVariant();
+        case 12: return r.outPrice.toVariant();
+        case 13: return r.outQuantity.toVariant();
+        case 14: return r.outAmount.toVariant();
+        case 15: return r.balanceQuantity.toVariant();
+        case 16: return r.balancePrice.toVariant();
+        case 17: return r.balanceAmount.toVariant();
+        case 18: return r.checker;
+        case 19: return r.checkDate;
+        case 20: return r.operatorName;
+        case 21: return r.note;
+        default: return {};
+        }
+    });
 }

@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "reports/ListReport.h"
 #include "ui/common/DataGrid.h"
+#include "ui/common/GridRowsModel.h"
 #include "ui/common/InputFilter.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/NumberEdit.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +24,7 @@ using namespace stockwin;
 
 TF_Kcbj::TF_Kcbj(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_key(new QLineEdit(this)), m_grid(new DataGrid(this)),
-      m_model(new QStandardItemModel(this))
+      m_model(new GridRowsModel(this))
 {
     setObjectName(u"TF_Kcbj"_s);
     setWindowTitle(u"库存报警"_s);
@@ -43,7 +43,7 @@ TF_Kcbj::TF_Kcbj(Context &ctx, QWidget *parent)
     query->addWidget(searchButton);
     query->addStretch(1);
 
-    setHeadings(m_model, {u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s, u"当前库存"_s,
+    m_model->setHeadings({u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s, u"当前库存"_s,
                           u"最低库存"_s});
     m_grid->setObjectName(u"grid"_s);
     m_grid->setModel(m_model);
@@ -79,11 +79,13 @@ void TF_Kcbj::search()
     if (runGuarded(this, [&] { rows = stockAlarm(m_ctx, m_key->text()); }))
         m_rows = rows;
     applyQtyColumnFormat(m_grid, {u"当前库存"_s, u"最低库存"_s}, m_ctx.settings.quantityDecimals);
-    m_model->removeRows(0, m_model->rowCount());
-    for (const StockAlarmRow &r : std::as_const(m_rows))
-        m_model->appendRow({textCell(r.code), textCell(r.name), textCell(r.unit), textCell(r.spec),
-                            textCell(r.color), numberCell(r.stock), numberCell(r.minStock)});
-    m_grid->refreshFooter();
+    m_model->setRows(int(m_rows.size()), [this](int row, int column, int role) -> QVariant {
+        if (!GridRowsModel::isValueRole(role))
+            return {};
+        const StockAlarmRow &r = m_rows.at(row);
+        const QVariantList cells{r.code, r.name, r.unit, r.spec, r.color, r.stock.toVariant(), r.minStock.toVariant()};
+        return cells.value(column);
+    });
 }
 
 void TF_Kcbj::printList()

@@ -6,7 +6,7 @@
 
 class DataGrid;
 class QLineEdit;
-class QStandardItemModel;
+class GridRowsModel;
 struct Context;
 
 // "库存报警": the goods whose stock is below their minimum, lowest stock
@@ -32,6 +32,6 @@ private:
     Context &m_ctx;
     QLineEdit *m_key;
     DataGrid *m_grid;
-    QStandardItemModel *m_model;
+    GridRowsModel *m_model;
     QList<StockAlarmRow> m_rows;
 };

@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DateRangeBar.h"
+#include "ui/common/GridRowsModel.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/NumberEdit.h"
 #include "ui/settings/DialogButtons.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -20,7 +20,7 @@ using namespace stockwin;
 
 TF_Kccx_Mx::TF_Kccx_Mx(Context &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_dates(new DateRangeBar(this)), m_filterMenu(new QMenu(this)),
-      m_grid(new DataGrid(this)), m_model(new QStandardItemModel(this))
+      m_grid(new DataGrid(this)), m_model(new GridRowsModel(this))
 {
     setObjectName(u"TF_Kccx_Mx"_s);
     setWindowTitle(u"商品库存明细表()"_s);
@@ -58,7 +58,7 @@ TF_Kccx_Mx::TF_Kccx_Mx(Context &ctx, QWidget *parent)
     connect(made[2], &QPushButton::clicked, this, [this] { m_grid->exportRows(this); });
     connect(made[3], &QPushButton::clicked, this, &QDialog::reject);
 
-    setHeadings(m_model, {u"单据号"_s, u"开单日期"_s, u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s,
+    m_model->setHeadings({u"单据号"_s, u"开单日期"_s, u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s,
                           u"颜色"_s, u"数量"_s, u"相关单位"_s});
     m_grid->setObjectName(u"grid"_s);
     m_grid->setModel(m_model);
@@ -104,13 +104,16 @@ void TF_Kccx_Mx::filterFlag(const QString &flag)
 void TF_Kccx_Mx::fill()
 {
     applyQtyColumnFormat(m_grid, {u"数量"_s}, m_ctx.settings.quantityDecimals);
-    m_model->removeRows(0, m_model->rowCount());
-    for (const StockMovementRow &r : std::as_const(m_rows)) {
-        if (!m_flag.isEmpty() && r.flag != m_flag)
-            continue;
-        m_model->appendRow({textCell(r.number), textCell(r.date), textCell(r.code), textCell(r.name),
-                            textCell(r.unit), textCell(r.spec), textCell(r.color), numberCell(r.quantity),
-                            textCell(r.partner)});
-    }
-    m_grid->refreshFooter();
+    m_shown.clear();
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_flag.isEmpty() || m_rows.at(i).flag == m_flag)
+            m_shown << i;
+    m_model->setRows(int(m_shown.size()), [this](int row, int column, int role) -> QVariant {
+        if (!GridRowsModel::isValueRole(role))
+            return {};
+        const StockMovementRow &r = m_rows.at(m_shown.at(row));
+        if (column == 7)
+            return r.quantity.toVariant();
+        return QStringList{r.number, r.date, r.code, r.name, r.unit, r.spec, r.color, QString(), r.partner}.value(column);
+    });
 }

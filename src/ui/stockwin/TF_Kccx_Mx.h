@@ -8,7 +8,7 @@ class DataGrid;
 class DateRangeBar;
 class QMenu;
 class QPushButton;
-class QStandardItemModel;
+class GridRowsModel;
 struct Context;
 
 // "商品库存明细表()": the ledger rows of one goods in a date range, newest
@@ -43,8 +43,9 @@ private:
     DateRangeBar *m_dates;
     QMenu *m_filterMenu;
     DataGrid *m_grid;
-    QStandardItemModel *m_model;
+    GridRowsModel *m_model;
     QString m_code;
     QString m_flag;
     QList<StockMovementRow> m_rows;
+    QList<int> m_shown;  // rows of m_rows the flag filter keeps
 };
