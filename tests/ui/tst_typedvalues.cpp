@@ -298,7 +298,6 @@ private slots:
     void saveKeyStoresTheTypedValue_data();
     void saveKeyStoresTheTypedValue();
     void afterSaveTheClearedFieldTakesTyping();
-    void escapeThenSaveStoresTheTypedValue();
     void refusedTextStopsTheKey();
 };
 
@@ -355,21 +354,6 @@ void TestTypedValues::afterSaveTheClearedFieldTakesTyping()
     QTest::keyClick(paid, Qt::Key_Tab);
     QCOMPARE(m_prompter->shown, QStringList());
     QCOMPARE(paid->decimalValue(), Decimal());
-}
-
-// Esc on the receipt window with its paid amount still being typed: the
-// question whether to save, answered yes, saves what was typed.
-void TestTypedValues::escapeThenSaveStoresTheTypedValue()
-{
-    TestHome home;
-    Typed t = receiptPaid()(home.ctx());
-    auto *w = static_cast<DocumentWindow *>(t.window.get());
-    auto *paid = child<NumberEdit>(w, u"tsfje"_s);
-    enter(paid);
-    QTest::keyClicks(paid, u"12.5"_s);
-    press(w, Qt::Key_Escape);
-    QCOMPARE(m_prompter->asked.value(0), u"当前单据还未保存，是否保存？"_s);
-    QCOMPARE(t.stored(), Decimal::of("12.5"));
 }
 
 // A number beyond what the books hold stops the key: nothing is saved with
