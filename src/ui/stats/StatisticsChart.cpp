@@ -207,8 +207,9 @@ void StatisticsChart::fitLabels(int width) const
     for (const QString &label : m_categories->categories())
         widest = std::max(widest, metrics.horizontalAdvance(label));
     const int count = std::max(1, int(m_categories->count()));
-    // The plot area is about three quarters of the width; a label keeps a margin.
-    const bool fits = widest + 12 <= width * 3 / 4 / count;
+    // The axis gives a label less than its bar's share of the width (the
+    // value axis, the margins and the label padding take their part).
+    const bool fits = widest + 24 <= width / 2 / count;
     m_categories->setLabelsAngle(fits ? 0 : -90);
 }
 
