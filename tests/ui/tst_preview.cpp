@@ -164,7 +164,7 @@ private slots:
         QVERIFY(onModal<QFileDialog>([&] { pdf->trigger(); }, [&](QFileDialog *d) {
             verifyChinese(d);
             d->selectFile(path);
-            d->accept();
+            static_cast<QDialog *>(d)->accept();
         }));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
