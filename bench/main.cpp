@@ -565,10 +565,38 @@ void benchRatio(const QString &name, const BenchTime &work, const BenchTime &bas
     g_ratioMax = std::max(g_ratioMax, g_judgeCpu ? cpu : clock);
 }
 
+namespace {
+void printUsage()
+{
+    QStringList names{QStringLiteral("posting"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                      QStringLiteral("d")};
+    for (const BenchScenario &s : benchScenarios())
+        names << s.name;
+    QTextStream(stdout)
+        << "usage: pelora-bench [--quick | --scale N] [--cache DIR] [--fresh] [--documents-only]\n"
+           "                    [--only NAMES] [--generate-only]\n\n"
+           "  --quick           a 100,000-row set instead of 1,000,000 (under a minute)\n"
+           "  --scale N         N times the goods, partners and rows\n"
+           "  --only NAMES      the scenarios named, comma-separated: "
+        << names.join(QStringLiteral(", "))
+        << "\n"
+           "  --documents-only  only the posting scenario, which needs no generated set\n"
+           "  --generate-only   generate (or find) the cached set and stop\n"
+           "  --cache DIR       where the generated sets are kept between runs\n"
+           "                    (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)\n"
+           "  --fresh           generate again even when a cached set exists\n"
+           "  --help            this text\n";
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        printUsage();
+        return 0;
+    }
     const bool quick = args.contains(QStringLiteral("--quick"));
     const bool fresh = args.contains(QStringLiteral("--fresh"));
     const bool documentsOnly = args.contains(QStringLiteral("--documents-only"));

@@ -17,6 +17,7 @@
 #include "ui/help/TF_About.h"
 #include "ui/help/TF_Rjbz.h"
 #include "ui/settings/TF_Xtcs.h"
+#include "ui/shell/QtChinese.h"
 #include "ui/shell/Skins.h"
 #include "ui/shell/TF_Loading.h"
 #include "ui/shell/TF_Mryt.h"
@@ -228,6 +229,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"pelora-gallery"_s);
     QApplication::setQuitOnLastWindowClosed(false);
     useCjkFont();
+    installQtChinese(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Renders every window of Pelora to DIR/<window>.png"_s);

@@ -5,6 +5,7 @@
 #include "ui/all/AllWindowAreas.h"
 #include "ui/common/Prompter.h"
 #include "ui/shell/TF_Loading.h"
+#include "ui/shell/QtChinese.h"
 #include "ui/shell/Skins.h"
 #include "ui/shell/TF_MainForm.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     // The program ends through the main window's exit question only.
     QApplication::setQuitOnLastWindowClosed(false);
     useCjkFont(app);
+    installQtChinese(app);
     // While a statement waits for another program's lock (up to 30 s), the
     // clerk sees a busy cursor until control is back in the event loop.
     Database::setBusyHook([] {

@@ -2,6 +2,7 @@
 #include "TestHome.h"
 
 #include "core/SystemParameters.h"
+#include "imports/ImportSheet.h"
 #include "maintenance/TipsStore.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/Prompter.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -464,6 +466,40 @@ private slots:
         click(&window, u"btn_Unlock"_s);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    // The real boxes sit centred on their window, the frameless lock window
+    // too, and are wide enough for their caption beside the title bar's icon
+    // and buttons (about four title-bar heights), even for a short text such
+    // as an import's result.
+    void boxesSitOnTheirWindow()
+    {
+        TestHome home;
+        home.db().runSql(u"update jxc_admin set a_pwd = ? where a_name = 'admin'"_s, {Passwords::hash(u"s.1"_s)});
+        Prompter::install(std::make_unique<MessageBoxPrompter>());
+        TF_Xtsd lock(home.ctx());
+        lock.move(30, 40);
+        open(lock);
+        QTest::keyClicks(child<QLineEdit>(&lock, u"edt_Password"_s), u"wrong"_s);
+        QRect box;
+        QVERIFY(onModal<QMessageBox>([&] { press(&lock, Qt::Key_F5); },
+                                     [&](QMessageBox *b) { box = b->frameGeometry(); }));
+        const QPoint off = box.center() - lock.frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 4, qPrintable(u"%1,%2"_s.arg(off.x()).arg(off.y())));
+
+        QWidget window;
+        window.resize(700, 500);
+        open(window);
+        ImportSummary summary;
+        summary.rows = summary.imported = 3;
+        int width = 0, room = 0;
+        QVERIFY(onModal<QMessageBox>([&] { Prompter::instance().info(&window, summaryMessage(summary, true)); },
+                                     [&](QMessageBox *b) {
+                                         width = b->width();
+                                         const QFontMetrics m = b->fontMetrics();
+                                         room = m.horizontalAdvance(b->windowTitle()) + 4 * 2 * m.height();
+                                     }));
+        QVERIFY2(width >= room, qPrintable(u"%1 < %2"_s.arg(width).arg(room)));
     }
 
     // ---- daily tips ----------------------------------------------------------

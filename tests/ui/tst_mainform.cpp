@@ -344,19 +344,26 @@ void TestMainForm::startupTimerOpensTipThenAlarm_data()
 {
     QTest::addColumn<bool>("tip");
     QTest::addColumn<bool>("alarm");
+    QTest::addColumn<bool>("alarmRight"); // kcgl 4
     QTest::addColumn<QStringList>("opened");
-    QTest::newRow("both") << true << true << QStringList{u"TF_Mryt"_s, u"TF_Kcbj"_s};
-    QTest::newRow("tip only") << true << false << QStringList{u"TF_Mryt"_s};
-    QTest::newRow("alarm only") << false << true << QStringList{u"TF_Kcbj"_s};
-    QTest::newRow("neither") << false << false << QStringList{};
+    QTest::newRow("both") << true << true << true << QStringList{u"TF_Mryt"_s, u"TF_Kcbj"_s};
+    QTest::newRow("tip only") << true << false << true << QStringList{u"TF_Mryt"_s};
+    QTest::newRow("alarm only") << false << true << true << QStringList{u"TF_Kcbj"_s};
+    QTest::newRow("neither") << false << false << true << QStringList{};
+    // Without the right the alarm is skipped, silently.
+    QTest::newRow("both, no alarm right") << true << true << false << QStringList{u"TF_Mryt"_s};
+    QTest::newRow("alarm only, no alarm right") << false << true << false << QStringList{};
 }
 
 void TestMainForm::startupTimerOpensTipThenAlarm()
 {
     QFETCH(bool, tip);
     QFETCH(bool, alarm);
+    QFETCH(bool, alarmRight);
     QFETCH(QStringList, opened);
     Fixture f({u"TF_Mryt"_s, u"TF_Kcbj"_s});
+    if (!alarmRight)
+        f.setRights({{u"kcgl"_s, rights({1, 2, 3, 5})}});
     f.home.db().runSql(u"update jxc_xtcs set cs_mryt = ?, cs_tx = ?"_s, {tip ? 1 : 0, alarm ? 1 : 0});
     loadSystemParameters(f.ctx());
     f.form.startupTimer()->start(200);

@@ -334,6 +334,50 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     }
 
+    // In every skin a link (the guide's "对数据库进行备份") reads as well as
+    // text, and so does the chosen row of the skin list, whether the list has
+    // the focus or the button has it.
+    void linkAndChosenSkinRead_data() { selectedClassNodeIsRed_data(); }
+    void linkAndChosenSkinRead()
+    {
+        QFETCH(QString, skin);
+        TestHome home;
+        QStringList faults;
+
+        TF_Skin window(home.ctx());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *list = window.findChild<QListWidget *>(u"lst_Skin"_s);
+        list->setFocus();
+        list->setCurrentRow(int(skinNames().indexOf(skin)));
+        applySkin(home.path(), skin);
+        // The chosen row is measured in the dark skin, where it was unreadable.
+        const bool row = skin == u"DarkRoom"_s;
+        for (QWidget *focus : {static_cast<QWidget *>(list), window.findChild<QWidget *>(u"btn_Ok"_s)}) {
+            focus->setFocus();
+            QApplication::processEvents();
+            const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const qreal scale = shot.devicePixelRatio();
+            const QRect item = list->visualItemRect(list->currentItem()).adjusted(2, 2, -2, -2);
+            const double c = drawnContrast(shot, QRect(item.topLeft() * scale, item.size() * scale));
+            if (row && c < 4.5)
+                faults << u"chosen skin, focus on %1: %2"_s.arg(focus->objectName()).arg(c, 0, 'f', 2);
+        }
+
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *link = new QLabel(u"<a href=\"backup\">对数据库进行备份</a>"_s);
+        link->setObjectName(u"link"_s);
+        link->setTextFormat(Qt::RichText);
+        layout->addWidget(link);
+        page.resize(260, 80);
+        page.show();
+        for (const QString &l : lowContrast(&page, 4.5))
+            faults << l;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    }
+
     void missingSkinFileIsAnError()
     {
         TestHome home;

@@ -430,6 +430,8 @@ void TestDocDialogs::zeroStock()
     DocLineDialog::Target t = pickerAdd(g1);
     t.newGoods = true;
     DocLineDialog d(ctx, xs, t);
+    // Zero stock reads as a number, not ".00".
+    QCOMPARE(d.findChild<QLabel *>(u"lbl_Kc"_s)->text(), u"0.00"_s);
     d.confirm();
     QCOMPARE(m_prompter->shown, QStringList());
     QCOMPARE(scratch(ctx), QStringList{u"50|1|1|50"_s});

@@ -161,6 +161,20 @@ void TestStockWindows::queryFiltersByClassAndMarksRowsBelowMinimum()
     if (codes.contains(A))
         QCOMPARE(red.value<QBrush>().color(), attentionBrush(w.grid()->view()).color());
     QCOMPARE(w.grid()->sum(u"当前库存"_s), stockQueryTotal(w.rows()));
+
+    // "禁用" is a check mark as in the goods list, never "True"/"False".
+    const QAbstractItemModel *m = w.grid()->model();
+    int disabled = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == u"禁用"_s)
+            disabled = c;
+    QVERIFY(disabled >= 0);
+    for (int row = 0; row < m->rowCount(); ++row) {
+        const QModelIndex cell = m->index(row, disabled);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), QString());
+        const bool off = w.grid()->value(row, u"商品编号"_s).toString() == u"00000000"_s;
+        QCOMPARE(cell.data(Qt::CheckStateRole).value<Qt::CheckState>(), off ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void TestStockWindows::queryKeyNarrowsLoadedRows()

@@ -135,19 +135,7 @@ void AccountEntryDialog::showEvent(QShowEvent *event)
 
 void AccountEntryDialog::confirm()
 {
-    // F5 while the amount is still being typed: take what stands in the field.
-    Decimal amount = m_amount->decimalValue();
-    if (m_amount->hasFocus()) {
-        QString refusal;
-        const std::optional<Decimal> typed = NumberEdit::parseTyped(m_amount->text(), m_amount->label(), &refusal);
-        if (!typed) {
-            Prompter::instance().info(this, refusal);
-            focusField(m_amount);
-            return;
-        }
-        amount = typed->rounded(qMin(m_amount->format().decimals, 4));
-    }
-    const EntryInput input{m_partnerCode, amount, m_date->date().toString(u"yyyy-MM-dd"_s), m_note->text()};
+    const EntryInput input{m_partnerCode, m_amount->decimalValue(), m_date->date().toString(u"yyyy-MM-dd"_s), m_note->text()};
     const FaultField fault = faultByKeyword({{entryKindTraits(m_kind).label, m_amount},
                                              {u"备注"_s, m_note},
                                              {u"日期"_s, m_date}});

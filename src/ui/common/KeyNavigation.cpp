@@ -1,5 +1,7 @@
 #include "KeyNavigation.h"
 
+#include "NumberEdit.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -50,6 +53,51 @@ QWidget *tabTarget(QWidget *focus)
     return focus;
 }
 
+// The field being typed in: the focus widget, or the active window's.
+QWidget *typingField()
+{
+    QWidget *active = QApplication::activeWindow();
+    for (QWidget *w : {QApplication::focusWidget(), active ? active->focusWidget() : nullptr})
+        if (qobject_cast<NumberEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            return w;
+    return nullptr;
+}
+
+bool isActionKey(const QKeyEvent *key)
+{
+    return (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35) || key->key() == Qt::Key_Escape;
+}
+
+class TypingCommit : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+            return !commitFocusedTyping();
+        case QEvent::KeyPress: {
+            // Once, where the key arrives; it then climbs to the window.
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (watched != QApplication::focusWidget() || !isActionKey(key))
+                break;
+            // Esc leaves the window whatever was typed; a valid number is kept.
+            if (key->key() == Qt::Key_Escape) {
+                commitFocusedTyping(true);
+                break;
+            }
+            return !commitFocusedTyping();
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 bool isPlainEnter(const QKeyEvent *key)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -67,6 +115,25 @@ bool pressFocusedButton(QWidget *window)
         return false;
     if (button->isEnabled() && button->isVisible())
         button->click();
+    return true;
+}
+
+void commitTypingBeforeActions()
+{
+    static QPointer<TypingCommit> installed;
+    if (installed || !qApp)
+        return;
+    installed = new TypingCommit(qApp);
+    qApp->installEventFilter(installed);
+}
+
+bool commitFocusedTyping(bool quiet)
+{
+    QWidget *field = typingField();
+    if (auto *edit = qobject_cast<NumberEdit *>(field))
+        return edit->commitTyping(quiet);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+        spin->interpretText();
     return true;
 }
 
@@ -104,6 +171,7 @@ void installEnterPressesButtons(QWidget *window)
 
 QShortcut *bindKey(QWidget *window, const QKeySequence &key, std::function<void()> action)
 {
+    commitTypingBeforeActions();
     auto *shortcut = new QShortcut(key, window);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, window, std::move(action));

@@ -38,6 +38,18 @@ void installEnterPressesButtons(QWidget *window);
 // windows that give Enter a meaning of their own).
 bool pressFocusedButton(QWidget *window);
 
+// Ends the typing in the focused field before an action of the program runs
+// from a key, so that the action reads what stands on screen: a shortcut or
+// window key (QShortcut, QAction), a function key or Esc a window handles
+// itself. (A click or Enter on a button takes the focus from the field, and
+// a menu's pop-up ends the typing, as a Tab does.) A number that is refused
+// stops the key's action; the field says why. Installed once for the
+// application; every number edit and window key installs it.
+void commitTypingBeforeActions();
+// The same step, for the field that has the focus now; false when its text
+// is refused (and, unless `quiet`, the refusal shown).
+bool commitFocusedTyping(bool quiet = false);
+
 // A window key (F2, F5, Esc …) that works wherever the focus is inside
 // `window`; returns the shortcut so that the window can enable or disable it.
 QShortcut *bindKey(QWidget *window, const QKeySequence &key, std::function<void()> action);

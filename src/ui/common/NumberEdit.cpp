@@ -1,6 +1,7 @@
 #include "NumberEdit.h"
 
 #include "DataGrid.h"
+#include "KeyNavigation.h"
 #include "Prompter.h"
 #include "core/ValueText.h"
 
@@ -19,6 +20,8 @@ NumberEdit::NumberEdit(QWidget *parent)
     setValidator(validator);
     connect(this, &QLineEdit::editingFinished, this, &NumberEdit::commitTyped);
     showValue();
+    // A window key pressed while typing here acts on what was typed.
+    commitTypingBeforeActions();
 }
 
 std::optional<Decimal> NumberEdit::parseTyped(const QString &text, const QString &label, QString *refusal)
@@ -112,20 +115,44 @@ void NumberEdit::showValue()
 
 void NumberEdit::commitTyped()
 {
-    if (!hasFocus() || m_refusing)
-        return;
+    if (hasFocus())
+        commitTyping();
+}
+
+bool NumberEdit::commitTyping(bool quiet)
+{
+    return commitText(text(), quiet);
+}
+
+bool NumberEdit::commitText(const QString &typed, bool quiet)
+{
+    if (m_refusing)
+        return false;
+    // The value's own display (the edit was not typed into since it was set
+    // while another window had the focus) is no typing.
+    if (typed == formattedText())
+        return true;
     QString refusal;
-    if (const std::optional<Decimal> typed = parseTyped(text(), m_label, &refusal))
-        setDecimalValue(*typed);
-    else
-        refuse(refusal);
+    const std::optional<Decimal> value = parseTyped(typed, m_label, &refusal);
+    if (!value) {
+        if (!quiet)
+            refuse(refusal);
+        return false;
+    }
+    setDecimalValue(*value);
+    return true;
 }
 
 void NumberEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    // Back from another window: what was being typed stays.
-    if (m_refusing || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (m_refusing)
+        return;
+    // Back from another window: what was being typed stays; a value set
+    // meanwhile is shown for typing, as on entering the edit.
+    const bool windowChange = event->reason() == Qt::ActiveWindowFocusReason
+                              || event->reason() == Qt::PopupFocusReason;
+    if (windowChange && text() != formattedText())
         return;
     showValue();
     selectAll();
@@ -140,14 +167,8 @@ void NumberEdit::focusOutEvent(QFocusEvent *event)
                               || event->reason() == Qt::PopupFocusReason;
     if (m_refusing || windowChange)
         return;
-    QString refusal;
-    const std::optional<Decimal> value = parseTyped(typed, m_label, &refusal);
-    if (!value) {
-        refuse(refusal);
-        return;
-    }
-    setDecimalValue(*value);
-    showValue();
+    if (commitText(typed, false))
+        showValue();
 }
 
 MoneyEdit::MoneyEdit(QWidget *parent)
@@ -156,13 +177,20 @@ MoneyEdit::MoneyEdit(QWidget *parent)
     setFormat(moneyEditFormat(2));
 }
 
+namespace {
+// The quantity format with a leading zero: "#.00" would show zero as ".00".
+EditFormat qtyFieldFormat(int setting)
+{
+    EditFormat f = qtyEditFormat(setting);
+    f.displayFormat.replace(QStringLiteral("#."), QStringLiteral("0."));
+    return f;
+}
+} // namespace
+
 QtyEdit::QtyEdit(QWidget *parent)
     : NumberEdit(parent)
 {
-    // Two fixed decimals with a leading zero: "#.00" would show zero as ".00".
-    EditFormat f = qtyEditFormat(2);
-    f.displayFormat = QStringLiteral("0.00;-0.00");
-    setFormat(f);
+    setFormat(qtyFieldFormat(2));
 }
 
 void applyMoneyFormat(NumberEdit *edit, int moneySetting)
@@ -174,7 +202,13 @@ void applyMoneyFormat(NumberEdit *edit, int moneySetting)
 void applyQtyFormat(NumberEdit *edit, int qtySetting)
 {
     if (decimalsSettingApplies(qtySetting))
-        edit->setFormat(qtyEditFormat(qtySetting));
+        edit->setFormat(qtyFieldFormat(qtySetting));
+}
+
+QString qtyFieldText(const Decimal &quantity, int qtySetting)
+{
+    const int setting = decimalsSettingApplies(qtySetting) ? qtySetting : 2;
+    return formatNumber(quantity.toDouble(), qtyFieldFormat(setting).displayFormat);
 }
 
 void applyMoneyColumnFormat(DataGrid *grid, const QStringList &columns, int moneySetting)

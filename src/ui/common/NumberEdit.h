@@ -38,6 +38,10 @@ public:
     EditFormat format() const { return m_format; }
     // The text shown while the edit does not have the focus.
     QString formattedText() const;
+    // Ends the typing as leaving the edit would: the text on screen becomes
+    // the value. False when the text is refused; the box says why unless
+    // `quiet`, and the value stays as it was.
+    bool commitTyping(bool quiet = false);
 
 signals:
     void valueChanged(double value);
@@ -50,6 +54,7 @@ protected:
 
 private:
     void commitTyped();
+    bool commitText(const QString &typed, bool quiet);
     void showValue();
     int storedDecimals() const;
     void refuse(const QString &text);
@@ -80,6 +85,9 @@ public:
 // is 3, 4 or 5 and otherwise leaves the control's own two decimals.
 void applyMoneyFormat(NumberEdit *edit, int moneySetting);
 void applyQtyFormat(NumberEdit *edit, int qtySetting);
+// A quantity as the quantity edits show it (a stock beside them): zero is
+// "0.00", not ".00".
+QString qtyFieldText(const Decimal &quantity, int qtySetting);
 // Grid columns: money columns as currency; footer sums by the summary formats.
 void applyMoneyColumnFormat(DataGrid *grid, const QStringList &columns, int moneySetting);
 void applyQtyColumnFormat(DataGrid *grid, const QStringList &columns, int qtySetting);

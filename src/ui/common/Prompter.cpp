@@ -37,12 +37,37 @@ std::unique_ptr<Prompter> Prompter::install(std::unique_ptr<Prompter> prompter)
 }
 
 namespace {
+// A box placed by the program, not the window manager: centred on its
+// window (a frameless one, as the lock window, leaves the placement to the
+// window manager otherwise), and wide enough for its caption beside the
+// title bar's icon and buttons.
+class PlacedBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // The box takes its size here; it is mapped only afterwards.
+        QMessageBox::showEvent(event);
+        const int titleRoom = 200;
+        const int wide = fontMetrics().horizontalAdvance(windowTitle()) + titleRoom;
+        if (width() < wide)
+            setFixedWidth(wide);
+        if (QWidget *p = parentWidget(); p && p->window()->isVisible()) {
+            const QRect on = p->window()->frameGeometry();
+            move(on.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+};
+
 // The boxes are built by hand so that the buttons read in Chinese whatever
 // translations the platform has installed.
 int runBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, caption, text, buttons, parent);
+    PlacedBox box(icon, caption, text, buttons, parent);
     const struct { QMessageBox::StandardButton button; const char16_t *text; } names[] = {
         {QMessageBox::Ok, u"确定"}, {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"},
         {QMessageBox::Cancel, u"取消"}};

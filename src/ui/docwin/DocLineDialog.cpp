@@ -131,7 +131,7 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
     label(u"颜        色："_s, info.color, u"lbl_Color"_s);
     label(u"备        注："_s, info.note, u"lbl_Note"_s);
     label(u"生产厂商："_s, info.maker, u"lbl_Maker"_s);
-    label(u"当前库存："_s, formatQty(info.stock.toDouble(), ctx.settings.quantityDecimals), u"lbl_Kc"_s);
+    label(u"当前库存："_s, qtyFieldText(info.stock, ctx.settings.quantityDecimals), u"lbl_Kc"_s);
     if (texts.purchaseHistory)
         label(u"上次进价："_s, u"￥"_s + info.lastPurchasePrice.toString() + u"元"_s, u"lbl_Scjj"_s);
 

@@ -77,7 +77,7 @@ bool TF_Spxxgl_Sele::showGoods(const QString &code)
     m_unit->setText(r.input.unit);
     m_colour->setText(r.input.color);
     m_maker->setText(r.input.maker);
-    m_stock->setText(formatQty(r.stock.toDouble(), m_ctx.settings.quantityDecimals));
+    m_stock->setText(qtyFieldText(r.stock, m_ctx.settings.quantityDecimals));
     m_note->setText(r.input.note);
     return true;
 }

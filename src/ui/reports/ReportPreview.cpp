@@ -4,8 +4,11 @@
 #include "reports/ReportRenderer.h"
 #include "ui/common/Prompter.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -29,6 +32,29 @@ ReportPreview::ReportPreview(const Report &report, const ReportData &data,
     m_printer.reset(printer());
     setWindowTitle(reportWindowTitle(m_report));
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paintPages);
+    // Beside the print button, a PDF without going through the print dialog.
+    if (auto *bar = findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *pdf = bar->addAction(QStringLiteral("导出PDF"), this, &ReportPreview::exportPdf);
+        pdf->setObjectName(QStringLiteral("act_ExportPdf"));
+    }
+}
+
+void ReportPreview::exportPdf()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), m_report.name + QStringLiteral(".pdf"),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    try {
+        renderToPdf(m_report, m_data, m_variables, path);
+    } catch (const DbError &e) {
+        Prompter::instance().error(this, e.message());
+    } catch (const Refusal &e) {
+        Prompter::instance().error(this, e.text());
+    }
 }
 
 ReportPreview::~ReportPreview() = default;

@@ -10,7 +10,7 @@
 class QPrinter;
 
 // The print preview of a report: pages drawn by the report renderer on the
-// preview's printer, from which the user prints. The window title is the
+// preview's printer, from which the user prints or exports a PDF. The window title is the
 // report's name plus the built-in-layout note when the template was missing.
 class ReportPreview : public QPrintPreviewDialog
 {
@@ -24,6 +24,8 @@ public:
     // The error that stopped the last drawing of the pages ("" when none);
     // it is shown in the error box once the preview is on screen.
     QString errorText() const { return m_error; }
+    // "导出PDF": the pages written to a PDF file chosen in a file dialog.
+    void exportPdf();
 
 private:
     void paintPages(QPrinter *printer);

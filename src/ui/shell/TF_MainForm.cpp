@@ -431,7 +431,17 @@ void TF_MainForm::onStartupTick()
     offerLedgerRepair();
     if (m_ctx.settings.paramOn(u"cs_mryt"_s) && m_registry.has(u"TF_Mryt"_s))
         openWindow(u"TF_Mryt"_s);
-    if (m_ctx.settings.paramOn(u"cs_tx"_s) && m_registry.has(u"TF_Kcbj"_s))
+    if (!m_ctx.settings.paramOn(u"cs_tx"_s) || !m_registry.has(u"TF_Kcbj"_s))
+        return;
+    // A role without the alarm's right is not shown it, nor told so at start.
+    const MainMenuEntry *alarm = mainMenuEntry(u"btn_Menu3_Btn6"_s);
+    bool allowed = false;
+    try {
+        allowed = alarm && granted(*alarm);
+    } catch (const DbError &e) {
+        Prompter::instance().error(this, e.message());
+    }
+    if (allowed)
         openWindow(u"TF_Kcbj"_s);
 }
 
@@ -537,13 +547,20 @@ bool TF_MainForm::openWindow(const QString &name, const QString &caption)
     return true;
 }
 
-bool TF_MainForm::hasRight(const MainMenuEntry &entry)
+bool TF_MainForm::granted(const MainMenuEntry &entry)
 {
     if (entry.column.isEmpty())
         return true;
     for (int p : entry.positions)
         if (getRoleRights(m_ctx, entry.column, p))
             return true;
+    return false;
+}
+
+bool TF_MainForm::hasRight(const MainMenuEntry &entry)
+{
+    if (granted(entry))
+        return true;
     Prompter::instance().info(this, noRightText(entry.refusal));
     return false;
 }

@@ -88,6 +88,8 @@ private:
     void offerLedgerRepair();
     void changeOperator();
     void updateStatusPanes();
+    // Whether the role may use the entry; hasRight() says so when it may not.
+    bool granted(const MainMenuEntry &entry);
     bool hasRight(const MainMenuEntry &entry);
 
     Context &m_ctx;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -144,6 +145,7 @@ void StatisticsChart::redraw()
     m_chart->addSeries(bars);
 
     auto *categories = new QBarCategoryAxis;
+    m_categories = categories;
     categories->append(labels);
     categories->setLabelsColor(text);
     categories->setLinePenColor(text);
@@ -183,6 +185,32 @@ void StatisticsChart::redraw()
     m_chart->setTitle(title);
     m_view->setChart(m_chart);
     delete old;
+    fitLabels(m_view->viewport()->width());
+}
+
+void StatisticsChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitLabels(m_view->viewport()->width());
+}
+
+// Names wider than their bar's share of the chart stand upright, so that
+// each is read whole instead of cut to its first character ("大…").
+void StatisticsChart::fitLabels(int width) const
+{
+    if (!m_categories)
+        return;
+    if (width < 200)
+        width = 800; // not laid out yet: the size of the picture
+    const QFontMetrics metrics(m_categories->labelsFont());
+    int widest = 0;
+    for (const QString &label : m_categories->categories())
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    const int count = std::max(1, int(m_categories->count()));
+    // The axis gives a label less than its bar's share of the width (the
+    // value axis, the margins and the label padding take their part).
+    const bool fits = widest + 24 <= width / 2 / count;
+    m_categories->setLabelsAngle(fits ? 0 : -90);
 }
 
 QImage StatisticsChart::image() const
@@ -194,10 +222,12 @@ QImage StatisticsChart::image() const
     image.fill(palette().color(QPalette::Window));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    fitLabels(size.width());
     m_chart->resize(size);
     m_view->scene()->render(&painter, QRectF(QPointF(0, 0), size), m_chart->geometry());
     painter.end();
     m_chart->resize(m_view->viewport()->size());
+    fitLabels(m_view->viewport()->width());
     return image;
 }
 

@@ -2,9 +2,11 @@
 
 #include "statistics/StatisticsViews.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class QBarCategoryAxis;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -44,9 +46,11 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void redraw();
+    void fitLabels(int width) const;
 
     bool m_margins;
     GroupSource m_source;
@@ -54,4 +58,5 @@ private:
     QComboBox *m_grouping;
     QChart *m_chart;
     QChartView *m_view;
+    QPointer<QBarCategoryAxis> m_categories;
 };

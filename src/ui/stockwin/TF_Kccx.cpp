@@ -31,6 +31,7 @@ namespace {
 const QStringList kHeadings = {u"商品编号"_s, u"商品名称"_s, u"所在货架"_s, u"商品类别"_s, u"单位"_s, u"产品规格"_s,
                                u"颜色"_s,     u"最低库存"_s, u"当前库存"_s, u"禁用"_s,     u"预设进价"_s, u"平均进价"_s,
                                u"预设售价"_s, u"名称简码"_s, u"产品产地"_s, u"备注"_s};
+constexpr int kDisabledColumn = 9;
 
 } // namespace
 
@@ -117,6 +118,12 @@ public:
         const StockQueryRow &r = m_rows.at(index.row());
         if (role == Qt::ForegroundRole)
             return r.belowMinimum() ? QVariant(m_red) : QVariant();
+        // "禁用" is a check mark as in the goods list; its value stays
+        // "True"/"False" for the export.
+        if (index.column() == kDisabledColumn && role == Qt::CheckStateRole)
+            return r.disabled ? Qt::Checked : Qt::Unchecked;
+        if (index.column() == kDisabledColumn && role == Qt::DisplayRole)
+            return {};
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
         // Numbers stay numbers, so the grid formats, sums and exports them as such.
@@ -130,7 +137,7 @@ public:
         case 6: return r.color;
         case 7: return r.minStock.toVariant();
         case 8: return r.stock.toVariant();
-        case 9: return r.disabled ? u"True"_s : u"False"_s;
+        case kDisabledColumn: return r.disabled ? u"True"_s : u"False"_s;
         case 10: return r.priceIn.toVariant();
         case 11: return r.averageCost.toVariant();
         case 12: return r.priceOut.toVariant();
