@@ -219,8 +219,10 @@ void TestStatistics::marginTotals()
     QCOMPARE(t.costAmount, Decimal::of("15"));
     QCOMPARE(t.profit, Decimal::of("1"));
 
-    // Three receipts at 1, 1 and 2 make an average of 1.3333 (four decimals
-    // on the row); ten sales of 0.1 then cost 0.1333 each, 1.333 together.
+    // Three receipts at 1, 1 and 2 are worth 4 for 3 pieces. Each sale of
+    // 0.1 takes 0.1333 out of the value, so the average on the rows creeps
+    // from 1.3333 to 1.3335 (4 − 1.333 over 2); the margin's cost is each
+    // row's own average, 1.3333 together.
     addGoods(ctx, QStringLiteral("10000003"));
     post(ctx, "CJ", {{QStringLiteral("10000003"), 2, 1.0}}, QStringLiteral("2024-03-01"), f.s1);
     post(ctx, "CJ", {{QStringLiteral("10000003"), 1, 2.0}}, QStringLiteral("2024-03-02"), f.s1);
@@ -229,13 +231,14 @@ void TestStatistics::marginTotals()
     const QList<StatisticsRow> march =
         statisticsRows(ctx, StatisticsView::SalesMargin, {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), {}, {}});
     QCOMPARE(march.size(), 10);
-    QCOMPARE(march.first().cost, Decimal::of("1.3333"));
-    QCOMPARE(march.first().costAmount, Decimal::of("0.1333"));
+    QCOMPARE(march.first().cost, Decimal::of("1.3335"));
+    QCOMPARE(march.first().costAmount, Decimal::of("0.1334"));
+    QCOMPARE(march.last().cost, Decimal::of("1.3333"));
     t = statisticsTotals(march);
     QCOMPARE(t.quantity, Decimal::of("1"));
     QCOMPARE(t.amount, Decimal::of("0.3"));
-    QCOMPARE(t.costAmount, Decimal::of("1.333"));
-    QCOMPARE(t.profit, Decimal::of("-1.033"));
+    QCOMPARE(t.costAmount, Decimal::of("1.3333"));
+    QCOMPARE(t.profit, Decimal::of("-1.0333"));
 }
 
 void TestStatistics::filterMenuKeepsFlag_data()
