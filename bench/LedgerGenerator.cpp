@@ -7,6 +7,7 @@
 #include "core/ValueText.h"
 
 #include <QDate>
+#include <QDir>
 #include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
@@ -422,4 +423,21 @@ GeneratedLedger describeLedgers(Database &db)
 {
     return {db.queryValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where gl_kdrq <> ''")),
             db.queryValue(QStringLiteral("select max(gl_kdrq) from jxc_goodslist")), kBigCustomer};
+}
+
+QString benchOption(const QStringList &args, const QString &name)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+}
+
+QString benchCacheFolder(const QStringList &args)
+{
+    const QString given = benchOption(args, QStringLiteral("--cache"));
+    if (!given.isEmpty())
+        return given;
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/pelora-bench");
 }

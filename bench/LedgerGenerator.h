@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -36,3 +37,9 @@ GeneratedLedger generateLedgers(Database &db, const LedgerSize &size, void (*pro
 
 // Reads back the dates and partner of a generated set.
 GeneratedLedger describeLedgers(Database &db);
+
+// The value after `name` on the command line, or an empty text.
+QString benchOption(const QStringList &args, const QString &name);
+// Where the generated sets are cached: --cache, else the user's cache folder;
+// every bench program shares it, so a set is generated once.
+QString benchCacheFolder(const QStringList &args);

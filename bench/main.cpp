@@ -202,23 +202,6 @@ BenchTime baselineAccount(Database &db, const std::vector<RowValues> &rows)
     return timed([&] { updateRows(db, QStringLiteral("update jxc_ysyfk set k_ljje = ? where id = ?"), rows, 1); });
 }
 
-QString option(const QStringList &args, const QString &name)
-{
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-}
-
-QString cacheFolder(const QStringList &args)
-{
-    const QString given = option(args, QStringLiteral("--cache"));
-    if (!given.isEmpty())
-        return given;
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.cache");
-    return base + QStringLiteral("/pelora-bench");
-}
-
 // A copy of the generated set in a scratch home; generated (and cached) on first use.
 QString preparedSet(const QString &cacheDir, const LedgerSize &size, bool fresh, const QString &scratchHome)
 {
@@ -601,7 +584,7 @@ int main(int argc, char *argv[])
     const bool fresh = args.contains(QStringLiteral("--fresh"));
     const bool documentsOnly = args.contains(QStringLiteral("--documents-only"));
     const bool generateOnly = args.contains(QStringLiteral("--generate-only"));
-    const QStringList only = option(args, QStringLiteral("--only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList only = benchOption(args, QStringLiteral("--only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto wanted = [&](const QString &name) { return only.isEmpty() || only.contains(name); };
 
     LedgerSize size;
@@ -611,7 +594,7 @@ int main(int argc, char *argv[])
         size.customers = 200;
         size.stockRows = 100000;
     }
-    const int scale = option(args, QStringLiteral("--scale")).toInt();
+    const int scale = benchOption(args, QStringLiteral("--scale")).toInt();
     if (scale > 1) {
         // The book grows around the same partner history: scenario c keeps
         // its 10,000-row partner, so its cost shows the growth of the book.
@@ -637,7 +620,7 @@ int main(int argc, char *argv[])
     }
     try {
         if (generateOnly) {
-            preparedSet(cacheFolder(args), size, fresh, scratch.path());
+            preparedSet(benchCacheFolder(args), size, fresh, scratch.path());
             return 0;
         }
         if (wanted(QStringLiteral("posting")))
@@ -652,7 +635,7 @@ int main(int argc, char *argv[])
             if (!s.needsSet && wanted(s.name))
                 s.run(run);
         }
-        const QString file = preparedSet(cacheFolder(args), size, fresh, scratch.path());
+        const QString file = preparedSet(benchCacheFolder(args), size, fresh, scratch.path());
         Database db(scratch.path());
         db.openFile(file);
         // A set cached before an index was added gets it here, as an older

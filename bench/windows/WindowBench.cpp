@@ -98,23 +98,6 @@ void figure(const QString &name, const Times &t)
     figure(name + QStringLiteral("_cpu"), t.cpuMs, QStringLiteral("ms"));
 }
 
-QString option(const QStringList &args, const QString &name)
-{
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-}
-
-QString cacheFolder(const QStringList &args)
-{
-    const QString given = option(args, QStringLiteral("--cache"));
-    if (!given.isEmpty())
-        return given;
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.cache");
-    return base + QStringLiteral("/pelora-bench");
-}
-
 // The set of `goods` goods, generated once into the cache under the name
 // pelora-bench gives it, copied into the scratch home.
 QString preparedSet(const QString &cacheDir, const LedgerSize &size, const QString &scratchHome)
@@ -300,12 +283,12 @@ int main(int argc, char *argv[])
         return 0;
     }
     QList<int> sizes;
-    for (const QString &n : option(args, QStringLiteral("--goods")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString &n : benchOption(args, QStringLiteral("--goods")).split(QLatin1Char(','), Qt::SkipEmptyParts))
         sizes << n.toInt();
     if (sizes.isEmpty())
         sizes = {2000, 10000};
-    const int repeats = std::max(1, option(args, QStringLiteral("--repeats")).toInt() ?: 3);
-    const QStringList only = option(args, QStringLiteral("--only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int repeats = std::max(1, benchOption(args, QStringLiteral("--repeats")).toInt() ?: 3);
+    const QStringList only = benchOption(args, QStringLiteral("--only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     try {
         for (int goods : sizes) {
@@ -316,7 +299,7 @@ int main(int argc, char *argv[])
             size.suppliers = std::max(1, goods / 20);
             size.customers = std::max(1, goods / 5);
             size.stockRows = qint64(goods) * 100;
-            const QString file = preparedSet(cacheFolder(args), size, scratch.path());
+            const QString file = preparedSet(benchCacheFolder(args), size, scratch.path());
             Database db(scratch.path());
             db.openFile(file);
             ensureIndexes(db);
