@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SqliteBackup.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,7 +15,6 @@ struct Context;
 
 // Told how far a long copy has come, 0 to 100; the bars of the backup and
 // restore windows follow it.
-using CopyProgress = std::function<void(int percent)>;
 
 // The account-set name made safe as a file name: path separators, characters
 // that file systems refuse and control characters become "_", leading dots
@@ -38,15 +39,6 @@ void copyDatabaseTo(Database &db, const QString &targetPath, const CopyProgress 
 // in use by any connection; it is never written.
 void copyDatabaseFile(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress = {});
 
-// Puts every page of the SQLite file at `sourcePath` into the database open
-// on `target`, in one write transaction of `target`: its readers see the old
-// books or the new ones, never a mix, and an interruption leaves the old. The
-// copy first takes the write lock, waiting for other writers as long as the
-// target's busy timeout allows, then runs `locked` (while no other program
-// can write and nothing has changed yet), then copies. The page sizes must
-// agree when the target keeps a write-ahead log. Throws DbError on failure.
-void copyPagesInto(const QSqlDatabase &target, const QString &sourcePath, const CopyProgress &progress,
-                   const std::function<void()> &locked);
 
 // A folder typed for a backup: refuses one that does not exist or cannot be
 // written, before anything is saved or copied.
