@@ -34,7 +34,7 @@ int accountSetList(CliRun &run)
 {
     run.finish();
     QList<QStringList> rows;
-    for (const AccountSetRow &r : listAccountSetRows(run.ctx->db))
+    for (const AccountSet &r : accountSets(run.ctx->db, AccountSetOrder::ById))
         rows << QStringList{r.number, r.name, r.note, r.isDefault ? u"True"_s : u"False"_s, r.dbFileName};
     run.printTable({u"编号"_s, u"帐套名称"_s, u"备注"_s, u"默认帐套"_s, u"数据库文件"_s}, rows);
     return ExitCode::Done;
@@ -47,7 +47,7 @@ int accountSetRename(CliRun &run)
     const QString name = run.positional(u"NAME"_s);
     run.finish();
     // Without --note the note stays as it is, as the window shows it.
-    modifyAccountSet(*run.ctx, number, name, note ? *note : accountSetRow(run.ctx->db, number).note);
+    modifyAccountSet(*run.ctx, number, name, note ? *note : findAccountSet(run.ctx->db, number, true).note);
     return ExitCode::Done;
 }
 

@@ -28,10 +28,10 @@ void fillMaintenance(Context &ctx)
     addAccountSet(ctx, u"分店帐套"_s, u"城东门市部"_s);
 }
 
-AccountSetRow branch(Context &ctx)
+AccountSet branch(Context &ctx)
 {
-    const QList<AccountSetRow> rows = listAccountSetRows(ctx.db);
-    return rows.isEmpty() ? AccountSetRow() : rows.last();
+    const QList<AccountSet> rows = accountSets(ctx.db, AccountSetOrder::ById);
+    return rows.isEmpty() ? AccountSet() : rows.last();
 }
 
 QList<Shot> maintenanceShots()

@@ -6,13 +6,11 @@
 #include "core/Numbering.h"
 #include "core/Schema.h"
 #include "core/SchemaConformance.h"
-#include "core/ValueText.h"
 #include "users/FieldLength.h"
 #include "users/Rights.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -76,21 +74,6 @@ CleanTexts checkedTexts(const QString &name, const QString &note)
     return t;
 }
 
-AccountSetRow readRow(QSqlQuery &q)
-{
-    AccountSetRow r;
-    r.id = q.value(0).toLongLong();
-    r.number = valueText(q.value(1));
-    r.name = valueText(q.value(2));
-    r.note = valueText(q.value(3));
-    r.isDefault = q.value(4).toInt() != 0;
-    r.forbidden = q.value(5).toInt() != 0;
-    r.dbFileName = valueText(q.value(6));
-    return r;
-}
-
-const QString kSelect = u"select id, zt_sn, zt_name, zt_note, zt_default, zt_forbid, zt_dbname from jxc_xtzt "_s;
-
 void removeDatabaseFile(const QString &path)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
@@ -98,31 +81,6 @@ void removeDatabaseFile(const QString &path)
 }
 
 } // namespace
-
-QList<AccountSetRow> listAccountSetRows(Database &db)
-{
-    const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
-    QList<AccountSetRow> rows;
-    QSqlQuery q = db.openSelectZT(kSelect + u"order by id"_s);
-    while (q.next())
-        rows.append(readRow(q));
-    return rows;
-}
-
-AccountSetRow accountSetRow(Database &db, const QString &number)
-{
-    const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
-    QSqlQuery q = db.openSelectZT(kSelect + u"where zt_sn = ? order by id"_s, {number});
-    if (!q.next())
-        throw Refusal(u"帐套 %1 不存在！"_s.arg(number));
-    return readRow(q);
-}
-
-QString accountSetFilePath(Database &db, const AccountSetRow &row)
-{
-    // A file name from the catalogue never leaves the data folder.
-    return QDir(db.dataDir()).filePath(QFileInfo(row.dbFileName).fileName());
-}
 
 bool isAccountSetInUse(const Context &ctx, const QString &number)
 {
@@ -160,7 +118,7 @@ void modifyAccountSet(Context &ctx, const QString &number, const QString &name, 
 {
     requireAccountSetRight(ctx);
     const CatalogueScope catalogue(ctx.db);
-    const AccountSetRow row = accountSetRow(ctx.db, number);
+    const AccountSet row = findAccountSet(ctx.db, number, true);
     if (row.number == QLatin1String(BuiltInAccountSet::number))
         throw Refusal(u"系统内置帐套的名称和备注不能修改！"_s);
     const CleanTexts t = checkedTexts(name, note);
@@ -173,7 +131,7 @@ void modifyAccountSet(Context &ctx, const QString &number, const QString &name, 
 void checkAccountSetDeletable(Context &ctx, const QString &number)
 {
     requireAccountSetRight(ctx);
-    const AccountSetRow row = accountSetRow(ctx.db, number);
+    const AccountSet row = findAccountSet(ctx.db, number, true);
     if (row.isDefault)
         throw Refusal(u"默认帐套不能删除！"_s);
     if (row.number == QLatin1String(BuiltInAccountSet::number))
@@ -189,7 +147,7 @@ void deleteAccountSet(Context &ctx, const QString &number)
 {
     const CatalogueScope catalogue(ctx.db);
     checkAccountSetDeletable(ctx, number);
-    const AccountSetRow row = accountSetRow(ctx.db, number);
+    const AccountSet row = findAccountSet(ctx.db, number, true);
     {
         CatalogueWrite write(ctx.db);
         ctx.db.runSqlZT(u"delete from jxc_xtzt where id = ?"_s, {row.id});
@@ -204,7 +162,7 @@ QString backUpAccountSet(Context &ctx, const QString &number, const QString &fol
 {
     requireAccountSetRight(ctx);
     requireBackupFolder(folder);
-    const AccountSetRow row = accountSetRow(ctx.db, number);
+    const AccountSet row = findAccountSet(ctx.db, number, true);
     const QString target = backupTargetPath(folder, row.name, time);
     const QString source = accountSetFilePath(ctx.db, row);
     if (ctx.db.isOpen() && QFileInfo(source).absoluteFilePath() == QFileInfo(ctx.db.filePath()).absoluteFilePath())

@@ -5,6 +5,7 @@
 // and keep one set marked as the default.
 
 #include "maintenance/Backup.h"
+#include "users/Login.h"
 
 #include <QList>
 #include <QString>
@@ -12,21 +13,8 @@
 class Database;
 struct Context;
 
-struct AccountSetRow
-{
-    qint64 id = 0;
-    QString number;     // zt_sn
-    QString name;       // zt_name
-    QString note;       // zt_note
-    bool isDefault = false;
-    bool forbidden = false;
-    QString dbFileName; // zt_dbname, under <home>/data
-};
-
-// Every catalogue row by id, as the account-set window lists them.
-QList<AccountSetRow> listAccountSetRows(Database &db);
-// The row with that number; refuses an unknown one.
-AccountSetRow accountSetRow(Database &db, const QString &number);
+// The catalogue's rows are read with accountSets(), findAccountSet() and
+// accountSetFilePath() (users/Login.h).
 
 // Adds an account set: the next number, the file "jxc_<number>.db" copied from
 // the built-in account set's file, and its catalogue row. Refuses an empty
@@ -53,5 +41,3 @@ void repairDefaultAccountSet(Database &db);
 
 // True when `number` is the account set the session works in.
 bool isAccountSetInUse(const Context &ctx, const QString &number);
-// The full path of an account set's database file.
-QString accountSetFilePath(Database &db, const AccountSetRow &row);

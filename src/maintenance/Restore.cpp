@@ -229,7 +229,7 @@ RestoreResult restoreAccountSet(Context &ctx, const QString &number, const QStri
                                 const CopyProgress &progress)
 {
     requireRight(ctx, u"qtcz"_s, {8}, u"帐套管理！"_s);
-    const AccountSetRow row = accountSetRow(ctx.db, number);
+    const AccountSet row = findAccountSet(ctx.db, number, true);
     const QString target = accountSetFilePath(ctx.db, row);
     if (isAccountSetInUse(ctx, number)
         || QFileInfo(target).absoluteFilePath() == QFileInfo(ctx.db.filePath()).absoluteFilePath())

@@ -7,27 +7,60 @@
 #include "core/Errors.h"
 #include "core/ValueText.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
-QList<AccountSet> accountSets(Database &db)
+namespace {
+
+const QString kSelectSets = u"select id, zt_sn, zt_name, zt_note, zt_default, zt_forbid, zt_dbname from jxc_xtzt "_s;
+
+AccountSet readSet(const QSqlQuery &q)
 {
-    // The window opens the catalogue only while it reads the list; reading
-    // needs no write access, so a read-only home still lists its account sets.
+    AccountSet s;
+    s.id = q.value(0).toLongLong();
+    s.number = valueText(q.value(1));
+    s.name = valueText(q.value(2));
+    s.note = valueText(q.value(3));
+    s.isDefault = q.value(4).toInt() != 0;
+    s.forbidden = q.value(5).toInt() != 0;
+    s.dbFileName = valueText(q.value(6));
+    return s;
+}
+
+} // namespace
+
+QList<AccountSet> accountSets(Database &db, AccountSetOrder order)
+{
+    // The catalogue is open only while the list is read.
     const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
     QList<AccountSet> sets;
-    QSqlQuery q = db.openSelectZT(u"select zt_sn, zt_name, zt_dbname from jxc_xtzt order by zt_sn"_s);
+    QSqlQuery q = db.openSelectZT(kSelectSets
+                                  + (order == AccountSetOrder::ById ? u"order by id"_s : u"order by zt_sn"_s));
     while (q.next())
-        sets.append({valueText(q.value(0)), valueText(q.value(1)), valueText(q.value(2))});
+        sets.append(readSet(q));
     return sets;
 }
 
-AccountSet findAccountSet(Database &db, const QString &number)
+AccountSet findAccountSet(Database &db, const QString &number, bool exact)
 {
-    const QList<AccountSet> sets = accountSets(db);
-    for (const AccountSet &set : sets)
-        if (number.isEmpty() || set.number == number)
-            return set;
-    throw Refusal(number.isEmpty() ? u"没有可用的帐套！"_s : u"帐套 %1 不存在！"_s.arg(number));
+    if (number.isEmpty() && !exact) {
+        const QList<AccountSet> sets = accountSets(db);
+        if (sets.isEmpty())
+            throw Refusal(u"没有可用的帐套！"_s);
+        return sets.first();
+    }
+    const CatalogueScope catalogue(db, OpenMode::ReadOnlyIfUnwritable);
+    QSqlQuery q = db.openSelectZT(kSelectSets + u"where zt_sn = ? order by id"_s, {number});
+    if (!q.next())
+        throw Refusal(u"帐套 %1 不存在！"_s.arg(number));
+    return readSet(q);
+}
+
+QString accountSetFilePath(Database &db, const AccountSet &set)
+{
+    return QDir(db.dataDir()).filePath(QFileInfo(set.dbFileName).fileName());
 }
 
 QStringList operatorNames(Database &db)

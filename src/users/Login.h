@@ -10,19 +10,33 @@
 class Database;
 struct Context;
 
-// One row of the account-set catalogue as the login window lists it.
+// One row of the account-set catalogue (jxc_xtzt in data/codeinfo.db). The
+// login, the account-set window, backup and restore read it through the
+// three calls below, and only through them.
 struct AccountSet
 {
+    qint64 id = 0;
     QString number;     // zt_sn
     QString name;       // zt_name, shown in the list and the status bar
+    QString note;       // zt_note
+    bool isDefault = false; // zt_default
+    bool forbidden = false; // zt_forbid
     QString dbFileName; // zt_dbname, under <home>/data
 };
 
-// The login window's account-set list: the catalogue by zt_sn.
-QList<AccountSet> accountSets(Database &db);
-// The account set with that number; the first one when `number` is empty.
-// Refuses an unknown number.
-AccountSet findAccountSet(Database &db, const QString &number = QString());
+// The login window lists the catalogue by zt_sn, the account-set window by id.
+enum class AccountSetOrder { ByNumber, ById };
+
+// The catalogue. Reading needs no write access, so a read-only home still
+// lists its account sets.
+QList<AccountSet> accountSets(Database &db, AccountSetOrder order = AccountSetOrder::ByNumber);
+// The account set with that number; the first one by number when `number` is
+// empty ("没有可用的帐套！" when there is none). Refuses an unknown number
+// ("帐套 %1 不存在！"), and with `exact` an empty one too.
+AccountSet findAccountSet(Database &db, const QString &number = QString(), bool exact = false);
+// The full path of the set's database file; a file name from the catalogue
+// never leaves the data folder.
+QString accountSetFilePath(Database &db, const AccountSet &set);
 
 // The login window's operator list of the open account set: a_name by id.
 QStringList operatorNames(Database &db);

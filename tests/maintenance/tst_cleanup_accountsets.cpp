@@ -160,7 +160,7 @@ void TestCleanupAccountSets::accountSetsAddRenameDelete()
         other.openDatabase(u"jxc_100002.db"_s);
         QCOMPARE(other.queryValue(u"select g_kc from jxc_goods where g_sn = '10000001'"_s).toDouble(), 3.0);
     }
-    QList<AccountSetRow> rows = listAccountSetRows(ctx.db);
+    QList<AccountSet> rows = accountSets(ctx.db, AccountSetOrder::ById);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.last().name, u"分店"_s);
     QCOMPARE(rows.last().note, u"二号"_s);
@@ -168,12 +168,12 @@ void TestCleanupAccountSets::accountSetsAddRenameDelete()
     QVERIFY(rows.first().isDefault);
 
     modifyAccountSet(ctx, u"100002"_s, u"分店甲"_s, QString());
-    QCOMPARE(accountSetRow(ctx.db, u"100002"_s).name, u"分店甲"_s);
+    QCOMPARE(findAccountSet(ctx.db, u"100002"_s, true).name, u"分店甲"_s);
 
     // Deleting the largest number frees it for the next one.
     deleteAccountSet(ctx, u"100002"_s);
     QVERIFY(!QFileInfo::exists(file));
-    QCOMPARE(listAccountSetRows(ctx.db).size(), 1);
+    QCOMPARE(accountSets(ctx.db, AccountSetOrder::ById).size(), 1);
     QCOMPARE(addAccountSet(ctx, u"三店"_s, QString()), u"100002"_s);
 
     // With no default marked, the built-in set becomes it again.
@@ -182,7 +182,7 @@ void TestCleanupAccountSets::accountSetsAddRenameDelete()
         ctx.db.runSqlZT(u"update jxc_xtzt set zt_default = 0"_s);
     }
     modifyAccountSet(ctx, u"100002"_s, u"三店"_s, u"x"_s);
-    QVERIFY(accountSetRow(ctx.db, u"100001"_s).isDefault);
+    QVERIFY(findAccountSet(ctx.db, u"100001"_s, true).isDefault);
 }
 
 void TestCleanupAccountSets::accountSetRefusals_data()
@@ -231,7 +231,7 @@ void TestCleanupAccountSets::accountSetRefusals()
     }
     if (name == u"in use"_s)
         ctx.session.accountSetNumber = number;
-    const auto rowsBefore = listAccountSetRows(ctx.db);
+    const auto rowsBefore = accountSets(ctx.db, AccountSetOrder::ById);
     const QStringList filesBefore = QDir(ctx.db.dataDir()).entryList(QDir::Files);
 
     QString got;
@@ -243,7 +243,7 @@ void TestCleanupAccountSets::accountSetRefusals()
         got = refusalOf([&] { deleteAccountSet(ctx, number); });
     QCOMPARE(got, refusal);
 
-    const auto rowsAfter = listAccountSetRows(ctx.db);
+    const auto rowsAfter = accountSets(ctx.db, AccountSetOrder::ById);
     QCOMPARE(rowsAfter.size(), rowsBefore.size());
     for (int i = 0; i < rowsAfter.size(); ++i)
         QCOMPARE(rowsAfter[i].name, rowsBefore[i].name);

@@ -457,7 +457,7 @@ void TestRestoreFaults::addingASetRefusesAForeignModel()
     ctx.db.runSql(u"create view v_admin as select a_name, a_pwd from jxc_admin"_s);
     const QString refusal = refusalOf([&] { addAccountSet(ctx, u"分店"_s, QString()); });
     QVERIFY2(refusal.contains(u"视图 v_admin"_s), qPrintable(refusal));
-    QCOMPARE(listAccountSetRows(ctx.db).size(), 1);
+    QCOMPARE(accountSets(ctx.db, AccountSetOrder::ById).size(), 1);
     QVERIFY(!QFileInfo::exists(QDir(ctx.db.dataDir()).filePath(u"jxc_100002.db"_s)));
 }
 

@@ -175,6 +175,44 @@ private slots:
         QCOMPARE(home.ctx().session.operatorName, u"previous"_s);
     }
 
+    // The one reader of the catalogue: the login's order (by number) and the
+    // account-set window's (by id), a set by its number, and its file.
+    void catalogueReads()
+    {
+        TestHome home;
+        Database &db = home.db();
+        {
+            const CatalogueScope catalogue(db);
+            db.runSqlZT(u"insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, zt_dbpwd) "
+                        "values ('100003', '分店丙', 0, 1, '北区', '../../elsewhere/jxc_100003.db', '')"_s);
+            db.runSqlZT(u"insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, zt_dbpwd) "
+                        "values ('100002', '分店乙', 0, 0, '', 'jxc_100002.db', '')"_s);
+        }
+        auto numbers = [](const QList<AccountSet> &sets) {
+            QStringList out;
+            for (const AccountSet &s : sets)
+                out << s.number;
+            return out;
+        };
+        QCOMPARE(numbers(accountSets(db)), (QStringList{u"100001"_s, u"100002"_s, u"100003"_s}));
+        QCOMPARE(numbers(accountSets(db, AccountSetOrder::ById)), (QStringList{u"100001"_s, u"100003"_s, u"100002"_s}));
+        QVERIFY(!db.isCatalogueOpen());
+
+        const AccountSet third = findAccountSet(db, u"100003"_s);
+        QCOMPARE(third.name, u"分店丙"_s);
+        QCOMPARE(third.note, u"北区"_s);
+        QVERIFY(third.forbidden);
+        QVERIFY(!third.isDefault);
+        QVERIFY(findAccountSet(db, u"100001"_s, true).isDefault);
+        // The login takes the first set when none is named; the maintenance
+        // calls name one always, and an empty number is no set.
+        QCOMPARE(findAccountSet(db).number, u"100001"_s);
+        QCOMPARE(refusalOf([&] { findAccountSet(db, QString(), true); }), u"帐套  不存在！"_s);
+        QCOMPARE(refusalOf([&] { findAccountSet(db, u"100009"_s, true); }), u"帐套 100009 不存在！"_s);
+        // A catalogue file name never leads out of the data folder.
+        QCOMPARE(accountSetFilePath(db, third), QDir(db.dataDir()).filePath(u"jxc_100003.db"_s));
+    }
+
     void loginWindowListsAndLogInByNumber()
     {
         TestHome home;

@@ -58,9 +58,9 @@ TF_Ztgl::TF_Ztgl(Context &ctx, QWidget *parent)
 
 QList<QStringList> TF_Ztgl::fetchRows()
 {
-    m_rows = listAccountSetRows(m_ctx.db);
+    m_rows = accountSets(m_ctx.db, AccountSetOrder::ById);
     QList<QStringList> cells;
-    for (const AccountSetRow &r : std::as_const(m_rows))
+    for (const AccountSet &r : std::as_const(m_rows))
         cells << QStringList{r.number, r.name, r.note};
     return cells;
 }

@@ -25,7 +25,7 @@ protected:
     RecordDialog *modifyRecordDialog(int index) override;
 
 private:
-    QList<AccountSetRow> m_rows;
+    QList<AccountSet> m_rows;
     TF_Ztgl_Add *m_add = nullptr;
     TF_Ztgl_Modi *m_modify = nullptr;
     TF_Ztgl_BackUp *m_backup = nullptr;

@@ -15,7 +15,7 @@ class AccountSetCopyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    void setAccountSet(const AccountSetRow &row) { m_row = row; }
+    void setAccountSet(const AccountSet &row) { m_row = row; }
     QLineEdit *pathEdit() const { return m_path; }
     QProgressBar *progressBar() const { return m_bar; }
     void confirm();
@@ -28,7 +28,7 @@ protected:
     virtual QString doneText() const = 0;
 
     Context &m_ctx;
-    AccountSetRow m_row;
+    AccountSet m_row;
     QLineEdit *m_path;
     QProgressBar *m_bar;
 

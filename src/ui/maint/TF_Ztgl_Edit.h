@@ -34,12 +34,12 @@ class TF_Ztgl_Modi : public AccountSetDialog
     Q_OBJECT
 public:
     explicit TF_Ztgl_Modi(Context &ctx, QWidget *parent = nullptr);
-    void setAccountSet(const AccountSetRow &row) { m_row = row; }
+    void setAccountSet(const AccountSet &row) { m_row = row; }
 
 protected:
     void fill() override;
     void store() override;
 
 private:
-    AccountSetRow m_row;
+    AccountSet m_row;
 };
