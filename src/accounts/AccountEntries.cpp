@@ -5,6 +5,7 @@
 #include "core/ClosedYears.h"
 #include "core/Context.h"
 #include "core/Database.h"
+#include "core/DateRange.h"
 #include "core/Errors.h"
 #include "core/Numbering.h"
 #include "core/ValueText.h"
@@ -293,7 +294,7 @@ QList<EntryRow> list(Context &ctx, EntryKind kind, const ListFilter &filter)
     }
     if (!filter.to.isEmpty()) {
         sql += QStringLiteral(" and y.k_rq <= ?");
-        params << filter.to + QStringLiteral(" 23:59:59");
+        params << DateRange::endOfDay(filter.to);
     }
     if (!filter.partnerCode.isEmpty()) {
         sql += QStringLiteral(" and y.k_ghskh = ?");

@@ -3,6 +3,7 @@
 #include "core/AccountLedger.h"
 #include "core/Context.h"
 #include "core/Database.h"
+#include "core/DateRange.h"
 #include "core/Errors.h"
 #include "users/Rights.h"
 
@@ -101,7 +102,7 @@ OverviewDetail detail(Context &ctx, OverviewSide side, const OverviewFilter &fil
         }
     }
     {
-        SqlParams params{s.type, from, to + QStringLiteral(" 23:59:59")};
+        SqlParams params{s.type, from, DateRange::endOfDay(to)};
         if (!code.isEmpty())
             params << code;
         QSqlQuery q = ctx.db.openSelect(

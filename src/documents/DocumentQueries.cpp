@@ -2,6 +2,7 @@
 
 #include "core/Context.h"
 #include "core/Database.h"
+#include "core/DateRange.h"
 #include "core/Errors.h"
 #include "core/ValueText.h"
 #include "documents/DocumentKind.h"
@@ -69,7 +70,7 @@ QueryRows documentList(Context &ctx, const DocumentKind &k, const ListFilter &fi
     }
     if (!filter.to.isEmpty()) {
         sql += QStringLiteral(" and %1 <= ?").arg(k.dateColumn);
-        params << filter.to + QStringLiteral(" 23:59:59");
+        params << DateRange::endOfDay(filter.to);
     }
     sql += QStringLiteral(" order by id");
     return readRows(ctx.db, sql, params);

@@ -3,6 +3,7 @@
 #include "core/CleanText.h"
 #include "core/Comm.h"
 #include "core/Context.h"
+#include "core/DateRange.h"
 #include "core/Errors.h"
 #include "core/SqlDialect.h"
 #include "core/ValueText.h"
@@ -150,7 +151,7 @@ QList<StatisticsViewInfo> buildViews()
 
 QString endOf(const QString &to)
 {
-    return to + QStringLiteral(" 23:59:59");
+    return DateRange::endOfDay(to);
 }
 
 QString placeholders(int n)

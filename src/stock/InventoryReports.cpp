@@ -2,6 +2,7 @@
 
 #include "core/CleanText.h"
 #include "core/Context.h"
+#include "core/DateRange.h"
 #include "core/RowWalk.h"
 #include "core/SqlDialect.h"
 #include "masterdata/GoodsList.h"
@@ -87,7 +88,7 @@ QString goodsFilter(const InventoryFilter &filter, SqlParams &params, bool byCod
 
 QString endOf(const QString &to)
 {
-    return to + QStringLiteral(" 23:59:59");
+    return DateRange::endOfDay(to);
 }
 
 // The detail's walk over the ledger: read through its date index in the

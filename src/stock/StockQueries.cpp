@@ -4,6 +4,7 @@
 #include "core/CleanText.h"
 #include "core/Comm.h"
 #include "core/Context.h"
+#include "core/DateRange.h"
 #include "core/RowWalk.h"
 #include "core/StockLedger.h"
 #include "core/SqlDialect.h"
@@ -180,7 +181,7 @@ QList<StockMovementRow> stockMovements(Context &ctx, const QString &goods, const
     requireRight(ctx, QStringLiteral("kcgl"), {3}, QStringLiteral("商品库存查询！"));
     QString sql = QStringLiteral("select gl_djh, gl_kdrq, g_sn, g_name, dw_name, gg_name, color_name, gl_sl, "
                                  "ghs_name, gl_flag from jxc_goodslist where g_sn = ? and gl_kdrq >= ? and gl_kdrq <= ?");
-    SqlParams params{goods, from, to + QStringLiteral(" 23:59:59")};
+    SqlParams params{goods, from, DateRange::endOfDay(to)};
     if (!flag.isEmpty()) {
         sql += QStringLiteral(" and gl_flag = ?");
         params << flag;

@@ -108,7 +108,7 @@ QString DateRangeBar::toText() const
 
 QString DateRangeBar::toBound() const
 {
-    return toText() + u" 23:59:59"_s;
+    return range().toBound();
 }
 
 void DateRangeBar::chooseQuickDate(int index, const QDate &today)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DateRange.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -44,6 +46,7 @@ public:
     QString fromText() const;
     QString toText() const;
     QString toBound() const;
+    DateRange range() const { return {fromText(), toText()}; }
 
     QDateEdit *fromEdit() const { return m_from; }
     QDateEdit *toEdit() const { return m_to; }
