@@ -14,6 +14,7 @@
 //          (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)
 // --fresh  generate again even when a cached set exists
 
+#include "RegisterAllKinds.h"
 #include "BenchScenario.h"
 #include "InventoryBench.h"
 #include "LedgerGenerator.h"
@@ -575,6 +576,7 @@ void printUsage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    registerAllKinds();
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         printUsage();

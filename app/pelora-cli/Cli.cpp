@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "RegisterAllKinds.h"
 #include "core/Errors.h"
 #include "core/Home.h"
 #include "core/SystemParameters.h"
@@ -232,6 +233,26 @@ QStringList CliRun::options(const QString &name)
     return values;
 }
 
+QString CliRun::dateOption(const QString &name, const QDate &def)
+{
+    const QString text = option(name);
+    if (text.isEmpty())
+        return def.isValid() ? def.toString(Qt::ISODate) : QString();
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid() || date.toString(Qt::ISODate) != text)
+        throw UsageError{QStringLiteral("%1: not a date yyyy-MM-dd: %2").arg(name, text)};
+    return text;
+}
+
+DateRange CliRun::windowRangeOptions()
+{
+    const QDate today = QDate::currentDate();
+    DateRange range;
+    range.from = dateOption(QStringLiteral("--from"), QDate(today.year(), today.month(), 1));
+    range.to = dateOption(QStringLiteral("--to"), today);
+    return range;
+}
+
 bool CliRun::flag(const QString &name)
 {
     const QString prefix = name + QLatin1Char('=');
@@ -362,6 +383,7 @@ bool CliRun::confirm(const QString &question)
 
 int runCli(const QStringList &arguments)
 {
+    registerAllKinds();
     CliRun run;
     try {
         const QStringList words = parseGlobalOptions(run, arguments);

@@ -10,9 +10,11 @@
 // and the dispatcher picks the longest command name that matches the words.
 
 #include "core/Context.h"
+#include "core/DateRange.h"
 #include "core/Database.h"
 #include "core/Decimal.h"
 
+#include <QDate>
 #include <QJsonValue>
 #include <QStringList>
 #include <QVariant>
@@ -125,6 +127,12 @@ public:
     std::optional<QString> optionalOption(const QString &name);
     // Every value of a repeated option ("--line A:1 --line B:2").
     QStringList options(const QString &name);
+    // A date option, "yyyy-MM-dd" to the letter ("NAME: not a date
+    // yyyy-MM-dd: TEXT" otherwise); left out, `def` (empty when null).
+    QString dateOption(const QString &name, const QDate &def = QDate());
+    // --from and --to; left out, the range a query window opens with: the
+    // first day of this month to today.
+    DateRange windowRangeOptions();
     // Removes a bare flag ("--all"); true when it was there. "--all=x" is a usage error.
     bool flag(const QString &name);
     // The next positional argument (required).

@@ -6,6 +6,7 @@
 
 #include "Cli.h"
 #include "CliSheets.h"
+#include "RegisterAllKinds.h"
 
 #include "documents/DocumentKind.h"
 #include "documents/DocumentViews.h"
@@ -16,25 +17,14 @@
 
 namespace {
 
-QString dateOption(CliRun &run, const QString &name, const QDate &def)
-{
-    const QString text = run.option(name);
-    if (text.isEmpty())
-        return def.toString(Qt::ISODate);
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid() || date.toString(Qt::ISODate) != text)
-        throw UsageError{QStringLiteral("%1: not a date yyyy-MM-dd: %2").arg(name, text)};
-    return text;
-}
-
 // The rows of a view as the query tab shows them: the window opens on the
 // first day of this month to today.
 SheetData viewSheet(CliRun &run, const DocumentViews::NamedView &v)
 {
-    const QDate today = QDate::currentDate();
     ViewFilter f;
-    f.from = dateOption(run, QStringLiteral("--from"), QDate(today.year(), today.month(), 1));
-    f.to = dateOption(run, QStringLiteral("--to"), today);
+    const DateRange range = run.windowRangeOptions();
+    f.from = range.from;
+    f.to = range.to;
     f.partner = run.option(QStringLiteral("--partner"));
     // The window's keyword field: a number, or goods where the view says so;
     // the returns' one field for the partner or the number.
@@ -56,6 +46,9 @@ struct Registrations
     std::vector<std::unique_ptr<CliRegistration>> all;
     Registrations()
     {
+        // The commands are named after the kinds' views and are made before
+        // main() runs, so the kinds are put into their table here first.
+        registerAllKinds();
         for (const DocumentViews::NamedView &v : DocumentViews::namedViews()) {
             all.push_back(std::make_unique<CliRegistration>(CliCommand{
                 QStringLiteral("report ") + v.name, kOptions, true,

@@ -24,14 +24,6 @@ const DocumentKind &kindArgument(CliRun &run)
     return *k;
 }
 
-QString dateArgument(CliRun &run, const QString &option)
-{
-    const QString d = run.option(option);
-    if (!d.isEmpty() && !QDate::fromString(d, QStringLiteral("yyyy-MM-dd")).isValid())
-        throw UsageError{option + QStringLiteral(" is not a date yyyy-MM-dd: ") + d};
-    return d;
-}
-
 int modeArgument(CliRun &run, const DocumentKind &k, int def)
 {
     const QString m = run.option(QStringLiteral("--mode"));
@@ -79,8 +71,8 @@ bool confirmAll(CliRun &run, const QStringList &questions)
 int docNew(CliRun &run)
 {
     const DocumentKind &k = kindArgument(run);
-    const QString partner = run.option(QStringLiteral("--partner"));
-    const QString date = dateArgument(run, QStringLiteral("--date"));
+    const std::optional<QString> partnerGiven = run.optionalOption(QStringLiteral("--partner"));
+    const QString date = run.dateOption(QStringLiteral("--date"));
     const QString paidText = run.option(QStringLiteral("--paid"));
     const int mode = modeArgument(run, k, 0);
     const std::optional<QString> note = run.optionalOption(QStringLiteral("--note"));
@@ -89,9 +81,9 @@ int docNew(CliRun &run)
     run.finish();
     if (lineTexts.isEmpty() && kitText.isEmpty())
         throw UsageError{QStringLiteral("give at least one --line GOODS:QTY or --kit GOODS:SETS")};
-    if (!kitText.isEmpty() && k.code != QLatin1String("XS") && k.code != QLatin1String("LY"))
+    if (!kitText.isEmpty() && !k.issuesKits())
         throw UsageError{QStringLiteral("--kit is only for xs and ly")};
-    if (!partner.isEmpty() && k.partner == DocPartner::None)
+    if (partnerGiven && !partnerGiven->isEmpty() && k.partner == DocPartner::None)
         throw UsageError{QStringLiteral("a stock count has no partner")};
     if (!paidText.isEmpty() && (k.paidColumn.isEmpty() || k.paidFollowsAmount))
         throw UsageError{QStringLiteral("--paid is only for cj, ct, xs and xt")};
@@ -110,6 +102,9 @@ int docNew(CliRun &run)
     }
 
     Context &ctx = *run.ctx;
+    // Left out, the partner is the one the entry window presets; given
+    // empty, it is the cleared field, which the save refuses.
+    const QString partner = partnerGiven ? *partnerGiven : DocumentHeaders(ctx, k).defaultPartner();
     GoodsPicker picker(ctx, k);
     QList<LineInput> lines;
     for (const QString &t : lineTexts)
@@ -263,8 +258,8 @@ int docList(CliRun &run)
     const bool pending = run.flag(QStringLiteral("--pending"));
     const bool posted = run.flag(QStringLiteral("--posted"));
     DocumentQueries::ListFilter filter;
-    filter.from = dateArgument(run, QStringLiteral("--from"));
-    filter.to = dateArgument(run, QStringLiteral("--to"));
+    filter.from = run.dateOption(QStringLiteral("--from"));
+    filter.to = run.dateOption(QStringLiteral("--to"));
     run.finish();
     if (pending && posted)
         throw UsageError{QStringLiteral("--pending or --posted, not both")};

@@ -55,8 +55,8 @@ int entryList(CliRun &run)
         only = kindArgument(run.args.takeFirst());
     AccountEntries::ListFilter filter;
     filter.partnerCode = run.option(QStringLiteral("--partner"));
-    filter.from = run.option(QStringLiteral("--from"));
-    filter.to = run.option(QStringLiteral("--to"));
+    filter.from = run.dateOption(QStringLiteral("--from"));
+    filter.to = run.dateOption(QStringLiteral("--to"));
     // Only what `entry add` wrote and `entry delete` can take back.
     filter.handEntriesOnly = true;
     run.finish();

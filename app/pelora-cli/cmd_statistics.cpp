@@ -12,26 +12,14 @@
 
 namespace {
 
-QString dateOption(CliRun &run, const QString &name, const QDate &def)
-{
-    const QString text = run.option(name);
-    if (text.isEmpty())
-        return def.toString(Qt::ISODate);
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid() || date.toString(Qt::ISODate) != text)
-        throw UsageError{QStringLiteral("%1: not a date yyyy-MM-dd: %2").arg(name, text)};
-    return text;
-}
-
 // The grid's columns in the window's order; numbers stay numbers.
 SheetData statisticsSheet(CliRun &run, StatisticsView view)
 {
     const StatisticsViewInfo &info = statisticsView(view);
     StatisticsFilter filter;
-    // The range the windows open with: the first day of this month to today.
-    const QDate today = QDate::currentDate();
-    filter.from = dateOption(run, QStringLiteral("--from"), QDate(today.year(), today.month(), 1));
-    filter.to = dateOption(run, QStringLiteral("--to"), today);
+    const DateRange range = run.windowRangeOptions();
+    filter.from = range.from;
+    filter.to = range.to;
     filter.partner = run.option(QStringLiteral("--partner"));
     filter.key = run.option(QStringLiteral("--key"));
     run.finish();

@@ -16,26 +16,6 @@ QVariant num(Decimal d)
     return d.toVariant();
 }
 
-// A typed date or, when absent, the window's default.
-QString dateOption(CliRun &run, const QString &name, const QDate &def)
-{
-    const QString text = run.option(name);
-    if (text.isEmpty())
-        return def.toString(Qt::ISODate);
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid() || date.toString(Qt::ISODate) != text)
-        throw UsageError{QStringLiteral("%1: not a date yyyy-MM-dd: %2").arg(name, text)};
-    return text;
-}
-
-// The range the windows open with: the first day of this month to today.
-void rangeOptions(CliRun &run, QString &from, QString &to)
-{
-    const QDate today = QDate::currentDate();
-    from = dateOption(run, QStringLiteral("--from"), QDate(today.year(), today.month(), 1));
-    to = dateOption(run, QStringLiteral("--to"), today);
-}
-
 SheetData stockSheet(CliRun &run)
 {
     const QString classCode = run.option(QStringLiteral("--class"));
@@ -69,10 +49,9 @@ SheetData movementsSheet(CliRun &run)
     const QString goods = run.option(QStringLiteral("--goods"));
     if (goods.isEmpty())
         throw UsageError{QStringLiteral("--goods GOODS is required")};
-    QString from, to;
-    rangeOptions(run, from, to);
+    const DateRange range = run.windowRangeOptions();
     run.finish();
-    const QList<StockMovementRow> rows = stockMovements(*run.ctx, goods, from, to);
+    const QList<StockMovementRow> rows = stockMovements(*run.ctx, goods, range.from, range.to);
     SheetData sheet;
     sheet.name = QStringLiteral("商品库存明细表");
     sheet.headings = {QStringLiteral("单据号"), QStringLiteral("开单日期"), QStringLiteral("商品编号"),
@@ -102,7 +81,9 @@ SheetData alarmSheet(CliRun &run)
 InventoryFilter inventoryFilter(CliRun &run)
 {
     InventoryFilter f;
-    rangeOptions(run, f.from, f.to);
+    const DateRange range = run.windowRangeOptions();
+    f.from = range.from;
+    f.to = range.to;
     f.classCode = run.option(QStringLiteral("--class"));
     f.key = run.option(QStringLiteral("--key"));
     run.finish();

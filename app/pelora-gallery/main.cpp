@@ -6,6 +6,7 @@
 
 #include "Gallery.h"
 
+#include "RegisterAllKinds.h"
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -30,6 +31,7 @@
 #include "ui/users/TF_Role.h"
 #include "ui/users/TF_Role_Edit.h"
 #include "ui/users/TF_Xtsd.h"
+#include "users/Login.h"
 #include "users/Operators.h"
 #include "users/Passwords.h"
 #include "users/Roles.h"
@@ -249,6 +251,7 @@ int main(int argc, char *argv[])
     // A box that a window raises while it is photographed is answered at
     // once, so nothing ever waits for a person.
     Prompter::install(std::make_unique<ScriptedPrompter>());
+    registerAllKinds();
     registerAllWindowAreas();
     Passwords::useMinimalCostForTests(); // demo operators only
 
@@ -264,7 +267,7 @@ int main(int argc, char *argv[])
         ctx.session.roleCode = QString::fromLatin1(kAdministratorRole);
         ctx.session.dbFileName = u"jxc.db"_s;
         ctx.session.accountSetNumber = u"100001"_s;
-        ctx.session.accountSetName = db.queryValueZT(u"select zt_name from jxc_xtzt where zt_sn = '100001'"_s);
+        ctx.session.accountSetName = findAccountSet(db, u"100001"_s).name;
         ctx.session.loginDone = true;
         fillDemoData(ctx);
         for (const GalleryArea &area : galleryAreas()) {

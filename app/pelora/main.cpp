@@ -1,3 +1,4 @@
+#include "RegisterAllKinds.h"
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     useCjkFont(app);
     installQtChinese(app);
+    registerAllKinds();
     // While a statement waits for another program's lock (up to 30 s), the
     // clerk sees a busy cursor until control is back in the event loop.
     Database::setBusyHook([] {

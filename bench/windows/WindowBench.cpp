@@ -13,6 +13,7 @@
 
 #include "../LedgerGenerator.h"
 
+#include "RegisterAllKinds.h"
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Schema.h"
@@ -276,6 +277,7 @@ void benchSet(Context &ctx, const QString &prefix, const QStringList &only, int 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    registerAllKinds();
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help"))) {
         out << "pelora-window-bench [--goods N,N...] [--repeats N] [--cache DIR] [--only summary,detail,goods,stock]"

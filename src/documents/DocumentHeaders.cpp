@@ -53,7 +53,9 @@ void DocumentHeaders::save(const SaveInput &input)
     if (readHeader(input.number).exists)
         throw Refusal(QStringLiteral("单据") + input.number + QStringLiteral("已存在，不能保存！"));
 
-    const QString partner = input.partnerCode.isEmpty() ? defaultPartner() : input.partnerCode;
+    // A kind with a partner is never saved without one: the window refuses
+    // its empty field, and so does every other caller.
+    const QString &partner = input.partnerCode;
     requireUsablePartner(partner);
     const QString date = input.date.isEmpty() ? today() : input.date;
     if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())

@@ -23,6 +23,13 @@ struct DocumentKind;
 
 enum class DocPartner { None, Supplier, Customer, Department };
 
+// The book a kind belongs to; with DocumentKind::isReturn it says what the
+// kind is (a purchase return, a department's return …) without naming it.
+enum class DocFamily { Purchase, Sale, Production, Department, Count };
+
+// The workbook layout a kind's lines are imported from (None: no import).
+enum class ImportLayout { None, Purchase, Sale, Count };
+
 // How the line dialog chooses the unit price it shows first.
 enum class PriceRule {
     PurchasePrice,  // cs_cgdj: g_pjjj, "1" g_scjj, "2" g_jj
@@ -100,11 +107,37 @@ struct DocumentHooks
     std::function<void(Context &, const DocumentKind &, const DocHeader &)> beforeUnpost;
 };
 
+// The printed document list's footer texts (the kinds with a list print).
+struct ListPrintTexts
+{
+    QString payableTotal;  // "应付合计金额："
+    QString paidTotal;
+    QString owedTotal;     // empty: not printed
+    QString rangeLabel;    // "统计日期："
+    QString printedLabel;  // "打印时间："
+};
+
 struct DocumentKind
 {
     QString code;          // number prefix: "CJ"
     QString cliName;       // "cj"
     QString caption;       // the window's caption: "采购入库"
+    DocFamily family = DocFamily::Purchase;
+    bool isReturn = false; // takes back what the family's other kind moved
+
+    // The printed form (its template's name, "cgjh") and what it leaves out.
+    QString printForm;
+    bool printSkipsLinesWithoutGoods = false; // lines without a goods code
+    bool printNewestLineFirst = false;
+    // The printed document list; none when payableTotal is empty.
+    ListPrintTexts listPrint;
+
+    ImportLayout importLayout = ImportLayout::None;
+    // A kit is issued as its components' lines, noted with this text after
+    // the kit's name and quantity; empty when the kind issues no kits.
+    QString kitIssueNote;
+    // The window keeps lines held aside (jxc_lsxssptemp) until it closes.
+    bool holdsLines = false;
 
     // Permissions: the window opens with either position of the column; the
     // pending tab, posting and unposting need the second.
@@ -205,12 +238,22 @@ struct DocumentKind
                      const QString &postDialog = QString());
 
     bool hasAccount() const { return !accountType.isEmpty(); }
+    bool importable() const { return importLayout != ImportLayout::None; }
+    bool issuesKits() const { return !kitIssueNote.isEmpty(); }
+    bool hasListPrint() const { return !listPrint.payableTotal.isEmpty(); }
     QString partnerTable() const;
     QString partnerCodeColumn() const;
     QString partnerNameColumn() const;
 };
 
-// Every kind, in menu order: CJ, CT, XS, XT, SC, ST, LY, LT, PD.
+// The table of kinds. The subsystems that own the kinds hand them in once at
+// start (registerAllKinds(), src/RegisterAllKinds.h); a kind keeps the place
+// of its registration. Registering a second kind with a prefix already taken
+// throws std::logic_error.
+void registerDocumentKind(DocumentKind kind);
+// Every registered kind, in menu order: CJ, CT, XS, XT, SC, ST, LY, LT, PD.
+// Throws std::logic_error when none is registered yet (a program that forgot
+// registerAllKinds() fails at once instead of finding no kind).
 const QList<const DocumentKind *> &documentKinds();
 // The kind by its prefix ("CJ") or CLI name ("cj"); nullptr when unknown.
 const DocumentKind *findDocumentKind(const QString &codeOrName);

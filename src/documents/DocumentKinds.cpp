@@ -2,35 +2,37 @@
 
 #include "core/Errors.h"
 
-#include "production/ProductionKinds.h"
-#include "purchasing/PurchaseKinds.h"
-#include "requisitions/RequisitionKinds.h"
-#include "sales/SalesKinds.h"
-#include "stock/StockCountKind.h"
+#include <deque>
+#include <stdexcept>
 
 namespace {
 
+// A deque keeps every registered kind where it is, so the pointers handed
+// out stay valid while later kinds are added.
 struct KindTable
 {
-    QList<DocumentKind> kinds;
+    std::deque<DocumentKind> kinds;
     QList<const DocumentKind *> pointers;
-    KindTable()
-    {
-        kinds = {purchaseReceiptKind(), purchaseReturnKind(), saleKind(),
-                 salesReturnKind(),     productionReceiptKind(), reworkReturnKind(),
-                 requisitionKind(),     departmentReturnKind(),  stockCountKind()};
-        for (const DocumentKind &k : kinds)
-            pointers.append(&k);
-    }
 };
 
-const KindTable &table()
+KindTable &table()
 {
-    static const KindTable t;
+    static KindTable t;
     return t;
 }
 
 } // namespace
+
+void registerDocumentKind(DocumentKind kind)
+{
+    KindTable &t = table();
+    for (const DocumentKind *k : std::as_const(t.pointers))
+        if (k->code.compare(kind.code, Qt::CaseInsensitive) == 0
+            || k->cliName.compare(kind.cliName, Qt::CaseInsensitive) == 0)
+            throw std::logic_error("document kind registered twice: " + kind.code.toStdString());
+    t.kinds.push_back(std::move(kind));
+    t.pointers.append(&t.kinds.back());
+}
 
 LineCheck refuseZeroQuantity(const QString &text)
 {
@@ -135,13 +137,17 @@ QString DocumentKind::partnerNameColumn() const
 
 const QList<const DocumentKind *> &documentKinds()
 {
-    return table().pointers;
+    const KindTable &t = table();
+    if (t.pointers.isEmpty())
+        throw std::logic_error("no document kind registered: registerAllKinds() was not called");
+    return t.pointers;
 }
 
 const DocumentKind *findDocumentKind(const QString &codeOrName)
 {
     for (const DocumentKind *k : documentKinds())
-        if (k->code.compare(codeOrName, Qt::CaseInsensitive) == 0)
+        if (k->code.compare(codeOrName, Qt::CaseInsensitive) == 0
+            || k->cliName.compare(codeOrName, Qt::CaseInsensitive) == 0)
             return k;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Context.h"
 #include "core/Database.h"
+#include "core/DateRange.h"
 #include "core/Errors.h"
 #include "core/SqlDialect.h"
 #include "documents/DocumentKind.h"
@@ -32,7 +33,8 @@ enum class ViewFamily {
 
 struct KindViewTexts
 {
-    const char *code;
+    DocFamily book;
+    bool isReturn;
     const char *cliBase;
     const char16_t *docsTitle;
     const char16_t *linesTitle;
@@ -47,31 +49,31 @@ struct KindViewTexts
 };
 
 constexpr KindViewTexts kTexts[] = {
-    {"CJ", "purchase", u"供货商采购业务单据表", u"商品采购进货明细表", u"商品采购进货汇总表", u"采购审核单据清单",
+    {DocFamily::Purchase, false, "purchase", u"供货商采购业务单据表", u"商品采购进货明细表", u"商品采购进货汇总表", u"采购审核单据清单",
      u"供货商", ViewFamily::Plain, u"类型", u"采购入库"},
-    {"CT", "purchase-return", u"采购退货单据表", u"商品采购退货明细表", u"商品采购退货汇总表",
+    {DocFamily::Purchase, true, "purchase-return", u"采购退货单据表", u"商品采购退货明细表", u"商品采购退货汇总表",
      u"采购退货审核单据清单", u"供货商", ViewFamily::Plain, u"内容摘要", u"采购退货"},
     // The sales list's title starts with the customer text ("所有客户" without one).
-    {"XS", "sales", u"销售单据", u"商品销售明细表", u"商品销售总表", u"销售审核单据清单", u"客户",
+    {DocFamily::Sale, false, "sales", u"销售单据", u"商品销售明细表", u"商品销售总表", u"销售审核单据清单", u"客户",
      ViewFamily::Sale, u"类型", u"商品销售付款"},
-    {"XT", "sales-return", u"销售退货单据表", u"商品销售退货明细表", u"商品销售退货汇总表", u"顾客退货审核单据清单",
+    {DocFamily::Sale, true, "sales-return", u"销售退货单据表", u"商品销售退货明细表", u"商品销售退货汇总表", u"顾客退货审核单据清单",
      u"客户", ViewFamily::SaleReturn, u"内容摘要", u"顾客退货"},
-    {"SC", "production", u"生产入库单据表", u"生产入库商品明细表", u"生产入库商品汇总表",
+    {DocFamily::Production, false, "production", u"生产入库单据表", u"生产入库商品明细表", u"生产入库商品汇总表",
      u"生产入库待审核单据清单", u"生产部门", ViewFamily::Production},
-    {"ST", "production-return", u"次品返工单据表", u"返工商品明细表", u"返工商品汇总表",
+    {DocFamily::Production, true, "production-return", u"次品返工单据表", u"返工商品明细表", u"返工商品汇总表",
      u"次品返工待审核单据清单", u"返工部门", ViewFamily::Production},
     // Both department windows print their pending list under the requisitions' title.
-    {"LY", "requisition", u"部门领用单据表", u"部门领用商品明细表", u"部门领用商品汇总表", u"部门领用待审核单据清单",
+    {DocFamily::Department, false, "requisition", u"部门领用单据表", u"部门领用商品明细表", u"部门领用商品汇总表", u"部门领用待审核单据清单",
      u"领用部门", ViewFamily::Department},
-    {"LT", "requisition-return", u"部门退回单据表", u"部门退回商品明细表", u"部门退回商品汇总表",
+    {DocFamily::Department, true, "requisition-return", u"部门退回单据表", u"部门退回商品明细表", u"部门退回商品汇总表",
      u"部门领用待审核单据清单", u"退回部门", ViewFamily::Department},
-    {"PD", "count", u"库存盘点单据表", u"库存盘点明细表", nullptr, u"待审核库存盘点单", u"", ViewFamily::Count},
+    {DocFamily::Count, false, "count", u"库存盘点单据表", u"库存盘点明细表", nullptr, u"待审核库存盘点单", u"", ViewFamily::Count},
 };
 
 const KindViewTexts *textsOf(const DocumentKind &kind)
 {
     for (const KindViewTexts &t : kTexts)
-        if (kind.code == QLatin1String(t.code))
+        if (t.book == kind.family && t.isReturn == kind.isReturn)
             return &t;
     return nullptr;
 }
@@ -214,7 +216,7 @@ void addRange(const QString &column, const ViewFilter &f, QStringList &where, Sq
     }
     if (!f.to.isEmpty()) {
         where << column + u" <= ?"_s;
-        params << f.to + u" 23:59:59"_s;
+        params << DateRange::endOfDay(f.to);
     }
 }
 
@@ -249,7 +251,7 @@ QString kindTitle(const DocumentKind &k, DocumentView v)
 
 QString amountCaption(const DocumentKind &k)
 {
-    if (k.partner == DocPartner::Department && k.code.startsWith(u'S'))
+    if (k.family == DocFamily::Production)
         return u"生产成本"_s;
     if (k.hasAccount())
         return u"应付金额"_s;
@@ -1181,7 +1183,7 @@ ViewTable goodsDetail(Context &ctx, const DocumentKind &kind, const QString &goo
     t.columns = ledgerColumns(kind);
     QStringList flags{kind.ledgerFlag};
     // The receipts' summary shows the goods' purchase returns beside them.
-    if (kind.code == u"CJ"_s)
+    if (kind.family == DocFamily::Purchase && !kind.isReturn)
         flags << u"ct"_s;
     QStringList where{u"gl.g_sn = ?"_s, u"gl.gl_flag in (%1)"_s.arg(QStringList(flags.size(), u"?"_s).join(u',')),
                       u"gl.gl_djh <> ''"_s};
@@ -1390,7 +1392,7 @@ QString keywordCaption(const DocumentKind &kind, DocumentView which)
 
 bool keyIsPartnerOrNumber(const DocumentKind &kind)
 {
-    return familyOf(kind) == ViewFamily::SaleReturn || kind.code == u"CT"_s;
+    return familyOf(kind) == ViewFamily::SaleReturn || (kind.family == DocFamily::Purchase && kind.isReturn);
 }
 
 ViewTable summaryDetail(Context &ctx, const DocumentKind &kind, const ViewTable &summary, int row,

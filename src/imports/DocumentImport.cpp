@@ -54,17 +54,6 @@ QHash<QString, StoredGoods> goodsByCode(Database &db)
     return out;
 }
 
-enum class Layout { Purchase, Sale, Count };
-
-Layout layoutOf(const DocumentKind &k)
-{
-    if (k.code == QLatin1String("XS"))
-        return Layout::Sale;
-    if (k.code == QLatin1String("PD"))
-        return Layout::Count;
-    return Layout::Purchase;
-}
-
 const QString kCode = QStringLiteral("商品编号");
 const QString kName = QStringLiteral("商品名称");
 const QString kPrice = QStringLiteral("单价");
@@ -83,7 +72,7 @@ void fail(DocumentImportRow &r, RowStatus status, const QString &message, const 
 
 bool DocumentImport::offersImport(const DocumentKind &kind)
 {
-    return kind.code == QLatin1String("CJ") || kind.code == QLatin1String("XS") || kind.code == QLatin1String("PD");
+    return kind.importable();
 }
 
 DocumentImport::DocumentImport(Context &ctx, const DocumentKind &kind) : m_ctx(ctx), m_kind(kind)
@@ -95,12 +84,13 @@ DocumentImport::DocumentImport(Context &ctx, const DocumentKind &kind) : m_ctx(c
 
 QList<DocumentImport::Column> DocumentImport::columns() const
 {
-    switch (layoutOf(m_kind)) {
-    case Layout::Sale:
+    switch (m_kind.importLayout) {
+    case ImportLayout::Sale:
         return {{0, kCode}, {1, kName}, {5, kPrice}, {6, kRate}, {7, kQuantity}};
-    case Layout::Count:
+    case ImportLayout::Count:
         return {{0, kCounted}, {1, kCode}};
-    case Layout::Purchase:
+    case ImportLayout::Purchase:
+    case ImportLayout::None: // refused by the constructor
         break;
     }
     return {{0, kCode}, {1, kName}, {5, kPrice}, {6, kQuantity}};
@@ -108,7 +98,7 @@ QList<DocumentImport::Column> DocumentImport::columns() const
 
 DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
 {
-    const Layout layout = layoutOf(m_kind);
+    const ImportLayout layout = m_kind.importLayout;
     const QList<Column> cols = columns();
     DocumentImportRows out;
     if (sheet.rowCount() == 0)
@@ -132,7 +122,7 @@ DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
         // A cell that is no number refuses its row alone; it decides over
         // the other checks, which would only say the cell is empty.
         QString priceProblem, quantityProblem;
-        if (layout == Layout::Count) {
+        if (layout == ImportLayout::Count) {
             r.code = sheet.text(i, 1);
             r.quantity = numberCell(sheet, i, 0, &quantityProblem);
             const auto g = goods.constFind(r.code);
@@ -162,10 +152,10 @@ DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
             r.code = sheet.text(i, 0);
             r.sheetName = sheet.text(i, 1);
             const int priceColumn = 5;
-            const int quantityColumn = layout == Layout::Sale ? 7 : 6;
+            const int quantityColumn = layout == ImportLayout::Sale ? 7 : 6;
             r.price = numberCell(sheet, i, priceColumn, &priceProblem);
             r.quantity = numberCell(sheet, i, quantityColumn, &quantityProblem);
-            if (layout == Layout::Sale) {
+            if (layout == ImportLayout::Sale) {
                 // A discount that is empty or not a number is no discount.
                 const std::optional<Decimal> rate = Decimal::parse(sheet.text(i, 6));
                 r.rate = rate && rate->abs() <= Decimal::fromUnits(MaxImportWhole * Decimal::Scale) ? *rate : Decimal(1);
@@ -175,7 +165,7 @@ DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
             if (found)
                 r.goods = g->label;
             const bool nameDiffers = r.goods.name != r.sheetName;
-            if (layout == Layout::Purchase) {
+            if (layout == ImportLayout::Purchase) {
                 if (nameDiffers)
                     fail(r, RowStatus::Doubtful, QStringLiteral("商品名称和编号不一致"), kName);
                 if (!found || r.goods.name.isEmpty())
@@ -190,7 +180,7 @@ DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
                 fail(r, RowStatus::Refused, QStringLiteral("数量不能为空"), kQuantity);
             else if (*r.quantity <= Decimal())
                 fail(r, RowStatus::Refused, QStringLiteral("数量不能为零或负数"), kQuantity);
-            if (layout == Layout::Sale) {
+            if (layout == ImportLayout::Sale) {
                 if (!r.price)
                     fail(r, RowStatus::Refused, QStringLiteral("单价不能为空"), kPrice);
                 else if (*r.price <= Decimal())
@@ -207,7 +197,7 @@ DocumentImportRows DocumentImport::judge(const SheetTable &sheet) const
                 fail(r, RowStatus::Refused, priceProblem, kPrice);
         }
         if (!quantityProblem.isEmpty())
-            fail(r, RowStatus::Refused, quantityProblem, layout == Layout::Count ? kCounted : kQuantity);
+            fail(r, RowStatus::Refused, quantityProblem, layout == ImportLayout::Count ? kCounted : kQuantity);
         if (r.status != RowStatus::Good)
             ++out.failed;
         out.rows.append(r);
@@ -229,7 +219,7 @@ ImportSummary DocumentImport::writeLines(const DocumentImportRows &rows, const Q
     QSqlQuery insert = m_ctx.db.prepare(QStringLiteral(
         "insert into jxc_tempspxf (g_sn, ts_dj, ts_sl, ts_zje, ts_dzl, a_name, t_ph, ghs_sn, ts_note) "
         "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const bool count = layoutOf(m_kind) == Layout::Count;
+    const bool count = m_kind.importLayout == ImportLayout::Count;
     ImportSummary s;
     s.rows = rows.total();
     int done = 0;
@@ -271,9 +261,11 @@ ImportSummary DocumentImport::importAsNewDocument(const DocumentImportRows &rows
     ImportSummary s = writeLines(rows, number, progress);
     SaveInput in;
     in.number = number;
-    in.partnerCode = partner;
+    DocumentHeaders headers(m_ctx, m_kind);
+    // Without a partner the document takes the one the entry window presets.
+    in.partnerCode = partner.isEmpty() ? headers.defaultPartner() : partner;
     in.date = date;
-    DocumentHeaders(m_ctx, m_kind).save(in);
+    headers.save(in);
     tx.commit();
     return s;
 }

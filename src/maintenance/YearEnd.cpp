@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/Numbering.h"
+#include "documents/DocumentKind.h"
 #include "users/Rights.h"
 
 #include <QHash>
@@ -62,12 +63,24 @@ YearEndRecord computeRecord(Database &db, const QString &y, const QDate &today)
     r.closingDate = today.toString(u"yyyy-MM-dd"_s);
     r.year = y;
     const SqlParams p{y};
-    auto docs = [&](const char *table, const char *date, const QString &prefix = QString()) {
-        QString sql = u"select count(*) from "_s + QLatin1String(table) + u" where "_s + inYear(QLatin1String(date));
-        if (!prefix.isEmpty())
-            return countOf(db, sql + u" and substr(gl_djh, 1, 2) = ?"_s, {y, prefix});
+    // A kind's documents; two kinds that share a header table are told
+    // apart by the number's prefix.
+    auto docs = [&](const DocumentKind &k) {
+        const QString sql = u"select count(*) from "_s + k.headerTable + u" where "_s + inYear(k.dateColumn);
+        for (const DocumentKind *other : documentKinds())
+            if (other != &k && other->headerTable == k.headerTable)
+                return countOf(db, sql + u" and substr(gl_djh, 1, 2) = ?"_s, {y, k.code});
         return countOf(db, sql, p);
     };
+    for (const DocumentKind *k : documentKinds()) {
+        switch (k->family) {
+        case DocFamily::Purchase: (k->isReturn ? r.purchaseReturnDocs : r.purchaseDocs) = docs(*k); break;
+        case DocFamily::Sale: (k->isReturn ? r.salesReturnDocs : r.salesDocs) = docs(*k); break;
+        case DocFamily::Production: (k->isReturn ? r.reworkDocs : r.productionDocs) = docs(*k); break;
+        case DocFamily::Department: (k->isReturn ? r.deptReturnDocs : r.requisitionDocs) = docs(*k); break;
+        case DocFamily::Count: break; // the record keeps no count of stock counts
+        }
+    }
     auto amount = [&](const char *column, const char *table, const char *date) {
         return sumOf(db, u"select "_s + QLatin1String(column) + u" from "_s + QLatin1String(table) + u" where "_s
                              + inYear(QLatin1String(date)),
@@ -78,21 +91,13 @@ YearEndRecord computeRecord(Database &db, const QString &y, const QDate &today)
                              + inYear(u"gl_kdrq"_s),
                      {QLatin1String(flag1), QLatin1String(flag2), y});
     };
-    r.purchaseDocs = docs("jxc_jhd", "j_jhrq");
-    r.purchaseReturnDocs = docs("jxc_thd", "th_thrq");
     r.purchaseQuantity = ledger("gl_sl", "cj", "ct");
     // Return amounts are stored negative: receipts less returns.
     r.purchaseAmount = amount("j_yfje", "jxc_jhd", "j_jhrq") + amount("th_yfje", "jxc_thd", "th_thrq");
-    r.salesDocs = docs("jxc_lsxsd", "ls_xsrq");
-    r.salesReturnDocs = docs("jxc_xsthd", "th_xsrq");
     r.salesQuantity = ledger("gl_sl", "xs", "xt");
     r.salesAmount = amount("ls_yfje", "jxc_lsxsd", "ls_xsrq") + amount("th_yfje", "jxc_xsthd", "th_xsrq");
-    r.productionDocs = docs("jxc_scrkd", "sc_rq", u"SC"_s);
-    r.reworkDocs = docs("jxc_scrkd", "sc_rq", u"ST"_s);
     r.productionQuantity = ledger("gl_sl", "sc", "st");
     r.productionAmount = ledger("gl_zje", "sc", "st");
-    r.requisitionDocs = docs("jxc_bmlyd", "ly_rq", u"LY"_s);
-    r.deptReturnDocs = docs("jxc_bmlyd", "ly_rq", u"LT"_s);
     r.requisitionQuantity = ledger("gl_sl", "ly", "lt");
     r.requisitionAmount = ledger("gl_zje", "ly", "lt");
     return r;

@@ -9,6 +9,8 @@ namespace {
 DocumentKind productionKind(int flag)
 {
     DocumentKind k;
+    k.family = DocFamily::Production;
+    k.isReturn = flag < 0;
     k.setHeader(QStringLiteral("jxc_scrkd"), QStringLiteral("sc_"), QStringLiteral("rq"));
     k.payableColumn = QStringLiteral("sc_yfje");
     k.paidColumn = QStringLiteral("sc_sfje");
@@ -46,6 +48,7 @@ DocumentKind productionReceiptKind()
     DocumentKind k = productionKind(1);
     k.setIdentity(QStringLiteral("SC"), QStringLiteral("生产入库"), QStringLiteral("cggl"), 5, 6,
                   QStringLiteral("生产入库！"));
+    k.printForm = QStringLiteral("scrkd");
     k.ledgerFlag = QStringLiteral("sc");
     k.setLogTexts(QStringLiteral("增加未审核生产入库单%1，共%2种商品"), QStringLiteral("生产入库单%1通过审核，共%2种商品"),
                   QStringLiteral("取消审核生产入库单：%1"));
@@ -57,6 +60,7 @@ DocumentKind reworkReturnKind()
     DocumentKind k = productionKind(-1);
     k.setIdentity(QStringLiteral("ST"), QStringLiteral("次品返工"), QStringLiteral("cggl"), 7, 8,
                   QStringLiteral("次品返工！"));
+    k.printForm = QStringLiteral("sctkd");
     k.ledgerFlag = QStringLiteral("st");
     // Rework returns log their posting with the receipt's text.
     k.setLogTexts(QStringLiteral("增加次品返工商品%1，共%2种商品"), QStringLiteral("生产入库单%1通过审核，共%2种商品"),

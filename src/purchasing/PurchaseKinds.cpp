@@ -26,6 +26,12 @@ DocumentKind purchaseReceiptKind()
     DocumentKind k;
     k.setIdentity(QStringLiteral("CJ"), QStringLiteral("采购入库"), QStringLiteral("cggl"), 1, 2,
                   QStringLiteral("采购入库！"));
+    k.family = DocFamily::Purchase;
+    k.printForm = QStringLiteral("cgjh");
+    k.printSkipsLinesWithoutGoods = true;
+    k.listPrint = {QStringLiteral("应付合计金额："), QStringLiteral("实付合计金额："), QStringLiteral("欠款合计金额："),
+                   QStringLiteral("统计日期："), QStringLiteral("打印时间：")};
+    k.importLayout = ImportLayout::Purchase;
     k.setHeader(QStringLiteral("jxc_jhd"), QStringLiteral("j_"), QStringLiteral("jhrq"));
     k.payableColumn = QStringLiteral("j_yfje");
     k.paidColumn = QStringLiteral("j_sfje");
@@ -57,6 +63,11 @@ DocumentKind purchaseReturnKind()
     DocumentKind k;
     k.setIdentity(QStringLiteral("CT"), QStringLiteral("采购退货"), QStringLiteral("cggl"), 3, 4,
                   QStringLiteral("采购退货！"));
+    k.family = DocFamily::Purchase;
+    k.isReturn = true;
+    k.printForm = QStringLiteral("cgth");
+    k.listPrint = {QStringLiteral("应付金额合计："), QStringLiteral("实付金额合计："), QString(),
+                   QStringLiteral("统计日期："), QStringLiteral("打印时间：")};
     k.setHeader(QStringLiteral("jxc_thd"), QStringLiteral("th_"), QStringLiteral("thrq"));
     k.pickerGoods = PickerGoods::DeliveredBySupplier;
     k.setReturnAmounts();

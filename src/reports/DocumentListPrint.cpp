@@ -7,32 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the kinds' printed lists differ in beyond their rows.
-struct ListLayout
-{
-    const char *code;
-    const char16_t *payableTotal;
-    const char16_t *paidTotal;
-    const char16_t *owedTotal;  // nullptr: not printed
-    const char16_t *rangeLabel;
-    const char16_t *printedLabel;
-};
-
-constexpr ListLayout kLayouts[] = {
-    {"CJ", u"应付合计金额：", u"实付合计金额：", u"欠款合计金额：", u"统计日期：", u"打印时间："},
-    {"CT", u"应付金额合计：", u"实付金额合计：", nullptr, u"统计日期：", u"打印时间："},
-    {"XS", u"应付合计金额：", u"实付合计金额：", u"欠款合计金额：", u"统计日期：", u"打印时间："},
-    {"XT", u"应付金额合计：", u"实付金额合计：", nullptr, u"查询日期：", u"打印日期："},
-};
-
-const ListLayout *layoutOf(const DocumentKind &kind)
-{
-    for (const ListLayout &l : kLayouts)
-        if (kind.code == QLatin1String(l.code))
-            return &l;
-    return nullptr;
-}
-
 // A column of the list: the view's field and its width in mm.
 struct Field
 {
@@ -53,9 +27,9 @@ QString captionOf(const ViewTable &t, const QString &field)
 std::optional<PrintJob> documentListJob(const DocumentKind &kind, const ViewTable &shown, const QString &from,
                                         const QString &to, const QString &printedAt, int moneyDecimals)
 {
-    const ListLayout *layout = layoutOf(kind);
-    if (!layout)
+    if (!kind.hasListPrint())
         return std::nullopt;
+    const ListPrintTexts &layout = kind.listPrint;
     // The partner's, type's and amounts' captions are those of the grid
     // ("供货商名称" or "客户名称", "应付金额" or "应收金额" …).
     const QList<Field> fields{
@@ -71,8 +45,8 @@ std::optional<PrintJob> documentListJob(const DocumentKind &kind, const ViewTabl
 
     ListReport list;
     list.title = shown.title;
-    list.headerLines << QString::fromUtf16(layout->rangeLabel) + from + u"至"_s + to
-                     << QString::fromUtf16(layout->printedLabel) + printedAt;
+    list.headerLines << layout.rangeLabel + from + u"至"_s + to
+                     << layout.printedLabel + printedAt;
     for (const Field &f : fields) {
         ListColumn c;
         c.caption = f.caption;
@@ -90,13 +64,13 @@ std::optional<PrintJob> documentListJob(const DocumentKind &kind, const ViewTabl
         list.rows << row;
     }
     // The totals are the exact sums of the printed rows, as variables.
-    const auto total = [&](const char16_t *label, const QString &variable) {
-        list.footerLines << QString::fromUtf16(label) + u"["_s + variable + u":%1]"_s.arg(moneyDecimals);
+    const auto total = [&](const QString &label, const QString &variable) {
+        list.footerLines << label + u"["_s + variable + u":%1]"_s.arg(moneyDecimals);
     };
-    total(layout->payableTotal, u"yfhj"_s);
-    total(layout->paidTotal, u"sfhj"_s);
-    if (layout->owedTotal)
-        total(layout->owedTotal, u"qkhj"_s);
+    total(layout.payableTotal, u"yfhj"_s);
+    total(layout.paidTotal, u"sfhj"_s);
+    if (!layout.owedTotal.isEmpty())
+        total(layout.owedTotal, u"qkhj"_s);
 
     PrintJob job = buildListReport(list);
     job.variables.insert(u"bTitle"_s, shown.title);
@@ -104,7 +78,7 @@ std::optional<PrintJob> documentListJob(const DocumentKind &kind, const ViewTabl
     job.variables.insert(u"date2"_s, to);
     job.variables.insert(u"yfhj"_s, shown.sum(u"yfje"_s).toString());
     job.variables.insert(u"sfhj"_s, shown.sum(u"sfje"_s).toString());
-    if (layout->owedTotal)
+    if (!layout.owedTotal.isEmpty())
         job.variables.insert(u"qkhj"_s, shown.sum(u"wfje"_s).toString());
     return job;
 }

@@ -16,17 +16,6 @@
 
 namespace {
 
-struct FormOfKind
-{
-    const char *kind;
-    const char *form;
-};
-
-constexpr FormOfKind kForms[] = {
-    {"CJ", "cgjh"}, {"CT", "cgth"},  {"XS", "spxs"},  {"XT", "xsth"},  {"SC", "scrkd"},
-    {"ST", "sctkd"}, {"LY", "bmlyd"}, {"LT", "bmthd"}, {"PD", "kcpdd"},
-};
-
 // The stored header of the number, or a refusal when there is none: lines
 // under a reserved number are an unsaved entry, not a document to view.
 QSqlRecord storedHeader(Context &ctx, const DocumentKind &kind, const QString &number)
@@ -74,10 +63,8 @@ void addPartnerVariables(Context &ctx, const DocumentKind &kind, const QString &
 
 QString documentFormName(const DocumentKind &kind)
 {
-    for (const FormOfKind &f : kForms) {
-        if (kind.code == QLatin1String(f.kind))
-            return QString::fromLatin1(f.form);
-    }
+    if (!kind.printForm.isEmpty())
+        return kind.printForm;
     throw std::invalid_argument("no printed form for document kind " + kind.code.toStdString());
 }
 
@@ -87,14 +74,16 @@ ReportData documentPrintData(Context &ctx, const QString &number)
     QString extra;
     QString filter;
     QString order = QStringLiteral("l.id");
-    if (kind.code == QLatin1String("XS")) {
-        extra = QStringLiteral(", l.ls_dj * l.ls_dzl as sj");
-        filter = QStringLiteral(" and l.ls_dzl > 0");
-    } else if (kind.code == QLatin1String("CJ")) {
-        filter = QStringLiteral(" and l.g_sn <> ''");
-    } else if (kind.code == QLatin1String("PD")) {
-        order = QStringLiteral("l.id desc");
+    // A kind with an entered discount rate prints the price after the
+    // discount, and only lines whose rate is above 0.
+    if (kind.rateEntered) {
+        extra = QStringLiteral(", l.%1 * l.%2 as sj").arg(kind.priceColumn, kind.rateColumn);
+        filter = QStringLiteral(" and l.%1 > 0").arg(kind.rateColumn);
     }
+    if (kind.printSkipsLinesWithoutGoods)
+        filter += QStringLiteral(" and l.g_sn <> ''");
+    if (kind.printNewestLineFirst)
+        order = QStringLiteral("l.id desc");
     // A left join: a line whose goods row has gone still prints, so the
     // printed lines add up to the document's amount.
     QSqlQuery q = ctx.db.openSelect(

@@ -11,6 +11,8 @@ namespace {
 DocumentKind departmentKind(int flag)
 {
     DocumentKind k;
+    k.family = DocFamily::Department;
+    k.isReturn = flag < 0;
     k.setHeader(QStringLiteral("jxc_bmlyd"), QStringLiteral("ly_"), QStringLiteral("rq"));
     k.payableColumn = QStringLiteral("ly_zje");
     k.cleanNote = true;
@@ -57,6 +59,8 @@ DocumentKind requisitionKind()
     DocumentKind k = departmentKind(1);
     k.setIdentity(QStringLiteral("LY"), QStringLiteral("部门领用"), QStringLiteral("xsgl"), 5, 6,
                   QStringLiteral("部门领用！"));
+    k.printForm = QStringLiteral("bmlyd");
+    k.kitIssueNote = QStringLiteral("】  配料领用出库。");
     k.ledgerFlag = QStringLiteral("ly");
     k.setLogTexts(QStringLiteral("增加未审核部门领用单%1，共%2种商品"), QStringLiteral("部门领用单%1通过审核，共%2种商品"),
                   QStringLiteral("取消审核部门领用单：%1"));
@@ -76,6 +80,7 @@ DocumentKind departmentReturnKind()
     DocumentKind k = departmentKind(-1);
     k.setIdentity(QStringLiteral("LT"), QStringLiteral("部门退回"), QStringLiteral("xsgl"), 7, 8,
                   QStringLiteral("部门退回！"));
+    k.printForm = QStringLiteral("bmthd");
     k.ledgerFlag = QStringLiteral("lt");
     k.setLogTexts(QStringLiteral("增加未审核部门退回单%1，共%2种商品"), QStringLiteral("部门退回单%1通过审核，共%2种商品"),
                   QStringLiteral("取消审核部门退回单：%1"));

@@ -52,9 +52,7 @@ KitIssueResult issueKit(Context &ctx, const DocumentKind &kind, const QString &n
         return result;
     result.questions.clear();
 
-    const bool requisition = kind.code == QLatin1String("LY");
-    result.note = kit.name + QStringLiteral("：【数量：") + sets.toString()
-                  + (requisition ? QStringLiteral("】  配料领用出库。") : QStringLiteral("】 配料出库。"));
+    result.note = kit.name + QStringLiteral("：【数量：") + sets.toString() + kind.kitIssueNote;
     QList<LineValues> lines;
     for (const Component &c : components) {
         LineValues line;

@@ -42,6 +42,13 @@ DocumentKind saleKind()
     DocumentKind k;
     k.setIdentity(QStringLiteral("XS"), QStringLiteral("商品销售"), QStringLiteral("xsgl"), 1, 2,
                   QStringLiteral("商品销售！"));
+    k.family = DocFamily::Sale;
+    k.printForm = QStringLiteral("spxs");
+    k.listPrint = {QStringLiteral("应付合计金额："), QStringLiteral("实付合计金额："), QStringLiteral("欠款合计金额："),
+                   QStringLiteral("统计日期："), QStringLiteral("打印时间：")};
+    k.importLayout = ImportLayout::Sale;
+    k.kitIssueNote = QStringLiteral("】 配料出库。");
+    k.holdsLines = true;
     k.setHeader(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_"), QStringLiteral("xsrq"));
     // The discount goods is sold like any goods: it carries the document's discount.
     k.pickerGoods = PickerGoods::EnabledWithDiscount;
@@ -85,6 +92,11 @@ DocumentKind salesReturnKind()
     DocumentKind k;
     k.setIdentity(QStringLiteral("XT"), QStringLiteral("顾客退货"), QStringLiteral("xsgl"), 3, 4,
                   QStringLiteral("顾客退货！"));
+    k.family = DocFamily::Sale;
+    k.isReturn = true;
+    k.printForm = QStringLiteral("xsth");
+    k.listPrint = {QStringLiteral("应付金额合计："), QStringLiteral("实付金额合计："), QString(),
+                   QStringLiteral("查询日期："), QStringLiteral("打印日期：")};
     k.setHeader(QStringLiteral("jxc_xsthd"), QStringLiteral("th_"), QStringLiteral("xsrq"));
     k.pickerGoods = PickerGoods::SoldToCustomer;
     k.setReturnAmounts();

@@ -44,6 +44,10 @@ DocumentKind stockCountKind()
     DocumentKind k;
     k.setIdentity(QStringLiteral("PD"), QStringLiteral("库存盘点"), QStringLiteral("kcgl"), 1, 2,
                   QStringLiteral("库存盘点录入！"));
+    k.family = DocFamily::Count;
+    k.printForm = QStringLiteral("kcpdd");
+    k.printNewestLineFirst = true;
+    k.importLayout = ImportLayout::Count;
     k.setHeader(QStringLiteral("jxc_kcpd"), QStringLiteral("pd_"), QStringLiteral("rq"));
     k.hasWarehouseAndHandler = false;
     k.cleanNote = true;

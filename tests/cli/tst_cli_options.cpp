@@ -98,6 +98,49 @@ private slots:
         QVERIFY2(QFileInfo(kept).fileName().startsWith(u"恢复前"_s), qPrintable(kept));
         QVERIFY(QFile::exists(kept));
     }
+
+    // Every command's date options are read by one rule: "yyyy-MM-dd" to the
+    // letter, anything else a usage error that names the option and the text.
+    void dateOptions_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("good"); // empty: the good form is tested elsewhere
+        QTest::newRow("doc new --date, no such day")
+            << QStringList{u"doc"_s, u"new"_s, u"cj"_s, u"--line"_s, u"10000001:1"_s} << u"--date"_s
+            << u"2024-02-30"_s << QString();
+        QTest::newRow("doc list --from, no leading zeros")
+            << QStringList{u"doc"_s, u"list"_s, u"cj"_s} << u"--from"_s << u"2024-3-5"_s << u"2024-03-05"_s;
+        QTest::newRow("doc list --to, no dashes")
+            << QStringList{u"doc"_s, u"list"_s, u"xs"_s} << u"--to"_s << u"20240305"_s << u"2024-03-05"_s;
+        QTest::newRow("document view --to, a time after it")
+            << QStringList{u"report"_s, u"purchase-docs"_s} << u"--to"_s << u"2024-03-05 12:00"_s
+            << u"2024-03-05"_s;
+        QTest::newRow("statistics --from, no such month")
+            << QStringList{u"report"_s, u"inbound-stats"_s} << u"--from"_s << u"2024-13-01"_s << u"2024-01-01"_s;
+        QTest::newRow("inventory --to, a word")
+            << QStringList{u"report"_s, u"inventory-summary"_s} << u"--to"_s << u"today"_s << u"2024-12-31"_s;
+        QTest::newRow("entry list --from, no such day")
+            << QStringList{u"entry"_s, u"list"_s} << u"--from"_s << u"2023-02-29"_s << u"2024-02-29"_s;
+        QTest::newRow("payables --to, slashes")
+            << QStringList{u"report"_s, u"payables"_s} << u"--to"_s << u"2024/03/05"_s << u"2024-03-05"_s;
+    }
+    void dateOptions()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, option);
+        QFETCH(QString, bad);
+        QFETCH(QString, good);
+        TestHome home;
+        const CliResult refused = home.cli(command + QStringList{option, bad});
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(refused.err.section(u'\n', 0, 0), u"%1: not a date yyyy-MM-dd: %2"_s.arg(option, bad));
+        if (!good.isEmpty()) {
+            const CliResult taken = home.cli(command + QStringList{option, good});
+            QVERIFY2(taken.exitCode == 0, qPrintable(taken.err));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliOptions)

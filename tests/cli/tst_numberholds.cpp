@@ -92,6 +92,7 @@ private slots:
         QCOMPARE(picker.copyScratchToDocument(held), 1);
         SaveInput save;
         save.number = held;
+        save.partnerCode = DocumentHeaders(window, cj).defaultPartner(); // as the window presets it
         DocumentHeaders(window, cj).save(save);
         QCOMPARE(documentLines(window, held), (QStringList{QStringLiteral("G1:2.0"), QStringLiteral("G2:3.0")}));
     }

@@ -149,7 +149,8 @@ inline QString newDocument(Context &ctx, const DocumentKind &k, const QList<Line
     save.date = date;
     save.paid = dec(paid);
     save.mode = mode;
-    save.partnerCode = partner;
+    // Without a partner: the one the entry window presets.
+    save.partnerCode = partner.isEmpty() ? e.headers.defaultPartner() : partner;
     e.headers.save(save);
     return number;
 }

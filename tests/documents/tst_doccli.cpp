@@ -110,6 +110,12 @@ void TestDocCli::usageAndRefusals_data()
                                    << QStringLiteral("数量不能为0！");
     QTest::newRow("unknown supplier") << QStringList{"doc", "new", "cj", "--partner", "999999", "--line", "10000001:1"}
                                       << 1 << QStringLiteral("请选择供货商！");
+    // Left out, the partner is the one the window presets; given empty, it is
+    // the window's cleared field, which the save refuses with the window's text.
+    QTest::newRow("empty supplier") << QStringList{"doc", "new", "cj", "--partner", "", "--line", "10000001:1"} << 1
+                                    << QStringLiteral("请选择供货商！");
+    QTest::newRow("empty department") << QStringList{"doc", "new", "sc", "--partner=", "--line", "10000001:1"} << 1
+                                      << QStringLiteral("请选择生产部门！");
     QTest::newRow("paid on a requisition") << QStringList{"doc", "new", "ly", "--paid", "3", "--line", "10000001:1"}
                                            << 2 << QString();
     // The stored settings restrict returns to goods delivered by the supplier

@@ -359,8 +359,11 @@ void TestEntry::saveRefusals()
     e.entry.addLine(n, in(QStringLiteral("10000001"), 1, 1.0, std::nullopt), true);
     if (!noPartner.isEmpty())
         QCOMPARE(refusalOf(QStringLiteral("999999")), noPartner);
+    // An empty partner field is refused by the save itself, whoever calls it.
+    if (!noPartner.isEmpty())
+        QCOMPARE(refusalOf(QString()), noPartner);
     QCOMPARE(num(ctx, QStringLiteral("select count(*) from jxc_log")), 0.0);
-    QCOMPARE(refusalOf(QString()), QString()); // the default partner
+    QCOMPARE(refusalOf(e.headers.defaultPartner()), QString()); // the partner the window presets
     QVERIFY(lastLog(ctx).endsWith(n + QStringLiteral("，共1种商品")));
 }
 
@@ -489,6 +492,7 @@ void TestEntry::entryAmountsLeaveOutDiscountGoods()
     QCOMPARE(e.entry.entryAmounts(n).amount, Decimal(10));
     SaveInput in;
     in.number = n;
+    in.partnerCode = e.headers.defaultPartner();
     e.headers.save(in);
     QCOMPARE(num(ctx, QStringLiteral("select j_yfje from jxc_jhd")), 10.0);
     // Any correction counts every line.
@@ -529,6 +533,7 @@ void TestEntry::countEntryLinesByOperator()
     SaveInput in;
     in.number = n;
     in.date = QStringLiteral("2024-03-10");
+    in.partnerCode = e.headers.defaultPartner();
     if (ownLines == 0) {
         QVERIFY_THROWS_EXCEPTION(Refusal, e.headers.save(in));
         QCOMPARE(num(ctx, QStringLiteral("select count(*) from %1").arg(k.headerTable)), 0.0);
@@ -638,6 +643,7 @@ void TestEntry::notesRefuseControlCharacters()
     e.entry.addLine(n, in(QStringLiteral("10000001"), 1, 2.0), true);
     SaveInput save;
     save.number = n;
+    save.partnerCode = e.headers.defaultPartner();
     save.note = QStringLiteral("到货\x1b[31m红字");
     const QString refusal = QStringLiteral("备注不能包含控制字符（如换行、制表符），请重新输入！");
     QCOMPARE(refusalOf([&] { e.headers.save(save); }), refusal);

@@ -124,6 +124,7 @@ private slots:
             // The window saves its own document after all.
             SaveInput save;
             save.number = held;
+            save.partnerCode = DocumentHeaders(window, cj).defaultPartner(); // as the window presets it
             entry.addLine(held, in(QStringLiteral("G2"), 1, 5.0), true);
             DocumentHeaders(window, cj).save(save);
             QCOMPARE(documentGoods(window, cj, held), (QStringList{"G1:2.0", "G2:1.0"}));

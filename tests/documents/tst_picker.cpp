@@ -148,6 +148,7 @@ void TestPicker::noteLength()
     SaveInput in;
     in.number = number;
     in.date = QStringLiteral("2024-03-10");
+    in.partnerCode = e.headers.defaultPartner();
     in.note = QString(length, QChar(0x5907)); // 备
     QString refusal;
     try {

@@ -261,7 +261,7 @@ void TestViews::pendingListFilters()
         e.headers.save(s);
         return n;
     };
-    const QMap<QString, QString> byName{{"x", save(QString(), QStringLiteral("急件"), 50)},
+    const QMap<QString, QString> byName{{"x", save(e.headers.defaultPartner(), QStringLiteral("急件"), 50)},
                                         {"y", save(QStringLiteral("100002"), QString(), 60)}};
     QStringList expected;
     for (const QString &n : numbers)
@@ -515,6 +515,7 @@ void TestViews::saleProfitAndDiscount()
     SaveInput save;
     save.number = n;
     save.date = QStringLiteral("2024-03-05");
+    save.partnerCode = e.headers.defaultPartner();
     save.mode = 1;
     e.headers.save(save);
     const QString other = newDocument(ctx, xs, {{g1, 1, 40.0}}, QStringLiteral("2024-03-06"), std::nullopt, 1,

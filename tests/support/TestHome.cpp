@@ -1,5 +1,6 @@
 #include "TestHome.h"
 
+#include "RegisterAllKinds.h"
 #include "core/Home.h"
 #include "users/Passwords.h"
 
@@ -54,6 +55,7 @@ TestHome::TestHome()
         throw std::runtime_error("cannot create a temporary folder");
     // Operators created by tests get cheap hashes; verifying works for either cost.
     Passwords::useMinimalCostForTests();
+    registerAllKinds();
     copyTree(prototypeHome(), m_dir.path());
 
     m_db = std::make_unique<Database>(m_dir.path());

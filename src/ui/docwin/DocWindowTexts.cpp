@@ -243,28 +243,6 @@ DocWindowTexts stockCount()
     return t;
 }
 
-DocWindowTexts neutral(const DocumentKind &kind)
-{
-    DocWindowTexts t;
-    t.windowName = u"TF_Doc_"_s + kind.code;
-    t.tabs = {kind.caption, u"待审核单据"_s, kind.caption + u"查询"_s};
-    t.dateLabel = u"开单日期："_s;
-    t.partnerLabel = kind.partner == DocPartner::Customer ? u"客户："_s : u"部门："_s;
-    t.addGoodsButton = u"添加商品(F2)"_s;
-    t.amountLabel = u"总金额："_s;
-    if (kind.hasAccount())
-        t.paidLabel = u"实收金额："_s;
-    t.lineDialogCaption = u"商品信息"_s;
-    t.priceLabel = u"单价："_s;
-    t.pickerCaption = u"添加商品"_s;
-    t.saveQuestion = kGenericSave;
-    t.deleteLineQuestion = kDeleteGoods;
-    t.entryMenu = {u"增加商品(&V)"_s, u"修改商品(&W)"_s, u"删除商品(&X)"_s};
-    t.pendingKeyLabel = u"请输入单据相关信息进行查询："_s;
-    t.queryDateLabel = u"查询时间："_s;
-    return t;
-}
-
 } // namespace
 
 const DocWindowTexts &docWindowTexts(const DocumentKind &kind)
@@ -274,25 +252,12 @@ const DocWindowTexts &docWindowTexts(const DocumentKind &kind)
     if (it != texts.end())
         return *it;
     DocWindowTexts t;
-    if (kind.code == u"CJ"_s)
-        t = purchaseReceipt();
-    else if (kind.code == u"CT"_s)
-        t = purchaseReturn();
-    else if (kind.code == u"SC"_s)
-        t = production(true);
-    else if (kind.code == u"ST"_s)
-        t = production(false);
-    else if (kind.code == u"XS"_s)
-        t = sale();
-    else if (kind.code == u"XT"_s)
-        t = salesReturn();
-    else if (kind.code == u"LY"_s)
-        t = department(true);
-    else if (kind.code == u"LT"_s)
-        t = department(false);
-    else if (kind.code == u"PD"_s)
-        t = stockCount();
-    else
-        t = neutral(kind);
+    switch (kind.family) {
+    case DocFamily::Purchase: t = kind.isReturn ? purchaseReturn() : purchaseReceipt(); break;
+    case DocFamily::Sale: t = kind.isReturn ? salesReturn() : sale(); break;
+    case DocFamily::Production: t = production(!kind.isReturn); break;
+    case DocFamily::Department: t = department(!kind.isReturn); break;
+    case DocFamily::Count: t = stockCount(); break;
+    }
     return *texts.insert(kind.code, t);
 }

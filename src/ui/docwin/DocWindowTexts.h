@@ -7,8 +7,8 @@ struct DocumentKind;
 
 // The captions and questions in which the document windows of the kinds
 // differ beyond the kind table: labels, buttons, the dialogs' captions and
-// which optional controls a kind's window has. Kinds without their own entry
-// get neutral texts made from the kind's caption.
+// which optional controls a kind's window has, chosen by what the kind is
+// (its family and whether it is a return).
 struct DocWindowTexts
 {
     QString windowName;      // "TF_Cgjh": the registry name and the object name

@@ -112,7 +112,7 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
             if (m_queryKey)
                 m_queryKey->clear();
             // The requisition windows open their query on the current month.
-            if (m_kind.code.startsWith(u'L'))
+            if (m_kind.family == DocFamily::Department)
                 m_range->setCurrentMonth();
             setView(DocumentView::Documents);
         }
@@ -165,7 +165,7 @@ QWidget *DocumentWindow::buildEntryTab()
             m_department->setCurrentIndex(-1);
             // The department window hands a name back only to the openers it
             // knows: the production entry ("scrk") and the requisition entry ("bmly").
-            const bool production = m_kind.code == u"SC"_s || m_kind.code == u"ST"_s;
+            const bool production = m_kind.family == DocFamily::Production;
             const QString picked = pickFromDictionary(m_ctx, DictionaryKind::Department,
                                                       production ? u"scrk"_s : u"bmly"_s, this);
             fillDepartments(m_department, false);
@@ -412,7 +412,7 @@ void DocumentWindow::openEntryState()
     // A requisition window leaves its other tabs as they are: each searches
     // when it is selected.
     const bool requisition = m_kind.partner == DocPartner::Department;
-    if (m_kind.code == u"CT"_s || m_kind.code == u"XT"_s)
+    if (m_kind.isReturn && m_kind.hasAccount())
         m_range->setRange(QDate(today.year(), today.month(), 1).addMonths(-1), today);
     else if (!requisition)
         m_range->setCurrentMonth();
@@ -491,7 +491,7 @@ void DocumentWindow::reloadEntryLines()
         for (const EntryLine &l : lines)
             t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.quantity.toVariant(),
                                    l.price.toVariant()};
-    } else if (m_kind.code.startsWith(u'L')) {
+    } else if (m_kind.family == DocFamily::Department) {
         t.columns = {id, {u"g_sn"_s, u"商品编号"_s}, name, unit, spec,
                      {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"sl"_s, u"领用数量"_s, ViewValue::Quantity},
                      {u"zje"_s, u"总成本"_s, ViewValue::Money}};
@@ -770,7 +770,7 @@ void DocumentWindow::reject()
         }
     }
     // The sales window takes the held sales lines with it when it closes.
-    if (m_kind.code == u"XS"_s)
+    if (m_kind.holdsLines)
         runGuarded(this, [&] { clearHeldLines(m_ctx); });
     // Its number is free for others again; lines a refused save left stay
     // under it and keep it from being taken.

@@ -144,7 +144,7 @@ QWidget *DocumentWindow::buildPendingTab()
         listMenu->addAction(u"审核单据(&Z)"_s, this, &DocumentWindow::postFocusedPending);
     } else {
         listMenu->addAction(u"查看单据(&Y)"_s, this, &DocumentWindow::viewPending);
-        listMenu->addAction(m_kind.code.startsWith(u'L') ? u"单据审核(&Z)"_s : u"审核单据(&Z)"_s, this,
+        listMenu->addAction(m_kind.family == DocFamily::Department ? u"单据审核(&Z)"_s : u"审核单据(&Z)"_s, this,
                             &DocumentWindow::postFocusedPending);
     }
     m_pendingGrid->setContextMenu(listMenu);

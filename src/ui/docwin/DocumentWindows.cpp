@@ -9,13 +9,9 @@
 void registerDocumentWindows(WindowRegistry &registry)
 {
     // One window class; each kind's window is registered under its own name.
-    for (const char *code : {"CJ", "CT", "XS", "XT", "SC", "ST", "LY", "LT", "PD"}) {
-        const DocumentKind *kind = findDocumentKind(QLatin1String(code));
-        if (!kind)
-            continue;
+    for (const DocumentKind *kind : documentKinds())
         registry.add(docWindowTexts(*kind).windowName,
                      [kind](Context &ctx, QWidget *parent) { return new DocumentWindow(ctx, *kind, parent); });
-    }
     // The import dialogs live in another area; the document window only
     // learns whether lines came in, so it can reload its entry grid. Each
     // import gets its own short-lived dialog: a cached one would belong to

@@ -129,7 +129,7 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     const DocWindowTexts &texts = docWindowTexts(kind);
     setObjectName(texts.windowName + u"_Add"_s);
     setWindowTitle(texts.pickerCaption);
-    const bool purchase = kind.code == u"CJ"_s;
+    const bool purchase = kind.family == DocFamily::Purchase && !kind.isReturn;
     const bool sale = kind.rateEntered;
     const bool salesReturn = kind.partner == DocPartner::Customer && !sale;
     const bool count = isCount(kind);
@@ -213,7 +213,7 @@ GoodsPickerDialog::GoodsPickerDialog(Context &ctx, const DocumentKind &kind, con
     leftLayout->addWidget(m_tabs, 1);
     auto *addRow = new QHBoxLayout;
     const auto addButtons = addButtonRow(addRow, this, {{u"加入所选商品"_s, u"btn_Add"_s}});
-    if (kind.code == u"CT"_s || salesReturn)
+    if (kind.isReturn && kind.hasAccount())
         addButtons[0]->setToolTip(u"把左侧选中的的商品添加到当前的退货单据上!\r快捷键 F8"_s);
     else if (sale || isRequisition(kind))
         addButtons[0]->setToolTip(u"把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"_s);

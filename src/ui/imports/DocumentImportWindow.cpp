@@ -34,12 +34,17 @@ struct Texts
 
 Texts textsOf(const DocumentKind &kind)
 {
-    if (kind.code == QLatin1String("XS"))
+    switch (kind.importLayout) {
+    case ImportLayout::Sale:
         return {QStringLiteral("销售单数据导入"), QStringLiteral("选择要导入的 供货商"),
                 QStringLiteral("商品销售单模板.xls")};
-    if (kind.code == QLatin1String("PD"))
+    case ImportLayout::Count:
         return {QStringLiteral("盘点数据导入"), QStringLiteral("选择要导入的 数据"), QStringLiteral("库存盘点模板.xls"),
                 true};
+    case ImportLayout::Purchase:
+    case ImportLayout::None:
+        break;
+    }
     return {QStringLiteral("采购单据导入"), QStringLiteral("选择要导入的 商品"), QStringLiteral("采购进货单模板.xls")};
 }
 

@@ -21,9 +21,9 @@ void registerImportWindows(WindowRegistry &registry)
 int runDocumentImport(WindowRegistry &registry, Context &ctx, QWidget *parent, const DocumentKind &kind,
                       const QString &number)
 {
-    const QString name = kind.code == QLatin1String("XS")   ? QStringLiteral("TF_Spxs_Import")
-                         : kind.code == QLatin1String("PD") ? QStringLiteral("TF_Kcpd_Import")
-                                                            : QStringLiteral("TF_Cgjh_Import");
+    const QString name = kind.importLayout == ImportLayout::Sale    ? QStringLiteral("TF_Spxs_Import")
+                         : kind.importLayout == ImportLayout::Count ? QStringLiteral("TF_Kcpd_Import")
+                                                                    : QStringLiteral("TF_Cgjh_Import");
     auto *window = qobject_cast<DocumentImportWindow *>(registry.window(name, ctx, parent));
     if (!window)
         return 0;
