@@ -248,8 +248,8 @@ struct DocumentKind
 
 // The table of kinds. The subsystems that own the kinds hand them in once at
 // start (registerAllKinds(), src/RegisterAllKinds.h); a kind keeps the place
-// of its registration. Registering a second kind with a prefix already taken
-// throws std::logic_error.
+// of its registration. Registering a kind whose prefix or command-line name
+// is taken already throws std::logic_error.
 void registerDocumentKind(DocumentKind kind);
 // Every registered kind, in menu order: CJ, CT, XS, XT, SC, ST, LY, LT, PD.
 // Throws std::logic_error when none is registered yet (a program that forgot
