@@ -86,11 +86,9 @@ QString groupThousands(const QString &digits)
     return out;
 }
 
-// The digits of a non-negative value rounded to `decimals` (half away from
-// zero): the whole part and exactly `decimals` fraction digits. A Decimal
-// holds four; a fifth and further are zeros.
-// Rounded without a range check: 99,999,999,999.9999 shown with two
-// decimals is 100,000,000,000.00, not a refusal.
+// The value's units rounded to `decimals` (half away from zero), without a
+// range check: 99,999,999,999.9999 shown with two decimals is
+// 100,000,000,000.00, not a refusal.
 qint64 roundedUnits(Decimal value, int decimals)
 {
     qint64 step = 1;
@@ -102,6 +100,9 @@ qint64 roundedUnits(Decimal value, int decimals)
     return u < 0 ? -r : r;
 }
 
+// The digits of a non-negative value rounded to `decimals`: the whole part
+// and exactly `decimals` fraction digits. A Decimal holds four; a fifth and
+// further are zeros.
 void fixedDigits(Decimal magnitude, int decimals, QString &whole, QString &fraction)
 {
     const qint64 units = roundedUnits(magnitude, decimals);
