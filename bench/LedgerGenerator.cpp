@@ -290,7 +290,7 @@ void Generator::document(const DocKind &kind, const QDate &day, int lines)
             stockRow(kind.flag, doc, date, g, money(avg), qty, 0, dept.code, dept.name, kEmpty);
         } else {
             const double diff = between(0, 1) ? between(1, 5) : -between(1, 5);
-            stockRow(kind.flag, doc, date, g, round4(avg), diff, 0, g.supplier, QStringLiteral("库存盘点"),
+            stockRow(kind.flag, doc, date, g, avg, diff, 0, g.supplier, QStringLiteral("库存盘点"),
                      QStringLiteral("库存盘点"));
         }
     }

@@ -38,12 +38,12 @@ int overviewExport(CliRun &run)
     sheet.name = list.title();
     sheet.headings = AccountOverview::headings(list);
     // The amount columns stay numbers in the workbook.
-    const QList<int> amountColumns = list.detail ? QList<int>{6, 7, 8, 9} : QList<int>{2, 3, 4};
+    const QList<ViewColumn> columns = AccountOverview::columns(list);
     for (const QStringList &row : AccountOverview::textRows(*run.ctx, list, filter)) {
         QList<QVariant> cells;
         for (qsizetype i = 0; i < row.size(); ++i) {
-            if (amountColumns.contains(int(i)))
-                cells << Decimal::parse(row.at(i)).value_or(Decimal()).toVariant();
+            if (columns.value(i).isNumber())
+                cells << Decimal::parse(row.at(i)).value_or(Decimal()).variant();
             else
                 cells << row.at(i);
         }

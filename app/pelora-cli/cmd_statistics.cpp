@@ -34,9 +34,9 @@ SheetData statisticsSheet(CliRun &run, StatisticsView view)
                           QStringLiteral("毛利"), QStringLiteral("销售日期"), QStringLiteral("单位"),
                           QStringLiteral("规格型号"), QStringLiteral("颜色")};
         for (const StatisticsRow &r : rows)
-            sheet.rows << QVariantList{r.number, r.partner, r.code, r.name, r.quantity.toVariant(),
-                                       r.cost.toVariant(), r.costAmount.toVariant(), r.price.toVariant(),
-                                       r.amount.toVariant(), r.profit.toVariant(), r.date, r.unit, r.spec, r.color};
+            sheet.rows << QVariantList{r.number, r.partner, r.code, r.name, r.quantity.variant(),
+                                       r.cost.variant(), r.costAmount.variant(), r.price.variant(),
+                                       r.amount.variant(), r.profit.variant(), r.date, r.unit, r.spec, r.color};
         return sheet;
     }
     sheet.headings = {QStringLiteral("单据号"), info.dateCaption, QStringLiteral("相关单位"),
@@ -44,8 +44,8 @@ SheetData statisticsSheet(CliRun &run, StatisticsView view)
                       QStringLiteral("数量"), QStringLiteral("总金额"), QStringLiteral("单位"),
                       QStringLiteral("规格型号"), QStringLiteral("颜色")};
     for (const StatisticsRow &r : rows)
-        sheet.rows << QVariantList{r.number, r.date, r.partner, r.code, r.name, r.price.toVariant(),
-                                   r.quantity.toVariant(), r.amount.toVariant(), r.unit, r.spec, r.color};
+        sheet.rows << QVariantList{r.number, r.date, r.partner, r.code, r.name, r.price.variant(),
+                                   r.quantity.variant(), r.amount.variant(), r.unit, r.spec, r.color};
     return sheet;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 QVariant num(Decimal d)
 {
-    return d.toVariant();
+    return d.variant();
 }
 
 SheetData stockSheet(CliRun &run)

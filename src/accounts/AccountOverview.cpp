@@ -172,26 +172,63 @@ OverviewSummary summary(Context &ctx, OverviewSide side, const OverviewFilter &f
     return out;
 }
 
+QList<ViewColumn> detailColumns(OverviewSide side)
+{
+    const bool payables = side == OverviewSide::Payables;
+    const ViewValue money = ViewValue::Money;
+    // The opening and closing balances run along the rows: never summed.
+    if (payables)
+        return {{QStringLiteral("partnerCode"), QStringLiteral("供货商编号")},
+                {QStringLiteral("partnerName"), QStringLiteral("供货商名称")},
+                {QStringLiteral("number"), QStringLiteral("单据号")},
+                {QStringLiteral("date"), QStringLiteral("开单日期"), ViewValue::Date},
+                {QStringLiteral("payMark"), QStringLiteral("付款方式")},
+                {QStringLiteral("kindText"), QStringLiteral("单据类型")},
+                {QStringLiteral("opening"), QStringLiteral("期初应付"), money, true, false},
+                {QStringLiteral("owed"), QStringLiteral("本期应付"), money},
+                {QStringLiteral("paid"), QStringLiteral("本期已付"), money},
+                {QStringLiteral("balance"), QStringLiteral("期末应付"), money, true, false},
+                {QStringLiteral("note"), QStringLiteral("备注")}};
+    return {{QStringLiteral("partnerCode"), QStringLiteral("客户编号")},
+            {QStringLiteral("partnerName"), QStringLiteral("客户名称")},
+            {QStringLiteral("number"), QStringLiteral("单据号")},
+            {QStringLiteral("date"), QStringLiteral("开单日期"), ViewValue::Date},
+            {QStringLiteral("payMark"), QStringLiteral("收款方式")},
+            {QStringLiteral("kindText"), QStringLiteral("单据类型")},
+            {QStringLiteral("opening"), QStringLiteral("期初应收"), money, true, false},
+            {QStringLiteral("owed"), QStringLiteral("本期应收"), money},
+            {QStringLiteral("paid"), QStringLiteral("本期已收"), money},
+            {QStringLiteral("balance"), QStringLiteral("期末应收"), money, true, false},
+            {QStringLiteral("note"), QStringLiteral("备注")}};
+}
+
+QList<ViewColumn> summaryColumns(OverviewSide side)
+{
+    const bool payables = side == OverviewSide::Payables;
+    const ViewValue money = ViewValue::Money;
+    if (payables)
+        return {{QStringLiteral("partnerCode"), QStringLiteral("供货商编号")},
+                {QStringLiteral("partnerName"), QStringLiteral("供货商名称")},
+                {QStringLiteral("opening"), QStringLiteral("期初应付"), money},
+                {QStringLiteral("owed"), QStringLiteral("应付金额"), money},
+                {QStringLiteral("paid"), QStringLiteral("已付金额"), money},
+                {QStringLiteral("closing"), QStringLiteral("期末应付"), money}};
+    return {{QStringLiteral("partnerCode"), QStringLiteral("客户编号")},
+            {QStringLiteral("partnerName"), QStringLiteral("客户名称")},
+            {QStringLiteral("opening"), QStringLiteral("期初应收"), money},
+            {QStringLiteral("owed"), QStringLiteral("应收金额"), money},
+            {QStringLiteral("paid"), QStringLiteral("已收金额"), money},
+            {QStringLiteral("closing"), QStringLiteral("期末应收"), money}};
+}
+
 QStringList detailHeadings(OverviewSide side)
 {
-    if (side == OverviewSide::Payables)
-        return {QStringLiteral("供货商编号"), QStringLiteral("供货商名称"), QStringLiteral("单据号"),
-                QStringLiteral("开单日期"), QStringLiteral("付款方式"), QStringLiteral("单据类型"),
-                QStringLiteral("期初应付"), QStringLiteral("本期应付"), QStringLiteral("本期已付"),
-                QStringLiteral("期末应付"), QStringLiteral("备注")};
-    return {QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("单据号"),
-            QStringLiteral("开单日期"), QStringLiteral("收款方式"), QStringLiteral("单据类型"),
-            QStringLiteral("期初应收"), QStringLiteral("本期应收"), QStringLiteral("本期已收"),
-            QStringLiteral("期末应收"), QStringLiteral("备注")};
+    return captionsOf(detailColumns(side));
 }
 
 QStringList summaryHeadings(OverviewSide side)
 {
-    if (side == OverviewSide::Payables)
-        return {QStringLiteral("供货商编号"), QStringLiteral("供货商名称"), QStringLiteral("期初应付"),
-                QStringLiteral("应付金额"), QStringLiteral("已付金额"), QStringLiteral("期末应付")};
-    return {QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("期初应收"),
-            QStringLiteral("应收金额"), QStringLiteral("已收金额"), QStringLiteral("期末应收")};
+    return captionsOf(summaryColumns(side));
 }
 
 QString detailTitle(OverviewSide side)
@@ -218,6 +255,11 @@ const QList<OverviewList> &overviewLists()
 QStringList headings(const OverviewList &list)
 {
     return list.detail ? detailHeadings(list.side) : summaryHeadings(list.side);
+}
+
+QList<ViewColumn> columns(const OverviewList &list)
+{
+    return list.detail ? detailColumns(list.side) : summaryColumns(list.side);
 }
 
 QList<QStringList> textRows(Context &ctx, const OverviewList &list, const OverviewFilter &filter)

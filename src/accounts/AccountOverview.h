@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
+#include "core/ViewColumns.h"
 
 #include <QList>
 #include <QString>
@@ -77,7 +78,10 @@ OverviewDetail detail(Context &ctx, OverviewSide side, const OverviewFilter &fil
 // balance, by partner code.
 OverviewSummary summary(Context &ctx, OverviewSide side, const OverviewFilter &filter);
 
-// Column captions of the two views as the windows show them.
+// The columns of the two views as the windows and exports show them.
+QList<ViewColumn> detailColumns(OverviewSide side);
+QList<ViewColumn> summaryColumns(OverviewSide side);
+// Their captions.
 QStringList detailHeadings(OverviewSide side);
 QStringList summaryHeadings(OverviewSide side);
 // Report titles ("应付款明细表", "应付款汇总表", ...).
@@ -97,6 +101,7 @@ const QList<OverviewList> &overviewLists();
 
 // The view's rows as the grid shows them, amounts as exact texts.
 QStringList headings(const OverviewList &list);
+QList<ViewColumn> columns(const OverviewList &list);
 QList<QStringList> textRows(Context &ctx, const OverviewList &list, const OverviewFilter &filter);
 
 } // namespace AccountOverview

@@ -2,9 +2,18 @@
 
 #include "Errors.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace {
+
+// QVariant::toString and QVariant::toDouble of a carried Decimal, for the
+// readers that take any cell (printing, the command line, tests).
+const bool kConvertersRegistered = [] {
+    QMetaType::registerConverter<Decimal, QString>(&Decimal::toString);
+    QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
+    return true;
+}();
 
 // Half away from zero, on an exact integer quotient.
 __int128 divRound(__int128 value, __int128 divisor)
@@ -37,17 +46,13 @@ std::optional<Decimal> Decimal::fromDouble(double value)
     if (!(std::fabs(scaled) < double(Limit)))
         return std::nullopt;
     // Stored values hold four decimals: their scaled value is an integer up
-    // to binary noise.
+    // to binary noise, and their shortest text rounds to that integer too.
     const double nearest = std::round(scaled);
     if (std::fabs(scaled - nearest) < 1e-6)
         return fromUnits(qint64(nearest));
-    // More decimals: round the decimal the double was meant to be
-    // (1.00005 is stored as 1.0000499999…), not its binary neighbour.
-    const QString text = QString::number(value, 'g', 15);
-    if (!text.contains(QLatin1Char('e')))
-        if (const std::optional<Decimal> d = parse(text))
-            return d;
-    return fromUnits(qint64(nearest));
+    // More decimals: round the decimal the double was written as, not its
+    // binary neighbour.
+    return parse(QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
 std::optional<Decimal> Decimal::parse(QStringView text)
@@ -99,18 +104,59 @@ Decimal Decimal::of(const char *text)
     return d.value_or(Decimal());
 }
 
-Decimal Decimal::fromVariant(const QVariant &value)
+Decimal::Read Decimal::read(const QVariant &value, Decimal &out)
 {
-    if (value.isNull())
-        return Decimal();
+    if (!value.isValid() || value.isNull())
+        return Read::Null;
+    const auto fromNumber = [&out](std::optional<Decimal> d) {
+        if (!d)
+            return Read::OutOfRange;
+        out = *d;
+        return Read::Number;
+    };
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromNumber(fromDouble(value.toDouble()));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const qint64 whole = value.toLongLong();
+        if (whole >= Limit / Scale || whole <= -Limit / Scale)
+            return Read::OutOfRange;
+        out = fromUnits(whole * Scale);
+        return Read::Number;
+    }
+    case QMetaType::QString: {
+        // Exact from the text; a number in another form ("1e-05") through its double.
+        if (const std::optional<Decimal> d = parse(value.toString())) {
+            out = *d;
+            return Read::Number;
+        }
+        break;
+    }
+    default:
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            out = value.value<Decimal>();
+            return Read::Number;
+        }
+        break;
+    }
     bool ok = false;
     const double d = value.toDouble(&ok);
     if (!ok)
-        return Decimal();
-    const std::optional<Decimal> r = fromDouble(d);
-    if (!r)
+        return Read::NotNumber;
+    return fromNumber(fromDouble(d));
+}
+
+Decimal Decimal::fromVariant(const QVariant &value)
+{
+    Decimal d;
+    if (read(value, d) == Read::OutOfRange)
         throw DbError(QStringLiteral("帐套中有无法读取的数值（%1），请运行数据检查。").arg(value.toString()));
-    return *r;
+    return d;
 }
 
 QString Decimal::toString() const
@@ -175,11 +221,15 @@ Decimal Decimal::mulDiv(Decimal a, Decimal b, Decimal c)
 
 std::optional<Decimal> Decimal::fromStored(const QVariant &value)
 {
-    if (value.isNull())
+    Decimal d;
+    if (read(value, d) != Read::Number)
         return std::nullopt;
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return fromDouble(d);
+    return d;
+}
+
+QDebug operator<<(QDebug debug, Decimal value)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "Decimal(" << qUtf8Printable(value.toString()) << ')';
+    return debug;
 }

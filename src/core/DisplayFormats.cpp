@@ -1,9 +1,8 @@
 #include "DisplayFormats.h"
 
-#include "ValueText.h"
+#include "Decimal.h"
 
 #include <QStringList>
-#include <cmath>
 
 namespace {
 
@@ -87,12 +86,39 @@ QString groupThousands(const QString &digits)
     return out;
 }
 
-// The magnitude of `value` laid out by a section (no sign).
-QString layOut(double magnitude, const Section &s)
+// The value's units rounded to `decimals` (half away from zero), without a
+// range check: 99,999,999,999.9999 shown with two decimals is
+// 100,000,000,000.00, not a refusal.
+qint64 roundedUnits(Decimal value, int decimals)
 {
-    const QString fixed = QString::number(roundTo(magnitude, s.maxDecimals), 'f', s.maxDecimals);
-    QString intPart = fixed.section(QLatin1Char('.'), 0, 0);
-    QString decPart = s.maxDecimals > 0 ? fixed.section(QLatin1Char('.'), 1, 1) : QString();
+    qint64 step = 1;
+    for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d)
+        step *= 10;
+    const qint64 u = value.units();
+    const qint64 magnitude = (u < 0 ? -u : u) + step / 2;
+    const qint64 r = magnitude - magnitude % step;
+    return u < 0 ? -r : r;
+}
+
+// The digits of a non-negative value rounded to `decimals`: the whole part
+// and exactly `decimals` fraction digits. A Decimal holds four; a fifth and
+// further are zeros.
+void fixedDigits(Decimal magnitude, int decimals, QString &whole, QString &fraction)
+{
+    const qint64 units = roundedUnits(magnitude, decimals);
+    whole = QString::number(units / Decimal::Scale);
+    fraction = QStringLiteral("%1").arg(units % Decimal::Scale, 4, 10, QLatin1Char('0'));
+    if (decimals < 4)
+        fraction.truncate(decimals < 0 ? 0 : decimals);
+    else
+        fraction += zeros(decimals - 4);
+}
+
+// The magnitude of `value` laid out by a section (no sign).
+QString layOut(Decimal magnitude, const Section &s)
+{
+    QString intPart, decPart;
+    fixedDigits(magnitude, s.maxDecimals, intPart, decPart);
     while (decPart.size() > s.minDecimals && decPart.endsWith(QLatin1Char('0')))
         decPart.chop(1);
     if (intPart == QLatin1String("0"))
@@ -159,29 +185,27 @@ QString qtySummaryFormat(int setting)
     return hashFormat(setting);
 }
 
-QString formatNumber(double value, const QString &format)
+QString formatNumber(Decimal value, const QString &format)
 {
-    if (!std::isfinite(value))
-        value = 0;
     const QStringList sections = format.split(QLatin1Char(';'));
     const Section positive = parseSection(sections.value(0));
-    const double rounded = roundTo(value, positive.maxDecimals);
+    const qint64 rounded = roundedUnits(value, positive.maxDecimals);
     if (rounded == 0 && sections.size() >= 3)
-        return layOut(0, parseSection(sections.at(2)));
+        return layOut(Decimal(), parseSection(sections.at(2)));
     if (rounded < 0) {
         if (sections.size() >= 2 && !sections.at(1).isEmpty())
-            return layOut(-value, parseSection(sections.at(1)));
-        return QLatin1Char('-') + layOut(-value, positive);
+            return layOut(value.abs(), parseSection(sections.at(1)));
+        return QLatin1Char('-') + layOut(value.abs(), positive);
     }
-    return layOut(std::fabs(value), positive);
+    return layOut(value.abs(), positive);
 }
 
-QString formatMoney(double value, int moneySetting)
+QString formatMoney(Decimal value, int moneySetting)
 {
     return formatNumber(value, moneyDisplayFormat(moneySetting));
 }
 
-QString formatQty(double value, int qtySetting)
+QString formatQty(Decimal value, int qtySetting)
 {
     return formatNumber(value, qtyDisplayFormat(qtySetting));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Decimal.h"
+
 #include <QString>
 
 // Display formats of money and quantities, from the decimals settings
@@ -37,9 +39,10 @@ QString qtySummaryFormat(int setting);
 // "#" a digit shown when significant, "." the decimal point, "," anywhere in
 // the integer part turns on thousands separators; other characters are
 // copied. A negative value without its own section gets a leading "-".
-// Rounds half away from zero to the section's decimals.
-QString formatNumber(double value, const QString &format);
+// Rounds the exact value half away from zero to the section's decimals
+// (beyond the four a Decimal holds, the digits are zeros).
+QString formatNumber(Decimal value, const QString &format);
 
 // The two in one: a value shown as the settings want it.
-QString formatMoney(double value, int moneySetting);
-QString formatQty(double value, int qtySetting);
+QString formatMoney(Decimal value, int moneySetting);
+QString formatQty(Decimal value, int qtySetting);

@@ -1,5 +1,7 @@
 #include "ValueText.h"
 
+#include "Decimal.h"
+
 #include <QMetaType>
 #include <cmath>
 
@@ -34,6 +36,8 @@ QString valueText(const QVariant &value)
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
+        if (isDecimal(value))
+            return value.value<Decimal>().toString();
         return value.toString();
     }
 }
@@ -52,18 +56,4 @@ bool isOn(const QString &text)
 {
     const QString t = text.trimmed();
     return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
-double roundTo(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    // Nudge by a relative epsilon so that 2.675 (stored as 2.67499999…) rounds as typed.
-    const double scaled = value * scale;
-    const double nudged = scaled + (scaled >= 0 ? 1 : -1) * std::abs(scaled) * 1e-12;
-    return std::round(nudged) / scale;
-}
-
-double round4(double value)
-{
-    return roundTo(value, 4);
 }

@@ -24,6 +24,7 @@
 // "g_sn" and "g_name" in every summary.
 
 #include "core/Decimal.h"
+#include "core/ViewColumns.h"
 
 #include <QList>
 #include <QString>
@@ -35,21 +36,12 @@ struct DocumentKind;
 
 enum class DocumentView { Documents, Lines, ByGoods }; // 单据表, 明细表, 汇总表
 
-enum class ViewValue { Text, Money, Quantity };
-
-struct ViewColumn
-{
-    QString field;   // the row's field name, stable for code and tests
-    QString caption; // the grid's heading
-    ViewValue type = ViewValue::Text;
-    bool shown = true;
-};
 
 struct ViewTable
 {
     QString title; // the printed list's title and the exported sheet's name
     QList<ViewColumn> columns;
-    QList<QVariantList> rows; // texts as QString, money and quantities as double
+    QList<QVariantList> rows; // texts as QString, money and quantities as Decimal
 
     int column(const QString &field) const;
     QVariant value(int row, const QString &field) const;

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "core/ViewColumns.h"
+
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
 
 struct Context;
 
-// A visible column of the goods grid: the field of the list query and its caption.
-struct GoodsListColumn
-{
-    QString field;
-    QString caption;
-};
+// A visible column of the goods grid: the field of the list query, its
+// caption and what it holds.
+using GoodsListColumn = ViewColumn;
 
 // The goods list of the goods window: goods joined with their class name.
 namespace GoodsList {

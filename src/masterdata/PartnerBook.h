@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ViewColumns.h"
+
 #include "PartnerKind.h"
 
 #include "core/Decimal.h"
@@ -31,11 +33,8 @@ struct PartnerRecord
     PartnerInput input;  // input.opening: the amount field as the window loads it
 };
 
-struct PartnerListColumn
-{
-    QString field;
-    QString caption;
-};
+// A visible column of the partner list: field, caption and what it holds.
+using PartnerListColumn = ViewColumn;
 
 // Suppliers and customers with their opening balances.
 namespace PartnerBook {

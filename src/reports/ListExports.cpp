@@ -1,6 +1,7 @@
 #include "reports/ListExports.h"
 
 #include "core/Context.h"
+#include "core/Decimal.h"
 #include "core/Errors.h"
 #include "core/ValueText.h"
 #include "masterdata/GoodsAccess.h"
@@ -23,6 +24,7 @@ struct Field
     QString field;
     QString caption;
     double width = 25;   // mm, for the printed list
+    ViewValue type = ViewValue::Text;
 };
 
 // One list: where its rows come from, the grid's columns, and the window's print.
@@ -41,7 +43,7 @@ QList<Field> fields(const auto &columns)
 {
     QList<Field> out;
     for (const auto &c : columns)
-        out << Field{c.field, c.caption};
+        out << Field{c.field, c.caption, 25, c.type};
     return out;
 }
 
@@ -97,18 +99,17 @@ const Source &source(const QString &name)
     throw std::invalid_argument("no list named " + name.toStdString());
 }
 
-// The value as the grid holds it: amounts and quantities as numbers, yes/no
-// columns as "True"/"False", everything else as its text.
-QVariant cellValue(const QSqlRecord &record, const QString &field)
+// The value as the grid holds it: amounts, prices and quantities as numbers
+// (Decimal), yes/no columns as "True"/"False", everything else as its text.
+QVariant cellValue(const QSqlRecord &record, const Field &column)
 {
-    static const QStringList numbers = {QStringLiteral("g_zdkc"), QStringLiteral("g_kc"), QStringLiteral("g_jj"),
-                                        QStringLiteral("g_sj"), QStringLiteral("ghs_lwje2"), QStringLiteral("kh_lwje")};
+    const QString &field = column.field;
     static const QStringList bits = {QStringLiteral("g_jy"), QStringLiteral("ghs_default"),
                                      QStringLiteral("ghs_forbid"), QStringLiteral("kh_default"),
                                      QStringLiteral("kh_forbid")};
     const QVariant value = record.value(field);
-    if (numbers.contains(field))
-        return value.isNull() ? QVariant() : QVariant(value.toDouble());
+    if (column.type != ViewValue::Text && column.type != ViewValue::Date)
+        return value.isNull() ? QVariant() : Decimal::fromVariant(value).variant();
     if (bits.contains(field))
         return bitText(value);
     return valueText(value);
@@ -123,7 +124,7 @@ QList<QVariantList> rowsOf(Context &ctx, const Source &s, const QList<Field> &co
         QVariantList row;
         row.reserve(columns.size());
         for (const Field &c : columns)
-            row << cellValue(record, c.field);
+            row << cellValue(record, c);
         rows << row;
     }
     return rows;

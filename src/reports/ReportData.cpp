@@ -1,5 +1,6 @@
 #include "reports/ReportData.h"
 
+#include "core/Decimal.h"
 #include "core/Errors.h"
 
 #include <QSqlError>
@@ -13,6 +14,16 @@ void throwIfFailed(const QSqlQuery &query)
     const QSqlError error = query.lastError();
     if (error.isValid())
         throw DbError(error.text().isEmpty() ? QStringLiteral("读取打印数据失败") : error.text());
+}
+
+// A stored REAL is a money, quantity or price column: carried exactly from
+// here on. Anything else, and a number a Decimal cannot hold, as read.
+QVariant cellOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        if (const std::optional<Decimal> d = Decimal::fromStored(value))
+            return d->variant();
+    return value;
 }
 
 } // namespace
@@ -31,7 +42,7 @@ ReportData ReportData::fromQuery(QSqlQuery &query)
         QVariantList row;
         row.reserve(names.size());
         for (int i = 0; i < names.size(); ++i)
-            row << query.value(i);
+            row << cellOf(query.value(i));
         data.m_rows.append(row);
     }
     // next() answers false both at the end and on an error.

@@ -13,7 +13,8 @@ class QSqlQuery;
 using ReportVariables = QHash<QString, QString>;
 
 // The print data set: column names and rows of values, filled by the caller
-// from a query. Column names are matched without regard to case, as the
+// from a query or a view; money and quantities are Decimals (stored REAL
+// columns become Decimals as they are read). Column names are matched without regard to case, as the
 // database returns them.
 class ReportData
 {

@@ -1,6 +1,7 @@
 #include "reports/ReportExpression.h"
 
 #include "core/Decimal.h"
+#include "core/DisplayFormats.h"
 #include "core/ValueText.h"
 
 #include <QDate>
@@ -16,22 +17,16 @@ QString fixedDecimals(const QVariant &value, int decimals)
 {
     // Money and quantities hold four decimals: round their exact decimal,
     // half away from zero, as the amounts in capitals are rounded.
-    const std::optional<Decimal> exact = value.typeId() == QMetaType::Double
-                                             ? Decimal::fromDouble(value.toDouble())
-                                             : Decimal::parse(value.toString());
-    if (exact && decimals >= 0 && decimals <= 4) {
-        QString text = exact->rounded(decimals).toString();
-        const qsizetype point = text.indexOf(QLatin1Char('.'));
-        const qsizetype have = point < 0 ? 0 : text.size() - point - 1;
-        if (decimals > 0 && point < 0)
-            text += QLatin1Char('.');
-        return text + QString(decimals - have, QLatin1Char('0'));
-    }
+    if (value.typeId() == QMetaType::Bool)
+        return valueText(value);
+    if (const std::optional<Decimal> exact = Decimal::fromStored(value))
+        return formatNumber(*exact, decimals > 0 ? u"0."_s + QString(decimals, u'0') : u"0"_s);
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
     if (!ok)
         return valueText(value);
-    return QString::number(roundTo(number, decimals), 'f', decimals);
+    // Not a money or quantity (beyond their range): the double as it is.
+    return QString::number(number, 'f', decimals);
 }
 
 // A date, or a date with its time, as the books store them ("yyyy-MM-dd",
@@ -55,18 +50,19 @@ QString formattedDate(const QVariant &value, const QString &format)
     return valueText(value);
 }
 
-double columnSum(const ExpressionScope &scope, const QString &column)
+// The exact sum of a column over the scope's rows: a column of 0.1s sums
+// to what the clerk would add up.
+Decimal columnSum(const ExpressionScope &scope, const QString &column)
 {
     if (!scope.data)
-        return 0;
+        return {};
     const int index = scope.data->columnIndex(column);
     if (index < 0)
-        return 0;
-    // Exact: a column of 0.1s sums to what the clerk would add up.
+        return {};
     Decimal sum;
     for (int row = scope.sumFirstRow; row <= scope.sumLastRow; ++row)
-        sum += Decimal::fromDouble(scope.data->value(row, index).toDouble()).value_or(Decimal());
-    return sum.toDouble();
+        sum += Decimal::fromStored(scope.data->value(row, index)).value_or(Decimal());
+    return sum;
 }
 
 // The value of one expression (without brackets and format), or a null
@@ -91,7 +87,7 @@ QVariant evaluate(const QString &expression, const ExpressionScope &scope)
 
     QRegularExpressionMatch m = sumRe.match(e);
     if (m.hasMatch())
-        return columnSum(scope, m.captured(1));
+        return columnSum(scope, m.captured(1)).variant();
     m = columnRe.match(e);
     if (m.hasMatch()) {
         if (!scope.data)

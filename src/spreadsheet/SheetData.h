@@ -6,8 +6,10 @@
 #include <QVariant>
 
 // One worksheet to be written: a heading row and the data rows below it.
-// Numbers stay numbers (double/int QVariants become numeric cells), texts are
-// QStrings, an invalid or null QVariant leaves the cell empty.
+// Numbers stay numbers (Decimal, double and int QVariants become numeric
+// cells; money and quantities come as Decimals and are written from their
+// exact text), texts are QStrings, an invalid or null QVariant leaves the
+// cell empty.
 struct SheetData
 {
     QString name;

@@ -4,6 +4,7 @@
 #include "WorkbookFormats.h"
 #include "WorkbookWriter.h"
 
+#include "core/Decimal.h"
 #include "core/Errors.h"
 
 #include <QFileInfo>
@@ -115,8 +116,19 @@ CellKind cellKind(const QVariant &value)
     case QMetaType::Bool:
         return CellKind::Boolean;
     default:
+        if (isDecimal(value))
+            return CellKind::Number;
         return cellText(value).isEmpty() ? CellKind::Empty : CellKind::Text;
     }
+}
+
+double cellNumber(const QVariant &value)
+{
+    // A Decimal from its exact text: the double nearest to it, which is what
+    // the file's number holds (and shows again as the same decimal).
+    if (isDecimal(value))
+        return value.value<Decimal>().toString().toDouble();
+    return value.toDouble();
 }
 
 int findSheet(const QStringList &names, const QString &sheetName)

@@ -24,6 +24,8 @@ qsizetype columnCount(const SheetData &sheet);
 enum class CellKind { Empty, Text, Number, Boolean };
 class QVariant;
 CellKind cellKind(const QVariant &value);
+// The number a Number cell holds (a Decimal, a double or a whole number).
+double cellNumber(const QVariant &value);
 
 // The index of the named sheet (the first one for an empty name); refused
 // when there is no such sheet.

@@ -204,7 +204,7 @@ Cell toCell(const QVariant &v, SharedStrings &sst)
     Cell c;
     c.kind = cellKind(v);
     if (c.kind == CellKind::Number)
-        c.number = v.toDouble();
+        c.number = cellNumber(v);
     else if (c.kind == CellKind::Boolean)
         c.boolean = v.toBool();
     else if (c.kind == CellKind::Text)

@@ -78,7 +78,7 @@ void writeXlsx(const QString &path, const SheetData &sheet)
             case CellKind::Empty:
                 break;
             case CellKind::Number:
-                check(path, worksheet_write_number(ws, row, col, v.toDouble(), nullptr));
+                check(path, worksheet_write_number(ws, row, col, cellNumber(v), nullptr));
                 break;
             case CellKind::Boolean:
                 check(path, worksheet_write_boolean(ws, row, col, v.toBool(), nullptr));

@@ -194,6 +194,26 @@ QString StatisticsViewInfo::formOf(const QString &number) const
     return forms.value(prefix);
 }
 
+QList<ViewColumn> statisticsColumns(const StatisticsViewInfo &info)
+{
+    using namespace Qt::StringLiterals;
+    using V = ViewValue;
+    if (info.margins)
+        return {{u"number"_s, u"单据号"_s},          {u"partner"_s, u"客户名称"_s},
+                {u"code"_s, u"商品编号"_s},          {u"name"_s, u"商品名称"_s},
+                {u"quantity"_s, u"数量"_s, V::Quantity}, {u"cost"_s, u"成本价"_s, V::Price},
+                {u"costAmount"_s, u"成本额"_s, V::Money}, {u"price"_s, u"销售价"_s, V::Price},
+                {u"amount"_s, u"销售额"_s, V::Money},  {u"profit"_s, u"毛利"_s, V::Money},
+                {u"date"_s, u"销售日期"_s, V::Date},   {u"unit"_s, u"单位"_s},
+                {u"spec"_s, u"规格型号"_s},          {u"color"_s, u"颜色"_s}};
+    return {{u"number"_s, u"单据号"_s},          {u"date"_s, info.dateCaption, V::Date},
+            {u"partner"_s, u"相关单位"_s},       {u"code"_s, u"商品编号"_s},
+            {u"name"_s, u"商品名称"_s},          {u"price"_s, u"单价"_s, V::Price},
+            {u"quantity"_s, u"数量"_s, V::Quantity}, {u"amount"_s, u"总金额"_s, V::Money},
+            {u"unit"_s, u"单位"_s},              {u"spec"_s, u"规格型号"_s},
+            {u"color"_s, u"颜色"_s}};
+}
+
 const QList<StatisticsViewInfo> &statisticsViews()
 {
     static const QList<StatisticsViewInfo> views = buildViews();

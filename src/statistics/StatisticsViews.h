@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
+#include "core/ViewColumns.h"
 
 #include <QList>
 #include <QTypeInfo>
@@ -63,6 +64,9 @@ struct StatisticsViewInfo
 };
 
 const QList<StatisticsViewInfo> &statisticsViews();
+// The columns of a view's grid and export, in order: with margins the cost
+// and profit columns, else price, quantity and amount.
+QList<ViewColumn> statisticsColumns(const StatisticsViewInfo &info);
 const StatisticsViewInfo &statisticsView(StatisticsView view);
 // By window name ("TF_Rktj") or command-line name ("inbound-stats"); nullptr when unknown.
 const StatisticsViewInfo *findStatisticsView(const QString &name);

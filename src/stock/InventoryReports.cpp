@@ -360,13 +360,12 @@ Side sideOf(QByteArrayView flag, double quantity)
     return Side::None;  // opening rows count on neither side
 }
 
-// |value| in ten-thousandths, rounded half away from zero as the database
-// rounds a stored value; the values carry four decimals, so the sums of
-// these whole numbers are exact where a floating sum would drift.
+// |value| of a stored column in ten-thousandths, read as every stored value
+// is (Decimal::fromVariant); the sums of these whole numbers are exact where
+// a floating sum would drift.
 qint64 absUnits(double value)
 {
-    const double scaled = std::fabs(value) * 10000.0;
-    return scaled < 4503599627370496.0 ? qint64(scaled + 0.5) : qint64(scaled);
+    return Decimal::fromVariant(QVariant(value)).abs().units();
 }
 
 // One walk over the period's ledger rows through the date index, in the
@@ -489,4 +488,41 @@ InventorySummaryTotals inventorySummaryTotals(const QList<InventorySummaryRow> &
         t.closingAmount += r.closingAmount;
     }
     return t;
+}
+
+using namespace Qt::StringLiterals;
+
+QList<ViewColumn> inventoryDetailColumns()
+{
+    using V = ViewValue;
+    return {{u"className"_s, u"商品类别"_s},         {u"number"_s, u"单据号"_s},
+            {u"date"_s, u"开单日期"_s, V::Date},       {u"code"_s, u"商品编号"_s},
+            {u"name"_s, u"商品名称"_s},              {u"unit"_s, u"单位"_s},
+            {u"partner"_s, u"相关单位"_s},           {u"spec"_s, u"规格型号"_s},
+            {u"typeText"_s, u"单据类型"_s},          {u"inPrice"_s, u"入库单价"_s, V::Price},
+            {u"inQuantity"_s, u"入库数量"_s, V::Quantity}, {u"inAmount"_s, u"入库金额"_s, V::Money},
+            {u"outPrice"_s, u"出库单价"_s, V::Price},      {u"outQuantity"_s, u"出库数量"_s, V::Quantity},
+            {u"outAmount"_s, u"出库金额"_s, V::Money},     {u"balanceQuantity"_s, u"结存数量"_s, V::Quantity},
+            {u"balancePrice"_s, u"结存单价"_s, V::Price},  {u"balanceAmount"_s, u"结存金额"_s, V::Money},
+            {u"checker"_s, u"审核人"_s},             {u"checkDate"_s, u"审核日期"_s, V::Date},
+            {u"operatorName"_s, u"操作员"_s},        {u"note"_s, u"备注"_s}};
+}
+
+QList<ViewColumn> inventorySummaryColumns()
+{
+    using V = ViewValue;
+    return {{u"code"_s, u"商品编号"_s},
+            {u"name"_s, u"商品名称"_s},
+            {u"unit"_s, u"单位"_s},
+            {u"spec"_s, u"规格型号"_s},
+            {u"color"_s, u"颜色"_s},
+            {u"className"_s, u"类别名称"_s},
+            {u"openingQuantity"_s, u"上期结存数量"_s, V::Quantity},
+            {u"openingAmount"_s, u"上期结存金额"_s, V::Money},
+            {u"inQuantity"_s, u"本期入库数量"_s, V::Quantity},
+            {u"inAmount"_s, u"本期入库金额"_s, V::Money},
+            {u"outQuantity"_s, u"本期出库数量"_s, V::Quantity},
+            {u"outAmount"_s, u"本期出库金额"_s, V::Money},
+            {u"closingQuantity"_s, u"期末存量数量"_s, V::Quantity},
+            {u"closingAmount"_s, u"期末存量金额"_s, V::Money}};
 }

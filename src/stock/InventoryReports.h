@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
+#include "core/ViewColumns.h"
 
 #include <QList>
 #include <QString>
@@ -97,3 +98,8 @@ struct InventorySummaryTotals
 // it. Ordered by goods code.
 QList<InventorySummaryRow> inventorySummary(Context &ctx, const InventoryFilter &filter);
 InventorySummaryTotals inventorySummaryTotals(const QList<InventorySummaryRow> &rows);
+
+// The columns of the two views in the windows' order, with their headings
+// (unique; the banded windows show "数量"/"金额" under each band).
+QList<ViewColumn> inventoryDetailColumns();
+QList<ViewColumn> inventorySummaryColumns();

@@ -239,3 +239,52 @@ QList<StockAlarmRow> stockAlarm(Context &ctx, const QString &key)
     }
     return rows;
 }
+
+using namespace Qt::StringLiterals;
+
+QList<ViewColumn> stockQueryColumns()
+{
+    using V = ViewValue;
+    return {{u"code"_s, u"商品编号"_s},
+            {u"name"_s, u"商品名称"_s},
+            {u"shelf"_s, u"所在货架"_s},
+            {u"className"_s, u"商品类别"_s},
+            {u"unit"_s, u"单位"_s},
+            {u"spec"_s, u"产品规格"_s},
+            {u"color"_s, u"颜色"_s},
+            // A limit, not an amount of stock: never summed.
+            {u"minStock"_s, u"最低库存"_s, V::Quantity, true, false},
+            {u"stock"_s, u"当前库存"_s, V::Quantity},
+            {u"disabled"_s, u"禁用"_s},
+            {u"priceIn"_s, u"预设进价"_s, V::Price},
+            {u"averageCost"_s, u"平均进价"_s, V::Price},
+            {u"priceOut"_s, u"预设售价"_s, V::Price},
+            {u"initials"_s, u"名称简码"_s},
+            {u"origin"_s, u"产品产地"_s},
+            {u"note"_s, u"备注"_s}};
+}
+
+QList<ViewColumn> stockMovementColumns()
+{
+    return {{u"number"_s, u"单据号"_s},
+            {u"date"_s, u"开单日期"_s, ViewValue::Date},
+            {u"code"_s, u"商品编号"_s},
+            {u"name"_s, u"商品名称"_s},
+            {u"unit"_s, u"单位"_s},
+            {u"spec"_s, u"规格型号"_s},
+            {u"color"_s, u"颜色"_s},
+            {u"quantity"_s, u"数量"_s, ViewValue::Quantity},
+            {u"partner"_s, u"相关单位"_s}};
+}
+
+QList<ViewColumn> stockAlarmColumns()
+{
+    // The alarm list shows the stock against its limit; nothing is summed.
+    return {{u"code"_s, u"商品编号"_s},
+            {u"name"_s, u"商品名称"_s},
+            {u"unit"_s, u"单位"_s},
+            {u"spec"_s, u"规格型号"_s},
+            {u"color"_s, u"颜色"_s},
+            {u"stock"_s, u"当前库存"_s, ViewValue::Quantity, true, false},
+            {u"minStock"_s, u"最低库存"_s, ViewValue::Quantity, true, false}};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
+#include "core/ViewColumns.h"
 
 #include <QList>
 #include <QString>
@@ -103,3 +104,9 @@ struct StockAlarmRow
 // name, initials or specification contains the key; lowest stock first.
 // Needs kcgl 4.
 QList<StockAlarmRow> stockAlarm(Context &ctx, const QString &key);
+
+// The columns of the stock views in the windows' order. The stock query's
+// "预设进价" and "平均进价" are hidden from a role that may not see costs.
+QList<ViewColumn> stockQueryColumns();
+QList<ViewColumn> stockMovementColumns();
+QList<ViewColumn> stockAlarmColumns();

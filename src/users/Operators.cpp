@@ -7,6 +7,7 @@
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/Numbering.h"
+#include "core/Decimal.h"
 #include "core/ValueText.h"
 
 using namespace Qt::StringLiterals;
@@ -67,7 +68,7 @@ QString insertOperator(Context &ctx, const QString &code, const QString &name, c
                        double zreoje, const QString &storedPassword)
 {
     ctx.db.runSql(u"insert into jxc_admin (a_sn, a_name, r_sn, a_zreoje, a_pwd) values (?, ?, ?, ?, ?)"_s,
-                  {code, name, roleCode, round4(zreoje), storedPassword});
+                  {code, name, roleCode, Decimal::fromVariant(zreoje).toVariant(), storedPassword});
     return code;
 }
 
@@ -116,7 +117,7 @@ void modifyOperator(Context &ctx, const QString &code, const OperatorInput &inpu
         throw Refusal(u"系统管理员不能修改！"_s);
     const QString name = checkOperatorInput(ctx, input, before.id);
     ctx.db.runSql(u"update jxc_admin set a_name = ?, r_sn = ?, a_zreoje = ? where id = ?"_s,
-                  {name, input.roleCode, round4(input.zreoje), before.id});
+                  {name, input.roleCode, Decimal::fromVariant(input.zreoje).toVariant(), before.id});
     if (!input.password.isEmpty())
         ctx.db.runSql(u"update jxc_admin set a_pwd = ? where id = ?"_s, {Passwords::hash(input.password), before.id});
     tx.commit();

@@ -156,23 +156,23 @@ private slots:
 
     void formatNumbers_data()
     {
-        QTest::addColumn<double>("value");
+        QTest::addColumn<Decimal>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("money") << 1234567.5 << QStringLiteral("￥,0.000;-￥,0.000") << QStringLiteral("￥1,234,567.500");
-        QTest::newRow("negative money") << -1234.5 << QStringLiteral("￥,0.00;-￥,0.00") << QStringLiteral("-￥1,234.50");
-        QTest::newRow("rounds half up") << 2.675 << QStringLiteral("￥,0.00;-￥,0.00") << QStringLiteral("￥2.68");
-        QTest::newRow("small money") << 0.5 << QStringLiteral("￥,0.00;-￥,0.00") << QStringLiteral("￥0.50");
-        QTest::newRow("quantity") << 12.5 << QStringLiteral("#.000;-#.000") << QStringLiteral("12.500");
-        QTest::newRow("no leading zero") << 0.25 << QStringLiteral("#.000;-#.000") << QStringLiteral(".250");
-        QTest::newRow("negative quantity") << -3.0 << QStringLiteral("#.0000;-#.0000") << QStringLiteral("-3.0000");
-        QTest::newRow("one section") << -3.0 << QStringLiteral("0.0") << QStringLiteral("-3.0");
-        QTest::newRow("optional decimals") << 3.1 << QStringLiteral("0.##") << QStringLiteral("3.1");
-        QTest::newRow("zero section") << 0.0 << QStringLiteral("0.0;-0.0;无") << QStringLiteral("无");
+        QTest::newRow("money") << Decimal::of("1234567.5") << QStringLiteral("￥,0.000;-￥,0.000") << QStringLiteral("￥1,234,567.500");
+        QTest::newRow("negative money") << Decimal::of("-1234.5") << QStringLiteral("￥,0.00;-￥,0.00") << QStringLiteral("-￥1,234.50");
+        QTest::newRow("rounds half up") << Decimal::of("2.675") << QStringLiteral("￥,0.00;-￥,0.00") << QStringLiteral("￥2.68");
+        QTest::newRow("small money") << Decimal::of("0.5") << QStringLiteral("￥,0.00;-￥,0.00") << QStringLiteral("￥0.50");
+        QTest::newRow("quantity") << Decimal::of("12.5") << QStringLiteral("#.000;-#.000") << QStringLiteral("12.500");
+        QTest::newRow("no leading zero") << Decimal::of("0.25") << QStringLiteral("#.000;-#.000") << QStringLiteral(".250");
+        QTest::newRow("negative quantity") << Decimal::of("-3.0") << QStringLiteral("#.0000;-#.0000") << QStringLiteral("-3.0000");
+        QTest::newRow("one section") << Decimal::of("-3.0") << QStringLiteral("0.0") << QStringLiteral("-3.0");
+        QTest::newRow("optional decimals") << Decimal::of("3.1") << QStringLiteral("0.##") << QStringLiteral("3.1");
+        QTest::newRow("zero section") << Decimal::of("0.0") << QStringLiteral("0.0;-0.0;无") << QStringLiteral("无");
     }
     void formatNumbers()
     {
-        QFETCH(double, value);
+        QFETCH(Decimal, value);
         QFETCH(QString, format);
         QFETCH(QString, text);
         QCOMPARE(formatNumber(value, format), text);

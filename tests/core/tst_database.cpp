@@ -350,22 +350,6 @@ private slots:
         QCOMPARE(decimalText(value), text);
     }
 
-    void round4HalfAwayFromZero_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<double>("rounded");
-        QTest::newRow("up") << 1.00005 << 1.0001;
-        QTest::newRow("down") << 1.00004 << 1.0;
-        QTest::newRow("negative") << -2.00005 << -2.0001;
-        QTest::newRow("third") << (10.0 / 3.0) << 3.3333;
-    }
-    void round4HalfAwayFromZero()
-    {
-        QFETCH(double, value);
-        QFETCH(double, rounded);
-        QCOMPARE(round4(value), rounded);
-    }
-
     void bitTextsAndFlags()
     {
         QCOMPARE(bitText(QVariant(1)), QStringLiteral("True"));

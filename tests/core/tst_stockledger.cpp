@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/RowWalk.h"
 #include "core/StockLedger.h"
+#include "core/Decimal.h"
 #include "core/ValueText.h"
 #include "TestHome.h"
 
@@ -184,8 +185,9 @@ private slots:
         opening(goods, 10, 5);
         const qint64 id = post(flag, "DJ240301010001", "2024-03-01", price, qty);
         // The stored average is value ÷ stock to four decimals.
-        COMPARE_ROW(row(id), stock, round4(value / stock), value);
-        COMPARE_GOODS(goods, stock, round4(value / stock));
+        const double average = Decimal::quotient(*Decimal::fromDouble(value), *Decimal::fromDouble(stock)).toDouble();
+        COMPARE_ROW(row(id), stock, average, value);
+        COMPARE_GOODS(goods, stock, average);
     }
 
     // The value is what the receipts cost, never stock × a rounded average:

@@ -69,7 +69,7 @@ void AccountEntryWindow::fillGrid()
         QList<QStandardItem *> items{new QStandardItem(r.number), new QStandardItem(r.date),
                                      new QStandardItem(r.partnerName)};
         auto *amount = new QStandardItem;
-        amount->setData(r.amount.toVariant(), Qt::EditRole);
+        amount->setData(r.amount.variant(), Qt::EditRole);
         items << amount;
         if (settlement)
             items << new QStandardItem(r.payMark);

@@ -30,7 +30,7 @@ QStandardItem *textItem(const QString &text)
 QStandardItem *moneyItem(Decimal value)
 {
     auto *item = new QStandardItem;
-    item->setData(value.toVariant(), Qt::EditRole);
+    item->setData(value.variant(), Qt::EditRole);
     return item;
 }
 
@@ -71,10 +71,10 @@ AccountOverviewWindow::AccountOverviewWindow(Context &ctx, OverviewSide side, QW
     m_summaryGrid->setObjectName(u"summaryGrid"_s);
     m_detailGrid->setModel(m_detailModel);
     m_summaryGrid->setModel(m_summaryModel);
-    const QStringList d = AccountOverview::detailHeadings(side);
-    const QStringList s = AccountOverview::summaryHeadings(side);
-    m_detailGrid->setSumColumns({d[7], d[8]});
-    m_summaryGrid->setSumColumns({s[2], s[3], s[4], s[5]});
+    m_detailGrid->setViewColumns(AccountOverview::detailColumns(side), m_ctx.settings.moneyDecimals,
+                                 m_ctx.settings.quantityDecimals);
+    m_summaryGrid->setViewColumns(AccountOverview::summaryColumns(side), m_ctx.settings.moneyDecimals,
+                                  m_ctx.settings.quantityDecimals);
 
     m_views = new QStackedWidget(this);
     m_views->addWidget(m_detailGrid);
@@ -102,10 +102,10 @@ void AccountOverviewWindow::chooseView()
 
 void AccountOverviewWindow::runSearch(const QString &partnerCode, bool nothing)
 {
-    const QStringList d = AccountOverview::detailHeadings(m_side);
-    const QStringList s = AccountOverview::summaryHeadings(m_side);
-    applyMoneyColumnFormat(m_detailGrid, d.mid(6, 4), m_ctx.settings.moneyDecimals);
-    applyMoneyColumnFormat(m_summaryGrid, s.mid(2, 4), m_ctx.settings.moneyDecimals);
+    m_detailGrid->setViewColumns(AccountOverview::detailColumns(m_side), m_ctx.settings.moneyDecimals,
+                                 m_ctx.settings.quantityDecimals);
+    m_summaryGrid->setViewColumns(AccountOverview::summaryColumns(m_side), m_ctx.settings.moneyDecimals,
+                                  m_ctx.settings.quantityDecimals);
     const OverviewFilter filter{dates()->fromText(), dates()->toText(), partnerCode};
 
     if (showsDetail()) {

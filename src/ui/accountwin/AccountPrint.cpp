@@ -20,7 +20,7 @@ QString dateText(const QDate &date)
 QString moneyText(Decimal value, int moneySetting)
 {
     const int decimals = displayDecimals(moneySetting);
-    return QString::number(value.rounded(qMin(decimals, 4)).toDouble(), 'f', decimals);
+    return formatNumber(value, decimals > 0 ? u"0."_s + QString(decimals, u'0') : u"0"_s);
 }
 
 ListColumn textColumn(const QString &caption, double width, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
@@ -65,7 +65,7 @@ PrintJob entryListPrint(EntryKind kind, const QList<EntryRow> &rows, const QDate
         list.columns << textColumn(t.payHeading, 22);
     Decimal total;
     for (const EntryRow &r : rows) {
-        QVariantList cells{r.date, r.number, r.amount.toDouble(), r.note, r.partnerName, r.operatorName};
+        QVariantList cells{r.date, r.number, r.amount.variant(), r.note, r.partnerName, r.operatorName};
         if (!t.payHeading.isEmpty())
             cells << r.payMark;
         list.rows << cells;
@@ -86,8 +86,8 @@ PrintJob overviewDetailPrint(OverviewSide side, const OverviewDetail &detail, co
                     textColumn(h[2], 32),  moneyColumn(h[6], moneySetting), moneyColumn(h[7], moneySetting),
                     moneyColumn(h[8], moneySetting), moneyColumn(h[9], moneySetting)};
     for (const OverviewDetailRow &r : detail.rows)
-        list.rows << QVariantList{r.date, r.kindText, r.partnerName, r.number, r.opening.toDouble(),
-                                  r.owed.toDouble(), r.paid.toDouble(), r.balance.toDouble()};
+        list.rows << QVariantList{r.date, r.kindText, r.partnerName, r.number, r.opening.variant(),
+                                  r.owed.variant(), r.paid.variant(), r.balance.variant()};
     const bool payables = side == OverviewSide::Payables;
     list.footerLines = {(payables ? u"本期付收合计："_s : u"本期应收合计："_s) + moneyText(detail.totalOwed, moneySetting),
                         (payables ? u"本期已付合计："_s : u"本期已收合计："_s) + moneyText(detail.totalPaid, moneySetting)};
@@ -104,8 +104,8 @@ PrintJob overviewSummaryPrint(OverviewSide side, const OverviewSummary &summary,
     for (int i = 2; i < h.size(); ++i)
         list.columns << moneyColumn(h[i], moneySetting, 26);
     for (const OverviewSummaryRow &r : summary.rows)
-        list.rows << QVariantList{r.partnerCode, r.partnerName, r.opening.toDouble(), r.owed.toDouble(),
-                                  r.paid.toDouble(), r.closing.toDouble()};
+        list.rows << QVariantList{r.partnerCode, r.partnerName, r.opening.variant(), r.owed.variant(),
+                                  r.paid.variant(), r.closing.variant()};
     const Decimal totals[] = {summary.totalOpening, summary.totalOwed, summary.totalPaid, summary.totalClosing};
     QString footer = u"金额合计："_s;
     for (int i = 2; i < h.size(); ++i)

@@ -294,6 +294,25 @@ void DataGrid::setQtyColumns(const QStringList &names, int qtySetting)
     applyColumnSetup();
 }
 
+void DataGrid::setViewColumns(const QList<ViewColumn> &columns, int moneySetting, int qtySetting)
+{
+    QStringList money, qty, summed;
+    for (const ViewColumn &c : columns) {
+        if (c.type == ViewValue::Money || c.type == ViewValue::Price)
+            money << c.caption;
+        else if (c.type == ViewValue::Quantity)
+            qty << c.caption;
+        if (c.isSummed())
+            summed << c.caption;
+    }
+    m_moneyNames = money;
+    m_moneySetting = moneySetting;
+    m_qtyNames = qty;
+    m_qtySetting = qtySetting;
+    m_sumNames = summed;
+    applyColumnSetup();
+}
+
 void DataGrid::setSumColumns(const QStringList &names)
 {
     m_sumNames = names;
@@ -388,14 +407,13 @@ int DataGrid::countColumn() const
 
 QString DataGrid::sumText(int column, Decimal sum) const
 {
-    const double value = sum.toDouble(); // only to be formatted
     for (int c : columnsOf(m_moneyNames))
         if (c == column)
-            return decimalsSettingApplies(m_moneySetting) ? formatNumber(value, moneySummaryFormat(m_moneySetting))
-                                                          : formatNumber(value, u"0.00"_s);
+            return decimalsSettingApplies(m_moneySetting) ? formatNumber(sum, moneySummaryFormat(m_moneySetting))
+                                                          : formatNumber(sum, u"0.00"_s);
     for (int c : columnsOf(m_qtyNames))
         if (c == column)
-            return decimalsSettingApplies(m_qtySetting) ? formatNumber(value, qtySummaryFormat(m_qtySetting))
+            return decimalsSettingApplies(m_qtySetting) ? formatNumber(sum, qtySummaryFormat(m_qtySetting))
                                                         : sum.toString();
     return sum.toString();
 }

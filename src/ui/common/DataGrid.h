@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
+#include "core/ViewColumns.h"
 #include "spreadsheet/SheetData.h"
 
 #include <QHash>
@@ -64,6 +65,10 @@ public:
     void setMoneyColumns(const QStringList &names, int moneySetting);
     // Quantity columns show the quantity decimals when the setting asks for them.
     void setQtyColumns(const QStringList &names, int qtySetting);
+    // All three from the view's description of its columns (by caption):
+    // money and prices in the money format, quantities in the quantity
+    // format, the summed money and quantity columns in the footer.
+    void setViewColumns(const QList<ViewColumn> &columns, int moneySetting, int qtySetting);
     // Columns whose footer shows the sum of the shown rows; money columns in
     // the money summary format, quantity columns in the quantity one.
     void setSumColumns(const QStringList &names);

@@ -1,7 +1,6 @@
 #include "GridDelegates.h"
 
 #include "core/DisplayFormats.h"
-#include "core/ValueText.h"
 
 NumberDelegate::NumberDelegate(Kind kind, int setting, QObject *parent)
     : QStyledItemDelegate(parent), m_kind(kind), m_setting(setting)
@@ -12,14 +11,14 @@ QString NumberDelegate::text(Kind kind, int setting, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    if (!ok)
+    // Numbers, Decimals and numeric texts read exactly; other texts as they are.
+    const std::optional<Decimal> v = Decimal::fromStored(value);
+    if (!v)
         return value.toString();
     if (kind == Money)
-        return formatMoney(v, setting);
+        return formatMoney(*v, setting);
     // Quantities keep their own text until the settings ask for fixed decimals.
-    return decimalsSettingApplies(setting) ? formatQty(v, setting) : decimalText(roundTo(v, 4));
+    return decimalsSettingApplies(setting) ? formatQty(*v, setting) : v->toString();
 }
 
 QString NumberDelegate::displayText(const QVariant &value, const QLocale &) const

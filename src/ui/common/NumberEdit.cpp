@@ -100,8 +100,8 @@ void NumberEdit::setFormat(const EditFormat &format)
 QString NumberEdit::formattedText() const
 {
     if (m_format.displayFormat.isEmpty())
-        return QString::number(m_value.toDouble(), 'f', m_format.decimals);
-    return formatNumber(m_value.toDouble(), m_format.displayFormat);
+        return formatNumber(m_value, m_format.decimals > 0 ? QStringLiteral("0.") + QString(m_format.decimals, u'0') : QStringLiteral("0"));
+    return formatNumber(m_value, m_format.displayFormat);
 }
 
 void NumberEdit::showValue()
@@ -208,7 +208,7 @@ void applyQtyFormat(NumberEdit *edit, int qtySetting)
 QString qtyFieldText(const Decimal &quantity, int qtySetting)
 {
     const int setting = decimalsSettingApplies(qtySetting) ? qtySetting : 2;
-    return formatNumber(quantity.toDouble(), qtyFieldFormat(setting).displayFormat);
+    return formatNumber(quantity, qtyFieldFormat(setting).displayFormat);
 }
 
 void applyMoneyColumnFormat(DataGrid *grid, const QStringList &columns, int moneySetting)

@@ -16,7 +16,7 @@ bool summable(const ViewColumn &c)
 {
     static const QStringList perUnit{QStringLiteral("dj"), QStringLiteral("sj"), QStringLiteral("dzl"),
                                      QStringLiteral("lrl")};
-    return c.type != ViewValue::Text && !perUnit.contains(c.field);
+    return (c.type == ViewValue::Money || c.type == ViewValue::Quantity) && !perUnit.contains(c.field);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void DocViewGrid::showTable(const ViewTable &table)
         m_model->setHeaderData(c, Qt::Horizontal, col.caption);
         if (!col.shown)
             hidden << col.caption;
-        else if (col.type == ViewValue::Money)
+        else if (col.type == ViewValue::Money || col.type == ViewValue::Price)
             money << col.caption;
         else if (col.type == ViewValue::Quantity)
             qty << col.caption;

@@ -111,7 +111,7 @@ ViewTable chosenTable(const DocumentKind &kind, const QList<ScratchRow> &rows)
     for (const ScratchRow &r : rows) {
         QVariantList row{r.id, r.name, r.unit, r.price.toVariant()};
         if (kind.rateEntered)
-            row << formatNumber(r.rate.toDouble(), u"0.0;-0.0"_s) << (r.price * r.rate).toVariant();
+            row << formatNumber(r.rate, u"0.0;-0.0"_s) << (r.price * r.rate).toVariant();
         row << r.quantity.toVariant() << r.amount.toVariant();
         t.rows << row;
     }

@@ -40,7 +40,7 @@ PostingDialog::PostingDialog(Context &ctx, const DocumentKind &kind, const QStri
     };
     label(u"单据编号："_s, number, u"lbl_Djh"_s);
     label(u"开单日期："_s, h.date, u"lbl_Date"_s);
-    label(texts.postingAmountLabel, formatMoney(h.payable.toDouble(), ctx.settings.moneyDecimals), u"lbl_Yfje"_s);
+    label(texts.postingAmountLabel, formatMoney(h.payable, ctx.settings.moneyDecimals), u"lbl_Yfje"_s);
     label(texts.postingPartnerLabel, headers.partnerName(h.partner), u"lbl_Partner"_s);
     label(u"操  作  员："_s, h.operatorName, u"lbl_Operator"_s);
 

@@ -42,7 +42,6 @@ namespace {
 const QString kPriceIn = u"预设进价"_s;
 const QString kIdColumn = u"id"_s;
 const QString kClassColumn = u"gc_sn"_s;
-const QStringList kNumberFields = {u"g_zdkc"_s, u"g_kc"_s, u"g_jj"_s, u"g_sj"_s};
 
 } // namespace
 
@@ -235,10 +234,9 @@ void TF_Spxxgl::readRows(int scope)
             row.classCode = valueText(q.value(classAt));
             row.disabled = isOn(bitText(q.value(disabledAt)));
             for (int i = 0; i < columns.size(); ++i) {
-                const QString &field = columns.at(i).field;
                 const QVariant value = q.value(at.at(i));
-                if (kNumberFields.contains(field))
-                    row.cells << Decimal::fromVariant(value).toDouble();
+                if (columns.at(i).isNumber())
+                    row.cells << Decimal::fromVariant(value).variant();
                 else
                     row.cells << (i == m_checkColumn ? bitText(value) : valueText(value));
             }

@@ -13,16 +13,12 @@ StatisticsPageModel::StatisticsPageModel(Context &ctx, StatisticsView view, QObj
 
 QStringList StatisticsPageModel::headings(const StatisticsViewInfo &info)
 {
-    if (info.margins)
-        return {u"单据号"_s, u"客户名称"_s, u"商品编号"_s, u"商品名称"_s, u"数量"_s, u"成本价"_s, u"成本额"_s,
-                u"销售价"_s, u"销售额"_s, u"毛利"_s, u"销售日期"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s};
-    return {u"单据号"_s, info.dateCaption, u"相关单位"_s, u"商品编号"_s, u"商品名称"_s, u"单价"_s,
-            u"数量"_s, u"总金额"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s};
+    return captionsOf(statisticsColumns(info));
 }
 
 QList<QVariant> StatisticsPageModel::cells(const StatisticsViewInfo &info, const StatisticsRow &r)
 {
-    auto n = [](Decimal d) { return QVariant(d.toDouble()); };
+    auto n = [](Decimal d) { return d.variant(); };
     if (info.margins)
         return {r.number, r.partner, r.code, r.name, n(r.quantity), n(r.cost), n(r.costAmount), n(r.price),
                 n(r.amount), n(r.profit), r.date, r.unit, r.spec, r.color};

@@ -39,16 +39,16 @@ ListReport statisticsListReport(StatisticsView view, const QString &title, const
                         {u"毛利"_s, 20, right, true, 2}, {u"成本价"_s, 18, right, false, 2},
                         {u"成本额"_s, 20, right, true, 2}};
         for (const StatisticsRow &r : rows)
-            list.rows << QVariantList{r.number, r.partner, r.code, r.name, r.price.toVariant(),
-                                      r.quantity.toVariant(), r.amount.toVariant(), r.profit.toVariant(),
-                                      r.cost.toVariant(), r.costAmount.toVariant()};
+            list.rows << QVariantList{r.number, r.partner, r.code, r.name, r.price.variant(),
+                                      r.quantity.variant(), r.amount.variant(), r.profit.variant(),
+                                      r.cost.variant(), r.costAmount.variant()};
         return list;
     }
     list.columns = {{u"单据号"_s, 30}, {info.printDateCaption, 20}, {u"相关单位"_s, 30},
                     {u"商品编号"_s, 20}, {u"商品名称"_s, 30}, {u"单价"_s, 18, right, false, 2},
                     {u"数量"_s, 15, right, true, -1}, {u"总金额"_s, 20, right, true, 2}};
     for (const StatisticsRow &r : rows)
-        list.rows << QVariantList{r.number, r.date, r.partner, r.code, r.name, r.price.toVariant(),
-                                  r.quantity.toVariant(), r.amount.toVariant()};
+        list.rows << QVariantList{r.number, r.date, r.partner, r.code, r.name, r.price.variant(),
+                                  r.quantity.variant(), r.amount.variant()};
     return list;
 }

@@ -148,14 +148,7 @@ void StatisticsWindow::setupGridColumns()
 {
     const int money = m_ctx.settings.moneyDecimals;
     const int qty = m_ctx.settings.quantityDecimals;
-    if (m_info.margins) {
-        applyMoneyColumnFormat(m_grid, {u"成本价"_s, u"成本额"_s, u"销售价"_s, u"销售额"_s, u"毛利"_s}, money);
-        m_grid->setSumColumns({u"数量"_s, u"销售额"_s, u"成本额"_s, u"毛利"_s});
-    } else {
-        applyMoneyColumnFormat(m_grid, {u"单价"_s, u"总金额"_s}, money);
-        m_grid->setSumColumns({u"数量"_s, u"总金额"_s});
-    }
-    applyQtyColumnFormat(m_grid, {u"数量"_s}, qty);
+    m_grid->setViewColumns(statisticsColumns(m_info), money, qty);
     m_grid->setCountCaption(u"记录数："_s, u"单据号"_s);
 }
 

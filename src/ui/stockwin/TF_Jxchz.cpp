@@ -13,10 +13,7 @@ using namespace stockwin;
 
 namespace {
 
-const QStringList kHeadings = {u"商品编号"_s,     u"商品名称"_s,     u"单位"_s,         u"规格型号"_s,
-                               u"颜色"_s,         u"类别名称"_s,     u"上期结存数量"_s, u"上期结存金额"_s,
-                               u"本期入库数量"_s, u"本期入库金额"_s, u"本期出库数量"_s, u"本期出库金额"_s,
-                               u"期末存量数量"_s, u"期末存量金额"_s};
+const QStringList kHeadings = captionsOf(inventorySummaryColumns());
 
 QStringList captions()
 {
@@ -35,15 +32,12 @@ TF_Jxchz::TF_Jxchz(Context &ctx, QWidget *parent)
 {
     setObjectName(u"TF_Jxchz"_s);
     setWindowTitle(u"进销存汇总表"_s);
-    grid()->setSumColumns(kHeadings.mid(6));
+    grid()->setViewColumns(inventorySummaryColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
 }
 
 void TF_Jxchz::runQuery(const InventoryFilter &filter)
 {
-    applyMoneyColumnFormat(grid(), {kHeadings[7], kHeadings[9], kHeadings[11], kHeadings[13]},
-                           m_ctx.settings.moneyDecimals);
-    applyQtyColumnFormat(grid(), {kHeadings[6], kHeadings[8], kHeadings[10], kHeadings[12]},
-                         m_ctx.settings.quantityDecimals);
+    grid()->setViewColumns(inventorySummaryColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
     QList<InventorySummaryRow> rows;
     if (runGuarded(this, [&] { rows = inventorySummary(m_ctx, filter); }))
         m_rows = rows;
@@ -56,6 +50,6 @@ void TF_Jxchz::runQuery(const InventoryFilter &filter)
             return texts.at(column);
         const Decimal numbers[] = {r.openingQuantity, r.openingAmount, r.inQuantity,      r.inAmount,
                                    r.outQuantity,     r.outAmount,     r.closingQuantity, r.closingAmount};
-        return numbers[column - texts.size()].toVariant();
+        return numbers[column - texts.size()].variant();
     });
 }

@@ -15,10 +15,7 @@ namespace {
 
 // The same captions stand under several bands; the grid's own names for the
 // columns carry the band.
-const QStringList kHeadings = {u"商品类别"_s, u"单据号"_s,   u"开单日期"_s, u"商品编号"_s, u"商品名称"_s, u"单位"_s,
-                               u"相关单位"_s, u"规格型号"_s, u"单据类型"_s, u"入库单价"_s, u"入库数量"_s, u"入库金额"_s,
-                               u"出库单价"_s, u"出库数量"_s, u"出库金额"_s, u"结存数量"_s, u"结存单价"_s, u"结存金额"_s,
-                               u"审核人"_s,   u"审核日期"_s, u"操作员"_s,   u"备注"_s};
+const QStringList kHeadings = captionsOf(inventoryDetailColumns());
 
 QStringList captions()
 {
@@ -41,14 +38,12 @@ TF_Jxcmx::TF_Jxcmx(Context &ctx, QWidget *parent)
 {
     setObjectName(u"TF_Jxcmx"_s);
     setWindowTitle(u"进销存明细表"_s);
-    grid()->setSumColumns({u"入库数量"_s, u"入库金额"_s, u"出库数量"_s, u"出库金额"_s, u"结存数量"_s, u"结存金额"_s});
+    grid()->setViewColumns(inventoryDetailColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
 }
 
 void TF_Jxcmx::runQuery(const InventoryFilter &filter)
 {
-    applyMoneyColumnFormat(grid(), {u"入库单价"_s, u"入库金额"_s, u"出库单价"_s, u"出库金额"_s, u"结存单价"_s, u"结存金额"_s},
-                           m_ctx.settings.moneyDecimals);
-    applyQtyColumnFormat(grid(), {u"入库数量"_s, u"出库数量"_s, u"结存数量"_s}, m_ctx.settings.quantityDecimals);
+    grid()->setViewColumns(inventoryDetailColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
     QList<InventoryDetailRow> rows;
     if (runGuarded(this, [&] { rows = inventoryDetail(m_ctx, filter); }))
         m_rows = rows;
@@ -66,15 +61,15 @@ void TF_Jxcmx::runQuery(const InventoryFilter &filter)
         case 6: return r.partner;
         case 7: return r.spec;
         case 8: return r.typeText;
-        case 9: return r.inPrice.toVariant();
-        case 10: return r.inQuantity.toVariant();
-        case 11: return r.inAmount.toVariant();
-        case 12: return r.outPrice.toVariant();
-        case 13: return r.outQuantity.toVariant();
-        case 14: return r.outAmount.toVariant();
-        case 15: return r.balanceQuantity.toVariant();
-        case 16: return r.balancePrice.toVariant();
-        case 17: return r.balanceAmount.toVariant();
+        case 9: return r.inPrice.variant();
+        case 10: return r.inQuantity.variant();
+        case 11: return r.inAmount.variant();
+        case 12: return r.outPrice.variant();
+        case 13: return r.outQuantity.variant();
+        case 14: return r.outAmount.variant();
+        case 15: return r.balanceQuantity.variant();
+        case 16: return r.balancePrice.variant();
+        case 17: return r.balanceAmount.variant();
         case 18: return r.checker;
         case 19: return r.checkDate;
         case 20: return r.operatorName;

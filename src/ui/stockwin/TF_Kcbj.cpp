@@ -43,8 +43,7 @@ TF_Kcbj::TF_Kcbj(Context &ctx, QWidget *parent)
     query->addWidget(searchButton);
     query->addStretch(1);
 
-    m_model->setHeadings({u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s, u"当前库存"_s,
-                          u"最低库存"_s});
+    m_model->setHeadings(captionsOf(stockAlarmColumns()));
     m_grid->setObjectName(u"grid"_s);
     m_grid->setModel(m_model);
     m_grid->setCountCaption(u"单据合计："_s, u"商品编号"_s);
@@ -78,12 +77,12 @@ void TF_Kcbj::search()
     QList<StockAlarmRow> rows;
     if (runGuarded(this, [&] { rows = stockAlarm(m_ctx, m_key->text()); }))
         m_rows = rows;
-    applyQtyColumnFormat(m_grid, {u"当前库存"_s, u"最低库存"_s}, m_ctx.settings.quantityDecimals);
+    m_grid->setViewColumns(stockAlarmColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
     m_model->setRows(int(m_rows.size()), [this](int row, int column, int role) -> QVariant {
         if (!GridRowsModel::isValueRole(role))
             return {};
         const StockAlarmRow &r = m_rows.at(row);
-        const QVariantList cells{r.code, r.name, r.unit, r.spec, r.color, r.stock.toVariant(), r.minStock.toVariant()};
+        const QVariantList cells{r.code, r.name, r.unit, r.spec, r.color, r.stock.variant(), r.minStock.variant()};
         return cells.value(column);
     });
 }

@@ -28,9 +28,7 @@ using namespace stockwin;
 
 namespace {
 
-const QStringList kHeadings = {u"商品编号"_s, u"商品名称"_s, u"所在货架"_s, u"商品类别"_s, u"单位"_s, u"产品规格"_s,
-                               u"颜色"_s,     u"最低库存"_s, u"当前库存"_s, u"禁用"_s,     u"预设进价"_s, u"平均进价"_s,
-                               u"预设售价"_s, u"名称简码"_s, u"产品产地"_s, u"备注"_s};
+const QStringList kHeadings = captionsOf(stockQueryColumns());
 constexpr int kDisabledColumn = 9;
 
 } // namespace
@@ -135,12 +133,12 @@ public:
         case 4: return r.unit;
         case 5: return r.spec;
         case 6: return r.color;
-        case 7: return r.minStock.toVariant();
-        case 8: return r.stock.toVariant();
+        case 7: return r.minStock.variant();
+        case 8: return r.stock.variant();
         case kDisabledColumn: return r.disabled ? u"True"_s : u"False"_s;
-        case 10: return r.priceIn.toVariant();
-        case 11: return r.averageCost.toVariant();
-        case 12: return r.priceOut.toVariant();
+        case 10: return r.priceIn.variant();
+        case 11: return r.averageCost.variant();
+        case 12: return r.priceOut.variant();
         case 13: return r.initials;
         case 14: return r.origin;
         case 15: return r.note;
@@ -192,7 +190,7 @@ TF_Kccx::TF_Kccx(Context &ctx, QWidget *parent)
     m_grid->setFetchAll(false);
     m_grid->setModel(m_model);
     m_grid->setCountCaption(u"记录数："_s, u"商品编号"_s);
-    m_grid->setSumColumns({u"当前库存"_s});
+    m_grid->setViewColumns(stockQueryColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
     m_grid->setFilterColumns({u"名称简码"_s, u"商品名称"_s, u"商品编号"_s, u"产品规格"_s, u"单位"_s, u"颜色"_s, u"备注"_s});
     connect(m_grid, &DataGrid::rowActivated, this, [this] { showMovements(); });
 
@@ -259,8 +257,7 @@ void TF_Kccx::fill(const QList<qint64> &goods)
 {
     const bool cost = stockQueryShowsCost(m_ctx);
     m_grid->setHiddenColumns(cost ? QStringList() : QStringList{u"预设进价"_s, u"平均进价"_s});
-    applyMoneyColumnFormat(m_grid, {u"预设进价"_s, u"平均进价"_s, u"预设售价"_s}, m_ctx.settings.moneyDecimals);
-    applyQtyColumnFormat(m_grid, {u"最低库存"_s, u"当前库存"_s}, m_ctx.settings.quantityDecimals);
+    m_grid->setViewColumns(stockQueryColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
 
     m_model->setGoods(goods, attentionBrush(m_grid->view()));
     showListTotals();

@@ -58,12 +58,11 @@ TF_Kccx_Mx::TF_Kccx_Mx(Context &ctx, QWidget *parent)
     connect(made[2], &QPushButton::clicked, this, [this] { m_grid->exportRows(this); });
     connect(made[3], &QPushButton::clicked, this, &QDialog::reject);
 
-    m_model->setHeadings({u"单据号"_s, u"开单日期"_s, u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s,
-                          u"颜色"_s, u"数量"_s, u"相关单位"_s});
+    m_model->setHeadings(captionsOf(stockMovementColumns()));
     m_grid->setObjectName(u"grid"_s);
     m_grid->setModel(m_model);
     m_grid->setCountCaption(u"记录数："_s, u"单据号"_s);
-    m_grid->setSumColumns({u"数量"_s});
+    m_grid->setViewColumns(stockMovementColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -103,7 +102,7 @@ void TF_Kccx_Mx::filterFlag(const QString &flag)
 
 void TF_Kccx_Mx::fill()
 {
-    applyQtyColumnFormat(m_grid, {u"数量"_s}, m_ctx.settings.quantityDecimals);
+    m_grid->setViewColumns(stockMovementColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
     m_shown.clear();
     for (int i = 0; i < m_rows.size(); ++i)
         if (m_flag.isEmpty() || m_rows.at(i).flag == m_flag)
@@ -113,7 +112,7 @@ void TF_Kccx_Mx::fill()
             return {};
         const StockMovementRow &r = m_rows.at(m_shown.at(row));
         if (column == 7)
-            return r.quantity.toVariant();
+            return r.quantity.variant();
         return QStringList{r.number, r.date, r.code, r.name, r.unit, r.spec, r.color, QString(), r.partner}.value(column);
     });
 }
