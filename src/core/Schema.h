@@ -17,6 +17,7 @@
 #include <vector>
 
 class Database;
+enum class SqlEngine;
 struct InstallSettings;
 
 enum class ColumnType { Counter, Text, Memo, Money, Int, Bit };
@@ -50,8 +51,10 @@ struct SeedRows
 const char *columnKind(ColumnType type);
 // The name our index on those columns ("g_sn,gl_kdrq,id") of the table has.
 QString schemaIndexName(const TableDef &table, const char *columns);
-// The statement that creates that index.
+// The statement that creates that index on the embedded engine, or on the
+// given one (a case-blind column becomes an index on its folded value).
 QString schemaIndexStatement(const TableDef &table, const char *columns);
+QString schemaIndexStatement(SqlEngine engine, const TableDef &table, const char *columns);
 
 // The 43 account-set tables in the order createAllTables creates them.
 QStringList accountSetTableNames();
