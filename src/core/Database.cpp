@@ -399,6 +399,12 @@ void Database::openDatabase(const QString &fileName, OpenMode mode)
     requireOurs(path, FileKind::AccountSet);
     openFile(path, mode);
     m_fileName = fileName;
+    try {
+        requireKnownSchema(*this);
+    } catch (...) {
+        closeDatabase();
+        throw;
+    }
     if (!m_readOnly) {
         ensureIndexes(*this);
         ensureFormatRecord(*this);

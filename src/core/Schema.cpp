@@ -279,13 +279,22 @@ void ensureIndexes(Database &db)
     tx.commit();
 }
 
-int ledgerFormat(Database &db)
+namespace {
+
+int recordedValue(Database &db, const QString &name, int missing)
 {
     if (!db.tableExists(QStringLiteral("jxc_bbxx")))
-        return 1;
+        return missing;
     const QString v =
-        db.queryValue(QStringLiteral("select bb_value from jxc_bbxx where bb_name = 'ledger' order by id limit 1"));
-    return v.isEmpty() ? 1 : v.toInt();
+        db.queryValue(QStringLiteral("select bb_value from jxc_bbxx where bb_name = ? order by id limit 1"), {name});
+    return v.isEmpty() ? missing : v.toInt();
+}
+
+} // namespace
+
+int ledgerFormat(Database &db)
+{
+    return recordedValue(db, QStringLiteral("ledger"), 1);
 }
 
 void setLedgerFormat(Database &db, int format)
@@ -298,8 +307,31 @@ void setLedgerFormat(Database &db, int format)
     tx.commit();
 }
 
+
 void ensureFormatRecord(Database &db)
 {
-    if (!db.tableExists(QStringLiteral("jxc_bbxx")))
+    const bool table = db.tableExists(QStringLiteral("jxc_bbxx"));
+    if (table && !db.queryValue(QStringLiteral("select 1 from jxc_bbxx where bb_name = 'schema'")).isEmpty())
+        return;
+    Transaction tx(db);
+    if (!table)
         setLedgerFormat(db, 1);
+    db.runSql(QStringLiteral("insert into jxc_bbxx (bb_name, bb_value) values ('schema', ?)"), {CurrentSchemaVersion});
+    tx.commit();
+}
+
+int schemaVersion(Database &db)
+{
+    return recordedValue(db, QStringLiteral("schema"), CurrentSchemaVersion);
+}
+
+void requireKnownSchema(Database &db)
+{
+    const int version = schemaVersion(db);
+    if (version > CurrentSchemaVersion)
+        throw DbError(QStringLiteral("帐套“%1”由较新版本的Pelora建立（数据结构版本%2，本程序为版本%3），"
+                                     "本程序不能打开它，请先升级Pelora。")
+                          .arg(db.fileName())
+                          .arg(version)
+                          .arg(CurrentSchemaVersion));
 }

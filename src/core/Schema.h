@@ -109,4 +109,13 @@ int ledgerFormat(Database &db);
 void setLedgerFormat(Database &db, int format);
 // An account set from before the record gets it, marked with the old rule;
 // a new set is seeded with the current one. Writes only when it is missing.
+// The same table records the version of the layout the set was written by.
 void ensureFormatRecord(Database &db);
+
+// The layout of the tables this program writes. A set without the record was
+// written before it existed, by this layout.
+constexpr int CurrentSchemaVersion = 1;
+int schemaVersion(Database &db);
+// Refuses, with a text for the clerk, an account set written by a newer
+// program: its tables may mean more than this program knows. Reads only.
+void requireKnownSchema(Database &db);
