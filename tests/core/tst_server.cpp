@@ -52,6 +52,15 @@ private:
     QString m_name;
 };
 
+// The data module opened on a scratch database of its own.
+struct ServerSet
+{
+    ScratchDatabase scratch;
+    QTemporaryDir home;
+    Database db{home.path()};
+    ServerSet() { db.openServer(scratch.address()); }
+};
+
 } // namespace
 
 class TestServer : public QObject
@@ -144,12 +153,10 @@ void TestServer::addressRefusals()
 void TestServer::schemaOnServer()
 {
     REQUIRE_SERVER();
-    ScratchDatabase scratch;
-    QTemporaryDir home;
-    Database db(home.path());
-    db.openServer(scratch.address());
+    ServerSet set;
+    Database &db = set.db;
     QCOMPARE(db.engine(), SqlEngine::Postgres);
-    QCOMPARE(db.fileName(), scratch.address().toString());
+    QCOMPARE(db.fileName(), set.scratch.address().toString());
     createAllTables(db, InstallSettings());
 
     // Every table with its columns in their order, found whatever the case.
@@ -173,10 +180,8 @@ void TestServer::schemaOnServer()
 void TestServer::moneyIsExact()
 {
     REQUIRE_SERVER();
-    ScratchDatabase scratch;
-    QTemporaryDir home;
-    Database db(home.path());
-    db.openServer(scratch.address());
+    ServerSet set;
+    Database &db = set.db;
     createTable(db, QStringLiteral("jxc_goods"), InstallSettings());
 
     // The largest values a column holds, and a tenth of a cent that a double
@@ -206,10 +211,8 @@ void TestServer::moneyIsExact()
 void TestServer::transactionsAndKeys()
 {
     REQUIRE_SERVER();
-    ScratchDatabase scratch;
-    QTemporaryDir home;
-    Database db(home.path());
-    db.openServer(scratch.address());
+    ServerSet set;
+    Database &db = set.db;
     createTable(db, QStringLiteral("jxc_dept"), InstallSettings());
     db.runSql(QStringLiteral("delete from jxc_dept"));
     const QString insert = QStringLiteral("insert into jxc_dept (de_sn, de_name) values (?, ?)");
