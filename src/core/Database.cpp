@@ -1,5 +1,7 @@
 #include "Database.h"
 #include "Schema.h"
+#include "ServerAddress.h"
+#include "SqlDialect.h"
 #include "SqliteLink.h"
 
 #include "Errors.h"
@@ -397,6 +399,12 @@ void Database::openDatabase(const QString &fileName, OpenMode mode)
     requireOurs(path, FileKind::AccountSet);
     openFile(path, mode);
     m_fileName = fileName;
+    try {
+        requireKnownSchema(*this);
+    } catch (...) {
+        closeDatabase();
+        throw;
+    }
     if (!m_readOnly) {
         ensureIndexes(*this);
         ensureFormatRecord(*this);
@@ -413,6 +421,49 @@ void Database::openFile(const QString &path, OpenMode mode)
     m_fileName = QFileInfo(path).fileName();
 }
 
+void Database::openServer(const ServerAddress &address, const QString &password)
+{
+    closeDatabase();
+    QSqlDatabase db = QSqlDatabase::addDatabase(SqlDialect::driverName(SqlEngine::Postgres), m_connName);
+    db.setHostName(address.host);
+    if (address.port > 0)
+        db.setPort(address.port);
+    db.setDatabaseName(address.database);
+    db.setUserName(address.user);
+    if (!password.isEmpty())
+        db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=pelora"));
+    // Money and quantities arrive as the server's exact text, never as double.
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const bool opened = db.open();
+    // Nothing of the password stays with the connection once it is open.
+    db.setPassword(QString());
+    if (!opened) {
+        const QSqlError error = db.lastError();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connName);
+        throw DbError(QStringLiteral("无法连接数据库服务器“%1”：%2").arg(address.toString(), error.text().trimmed()));
+    }
+    m_engine = SqlEngine::Postgres;
+    try {
+        QSqlQuery q(db);
+        // Warnings of the server (a notice per dropped table) are not errors.
+        if (!q.exec(QStringLiteral("set client_min_messages to warning")))
+            fail(q.lastError());
+    } catch (...) {
+        closeDatabase();
+        throw;
+    }
+    m_readOnly = false;
+    m_fileName = address.toString();
+    m_filePath = m_fileName;
+}
+
+SqlEngine Database::engine() const
+{
+    return m_engine;
+}
+
 void Database::closeDatabase()
 {
     if (QSqlDatabase::contains(m_connName)) {
@@ -424,6 +475,7 @@ void Database::closeDatabase()
     }
     m_txDepth = 0;
     m_readOnly = false;
+    m_engine = SqlEngine::Sqlite;
     m_fileName.clear();
     m_filePath.clear();
 }
@@ -445,15 +497,32 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connName, false);
 }
 
-QString Database::queryValueOn(QSqlDatabase db, const QString &sql, const SqlParams &params)
+namespace {
+
+// Runs a statement once. One without values goes to the engine as it is: the
+// server prepares only queries and changes of rows, never statements that
+// create or drop.
+void execOnce(QSqlQuery &q, const QString &sql, const SqlParams &params)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            fail(q.lastError(), sql);
+        return;
+    }
     if (!q.prepare(sql))
         fail(q.lastError(), sql);
     bindAll(q, params);
     if (!q.exec())
         fail(q.lastError(), sql);
+}
+
+} // namespace
+
+QString Database::queryValueOn(QSqlDatabase db, const QString &sql, const SqlParams &params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    execOnce(q, sql, params);
     if (!q.next())
         return QString();
     QVariant v = q.value(0);
@@ -463,11 +532,7 @@ QString Database::queryValueOn(QSqlDatabase db, const QString &sql, const SqlPar
 int Database::runSqlOn(QSqlDatabase db, const QString &sql, const SqlParams &params)
 {
     QSqlQuery q(db);
-    if (!q.prepare(sql))
-        fail(q.lastError(), sql);
-    bindAll(q, params);
-    if (!q.exec())
-        fail(q.lastError(), sql);
+    execOnce(q, sql, params);
     return q.numRowsAffected();
 }
 
@@ -475,11 +540,7 @@ QSqlQuery Database::selectOn(QSqlDatabase db, const QString &sql, const SqlParam
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(q.lastError(), sql);
-    bindAll(q, params);
-    if (!q.exec())
-        fail(q.lastError(), sql);
+    execOnce(q, sql, params);
     return q;
 }
 
@@ -535,7 +596,14 @@ void Database::exec(QSqlQuery &query, const SqlParams &params)
 
 qint64 Database::lastInsertId(const QSqlQuery &query) const
 {
-    return query.lastInsertId().toLongLong();
+    if (engine() == SqlEngine::Sqlite)
+        return query.lastInsertId().toLongLong();
+    // The server's driver reports no key of its own; the connection knows
+    // the last value its counters gave.
+    QSqlQuery q(connection());
+    if (!q.exec(SqlDialect::lastInsertIdQuery(SqlEngine::Postgres)) || !q.next())
+        fail(q.lastError());
+    return q.value(0).toLongLong();
 }
 
 void Database::dropTableIfExists(const QString &table)
@@ -550,8 +618,7 @@ void Database::dropTableIfExists(const QString &table)
 
 bool Database::tableExists(const QString &table)
 {
-    return !queryValue(QStringLiteral("select name from sqlite_master where type='table' and lower(name)=lower(?)"),
-                       {table}).isEmpty();
+    return !queryValue(SqlDialect::tableExistsQuery(engine()), {table}).isEmpty();
 }
 
 QStringList Database::columnNames(const QString &table)
@@ -615,9 +682,19 @@ QSqlQuery Database::openSelectZT(const QString &sql, const SqlParams &params)
 
 void Database::beginTransaction()
 {
-    const QString sql = m_txDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                                       : QStringLiteral("SAVEPOINT pelora_sp%1").arg(m_txDepth);
-    runSql(sql);
+    if (m_txDepth == 0) {
+        const QStringList begin = SqlDialect::beginWrite(engine());
+        runSql(begin.first());
+        try {
+            for (qsizetype i = 1; i < begin.size(); ++i)
+                queryValue(begin.at(i));
+        } catch (...) {
+            runSql(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    } else {
+        runSql(QStringLiteral("SAVEPOINT pelora_sp%1").arg(m_txDepth));
+    }
     ++m_txDepth;
 }
 
@@ -650,6 +727,9 @@ void Database::rollbackTransaction()
 
 bool Database::engineInTransaction() const
 {
+    // The server keeps a failed transaction open until it is rolled back.
+    if (engine() == SqlEngine::Postgres)
+        return isOpen() && m_txDepth > 0;
     using AutocommitFn = int (*)(sqlite3 *);
     static const AutocommitFn autocommit = [] {
         AutocommitFn f = nullptr;

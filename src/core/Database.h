@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct ServerAddress;
+enum class SqlEngine;
+
 using SqlParams = QVariantList;
 
 // How an account set is opened. Reading commands take ReadOnlyIfUnwritable, so
@@ -55,11 +58,19 @@ public:
     // Opens any SQLite file, an empty one included, as the account set
     // (building new files, backups, tests, tools). No check of its content.
     void openFile(const QString &path, OpenMode mode = OpenMode::ReadWrite);
+    // (Re)opens the account-set connection on a database of a PostgreSQL
+    // server. An empty password leaves it to PostgreSQL's own sources (the
+    // password file, PGPASSWORD); a given one is used for this connection only
+    // and kept nowhere. Throws DbError with a text for the clerk when the
+    // server cannot be reached or refuses the login. No check of the content.
+    void openServer(const ServerAddress &address, const QString &password = QString());
     void closeDatabase();
     bool isOpen() const;
+    // The engine of the open account set.
+    SqlEngine engine() const;
     // True when the open account set was opened read-only (see OpenMode).
     bool isReadOnly() const { return m_readOnly; }
-    QString fileName() const { return m_fileName; }   // e.g. "jxc.db"
+    QString fileName() const { return m_fileName; }   // e.g. "jxc.db"; a server set: its address
     QString filePath() const { return m_filePath; }
     QSqlDatabase connection() const;
 
@@ -141,6 +152,7 @@ private:
     void installBusyHandler(QSqlDatabase &db);
     static int busyHandler(void *self, int count);
     bool m_readOnly = false;
+    SqlEngine m_engine{};
 };
 
 // Keeps the catalogue open for one scope: opens it when it is closed and

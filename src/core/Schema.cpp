@@ -5,21 +5,15 @@
 #include "Errors.h"
 #include "InstallSettings.h"
 #include "SchemaData.h"
+#include "SqlDialect.h"
 
 namespace {
 
-QString sqlType(const TableDef &table, const ColumnDef &column)
-{
-    if (column.type == ColumnType::Counter && table.primaryKey)
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    return QLatin1String(columnKind(column.type));
-}
-
-QString createStatement(const TableDef &table)
+QString createStatement(SqlEngine engine, const TableDef &table)
 {
     QStringList columns;
     for (const ColumnDef &c : table.columns)
-        columns << QLatin1String(c.name) + QLatin1Char(' ') + sqlType(table, c);
+        columns << QLatin1String(c.name) + QLatin1Char(' ') + SqlDialect::columnType(engine, table, c);
     return QStringLiteral("create table %1 (%2)").arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));
 }
 
@@ -51,8 +45,14 @@ QString schemaIndexName(const TableDef &table, const char *columns)
 
 QString schemaIndexStatement(const TableDef &table, const char *columns)
 {
+    return schemaIndexStatement(SqlEngine::Sqlite, table, columns);
+}
+
+QString schemaIndexStatement(SqlEngine engine, const TableDef &table, const char *columns)
+{
     return QStringLiteral("create index %1 on %2 (%3)")
-        .arg(schemaIndexName(table, columns), QLatin1String(table.name), QLatin1String(columns));
+        .arg(schemaIndexName(table, columns), QLatin1String(table.name),
+             SqlDialect::indexColumns(engine, QLatin1String(columns)));
 }
 
 namespace {
@@ -76,9 +76,9 @@ void insertSeeds(Database &db, const SeedRows &seed)
 void buildTable(Database &db, const TableDef &table, const InstallSettings &install)
 {
     db.dropTableIfExists(QLatin1String(table.name));
-    db.runSql(createStatement(table));
+    db.runSql(createStatement(db.engine(), table));
     for (const char *index : table.indexes)
-        db.runSql(schemaIndexStatement(table, index));
+        db.runSql(schemaIndexStatement(db.engine(), table, index));
     insertSeeds(db, seedRowsFor(QLatin1String(table.name), install));
 }
 
@@ -267,7 +267,7 @@ void ensureIndexes(Database &db)
             continue;
         for (const char *columns : def->indexes)
             if (!indexes.contains(schemaIndexName(*def, columns)))
-                missing << schemaIndexStatement(*def, columns);
+                missing << schemaIndexStatement(db.engine(), *def, columns);
     }
     if (missing.isEmpty() && newTables.isEmpty())
         return;
@@ -279,13 +279,22 @@ void ensureIndexes(Database &db)
     tx.commit();
 }
 
-int ledgerFormat(Database &db)
+namespace {
+
+int recordedValue(Database &db, const QString &name, int missing)
 {
     if (!db.tableExists(QStringLiteral("jxc_bbxx")))
-        return 1;
+        return missing;
     const QString v =
-        db.queryValue(QStringLiteral("select bb_value from jxc_bbxx where bb_name = 'ledger' order by id limit 1"));
-    return v.isEmpty() ? 1 : v.toInt();
+        db.queryValue(QStringLiteral("select bb_value from jxc_bbxx where bb_name = ? order by id limit 1"), {name});
+    return v.isEmpty() ? missing : v.toInt();
+}
+
+} // namespace
+
+int ledgerFormat(Database &db)
+{
+    return recordedValue(db, QStringLiteral("ledger"), 1);
 }
 
 void setLedgerFormat(Database &db, int format)
@@ -298,8 +307,31 @@ void setLedgerFormat(Database &db, int format)
     tx.commit();
 }
 
+
 void ensureFormatRecord(Database &db)
 {
-    if (!db.tableExists(QStringLiteral("jxc_bbxx")))
+    const bool table = db.tableExists(QStringLiteral("jxc_bbxx"));
+    if (table && !db.queryValue(QStringLiteral("select 1 from jxc_bbxx where bb_name = 'schema'")).isEmpty())
+        return;
+    Transaction tx(db);
+    if (!table)
         setLedgerFormat(db, 1);
+    db.runSql(QStringLiteral("insert into jxc_bbxx (bb_name, bb_value) values ('schema', ?)"), {CurrentSchemaVersion});
+    tx.commit();
+}
+
+int schemaVersion(Database &db)
+{
+    return recordedValue(db, QStringLiteral("schema"), CurrentSchemaVersion);
+}
+
+void requireKnownSchema(Database &db)
+{
+    const int version = schemaVersion(db);
+    if (version > CurrentSchemaVersion)
+        throw DbError(QStringLiteral("帐套“%1”由较新版本的Pelora建立（数据结构版本%2，本程序为版本%3），"
+                                     "本程序不能打开它，请先升级Pelora。")
+                          .arg(db.fileName())
+                          .arg(version)
+                          .arg(CurrentSchemaVersion));
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class Database;
+enum class SqlEngine;
 struct InstallSettings;
 
 enum class ColumnType { Counter, Text, Memo, Money, Int, Bit };
@@ -50,8 +51,10 @@ struct SeedRows
 const char *columnKind(ColumnType type);
 // The name our index on those columns ("g_sn,gl_kdrq,id") of the table has.
 QString schemaIndexName(const TableDef &table, const char *columns);
-// The statement that creates that index.
+// The statement that creates that index on the embedded engine, or on the
+// given one (a case-blind column becomes an index on its folded value).
 QString schemaIndexStatement(const TableDef &table, const char *columns);
+QString schemaIndexStatement(SqlEngine engine, const TableDef &table, const char *columns);
 
 // The 43 account-set tables in the order createAllTables creates them.
 QStringList accountSetTableNames();
@@ -106,4 +109,13 @@ int ledgerFormat(Database &db);
 void setLedgerFormat(Database &db, int format);
 // An account set from before the record gets it, marked with the old rule;
 // a new set is seeded with the current one. Writes only when it is missing.
+// The same table records the version of the layout the set was written by.
 void ensureFormatRecord(Database &db);
+
+// The layout of the tables this program writes. A set without the record was
+// written before it existed, by this layout.
+constexpr int CurrentSchemaVersion = 1;
+int schemaVersion(Database &db);
+// Refuses, with a text for the clerk, an account set written by a newer
+// program: its tables may mean more than this program knows. Reads only.
+void requireKnownSchema(Database &db);

@@ -687,6 +687,7 @@ const std::vector<SeedRows> &SchemaData::fixedSeeds()
     {"jxc_bbxx", {"bb_name", "bb_value"},
      {
          {QStringLiteral("ledger"), QVariant(2)},
+         {QStringLiteral("schema"), QVariant(1)},
      }},
     {"jxc_skin", {"id", "skin_name"},
      {

@@ -367,6 +367,41 @@ private slots:
         QVERIFY2(plan.contains("ix_jxc_goodslist_gl_djh_g_sn"), qPrintable(plan));
     }
 
+    void schemaVersionIsRecordedAndANewerOneRefused()
+    {
+        TestHome home;
+        Database &db = home.db();
+        QCOMPARE(schemaVersion(db), CurrentSchemaVersion);
+        const QString path = db.filePath();
+
+        // A set from before the record gets it when opened for writing.
+        db.runSql("delete from jxc_bbxx where bb_name = 'schema'");
+        db.openDatabase(db.fileName());
+        QCOMPARE(db.queryValue("select bb_value from jxc_bbxx where bb_name = 'schema'"),
+                 QString::number(CurrentSchemaVersion));
+
+        // A set a newer program wrote is refused, for reading too, and not
+        // one byte of it changes.
+        db.runSql("update jxc_bbxx set bb_value = ? where bb_name = 'schema'", {CurrentSchemaVersion + 1});
+        const QString name = db.fileName();
+        db.closeDatabase();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        for (OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly}) {
+            try {
+                db.openDatabase(name, mode);
+                QFAIL("a set of a newer program was opened");
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("请先升级Pelora")), qPrintable(e.message()));
+            }
+            QVERIFY(!db.isOpen());
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
     void failedResetLeavesTheFileAsBefore()
     {
         TestHome home;
