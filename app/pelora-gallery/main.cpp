@@ -10,6 +10,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Home.h"
+#include "core/ListRows.h"
 #include "core/SystemParameters.h"
 #include "maintenance/SkinStore.h"
 #include "ui/all/AllWindowAreas.h"
@@ -264,7 +265,9 @@ int main(int argc, char *argv[])
         ctx.session.roleCode = QString::fromLatin1(kAdministratorRole);
         ctx.session.dbFileName = u"jxc.db"_s;
         ctx.session.accountSetNumber = u"100001"_s;
-        ctx.session.accountSetName = db.queryValueZT(u"select zt_name from jxc_xtzt where zt_sn = '100001'"_s);
+        for (const ListRow &set : readCatalogueListRows(db, u"jxc_xtzt"_s, u"zt_name"_s, u"id"_s, u"zt_sn"_s))
+            if (set.code == u"100001"_s)
+                ctx.session.accountSetName = set.text;
         ctx.session.loginDone = true;
         fillDemoData(ctx);
         for (const GalleryArea &area : galleryAreas()) {
