@@ -6,8 +6,8 @@
 #include "core/Comm.h"
 #include "core/Errors.h"
 #include "documents/DocumentEngine.h"
+#include "documents/DocumentEntry.h"
 #include "documents/DocumentQueries.h"
-#include "sales/KitIssue.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -59,15 +59,6 @@ LineInput lineArgument(const QString &text, const DocumentPart &part)
     return line;
 }
 
-// Asks every question; false when one was answered No (the caller stops with 1).
-bool confirmAll(CliRun &run, const QStringList &questions)
-{
-    for (const QString &q : questions)
-        if (!run.confirm(q))
-            return false;
-    return true;
-}
-
 int docNew(CliRun &run)
 {
     const DocumentKind &k = kindArgument(run);
@@ -104,50 +95,26 @@ int docNew(CliRun &run)
     Context &ctx = *run.ctx;
     // Left out, the partner is the one the entry window presets; given
     // empty, it is the cleared field, which the save refuses.
-    const QString partner = partnerGiven ? *partnerGiven : DocumentHeaders(ctx, k).defaultPartner();
-    GoodsPicker picker(ctx, k);
-    QList<LineInput> lines;
+    NewDocument doc;
+    doc.partner = partnerGiven ? *partnerGiven : DocumentHeaders(ctx, k).defaultPartner();
+    doc.date = date;
+    const GoodsPicker picker(ctx, k);
     for (const QString &t : lineTexts)
-        lines << lineArgument(t, picker);
+        doc.lines << lineArgument(t, picker);
+    doc.kitCode = kitCode;
+    if (kitSets)
+        doc.kitSets = *kitSets;
+    if (paid)
+        doc.paid = *paid;
+    doc.mode = mode;
+    doc.note = note;
 
     // The whole entry is one action: a refusal or a No leaves nothing behind.
-    // The number is taken inside it, so that two writers cannot take the same.
-    Transaction tx(ctx.db);
-    const QString number = EntryLines(ctx, k).reserveNumber(date);
-    QString kitNote;
-    if (kitSets) {
-        KitIssueResult r = issueKit(ctx, k, number, kitCode, *kitSets, false);
-        if (!r.questions.isEmpty()) {
-            if (!confirmAll(run, r.questions))
-                return ExitCode::Refused;
-            r = issueKit(ctx, k, number, kitCode, *kitSets, true);
-        }
-        kitNote = r.note;
-    }
-    // The goods picker: each line through the line dialog into the scratch
-    // rows, then all of them into the document.
-    clearTempGoods(ctx);
-    for (const LineInput &line : lines) {
-        const QStringList questions = picker.addScratchLine(line, false, partner);
-        if (!questions.isEmpty()) {
-            if (!confirmAll(run, questions))
-                return ExitCode::Refused;
-            picker.addScratchLine(line, true, partner);
-        }
-    }
-    picker.copyScratchToDocument(number);
-
-    SaveInput in;
-    in.number = number;
-    in.partnerCode = partner;
-    in.date = date;
-    if (paid)
-        in.paid = *paid;
-    in.mode = mode;
-    in.note = note.value_or(kitNote);
-    DocumentHeaders(ctx, k).save(in);
-    tx.commit();
-    run.printResult(number);
+    const std::optional<QString> number =
+        enterDocument(ctx, k, doc, [&run](const QString &question) { return run.confirm(question); });
+    if (!number)
+        return ExitCode::Refused;
+    run.printResult(*number);
     return ExitCode::Done;
 }
 

@@ -149,8 +149,7 @@ void fillSalesAndStock(Context &ctx, const QStringList &goods)
     // counts close to its books: a unit or two over or short.
     const auto counted = [&](int index, double difference) {
         const QString code = goods.value(index % goods.size());
-        return DemoLine{index, ctx.db.queryValue(u"select g_kc from jxc_goods where g_sn = ?"_s, {code}).toDouble()
-                                   + difference,
+        return DemoLine{index, GoodsPicker(ctx, *findDocumentKind(u"PD"_s)).readGoods(code).kc.toDouble() + difference,
                         0};
     };
     tryEnter(ctx, "PD", goods, {counted(0, 2), counted(1, -3)}, u"月中盘点"_s, true);

@@ -6,12 +6,12 @@
 
 #include "core/Context.h"
 #include "core/ValueText.h"
+#include "masterdata/GoodsList.h"
 #include "spreadsheet/WorkbookWriter.h"
 #include "ui/imports/DocumentImportWindow.h"
 #include "ui/imports/TF_Spxxgl_Import.h"
 
 #include <QDir>
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -21,10 +21,8 @@ namespace {
 QList<QPair<QString, QString>> demoGoods(Context &ctx)
 {
     QList<QPair<QString, QString>> out;
-    QSqlQuery q = ctx.db.openSelect(u"select g_sn, g_name from jxc_goods where g_sn <> '00000000' and g_jy = 0 "
-                                    "order by id limit 4"_s);
-    while (q.next())
-        out.append({valueText(q.value(0)), valueText(q.value(1))});
+    for (const QStringList &row : GoodsList::texts(ctx, GoodsList::Scope::Enabled, {u"g_sn"_s, u"g_name"_s}).mid(0, 4))
+        out.append({row.at(0), row.at(1)});
     out.append({u"99999999"_s, u"旧型号扳手"_s});
     return out;
 }

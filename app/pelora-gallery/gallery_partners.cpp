@@ -64,8 +64,8 @@ void fillPartners(Context &ctx)
 
 QString lastCode(Context &ctx, PartnerKind kind)
 {
-    const PartnerTraits &t = partnerTraits(kind);
-    return ctx.db.queryValue(u"select %1 from %2 order by id desc"_s.arg(t.column("sn"), t.table));
+    const QList<PartnerBook::PartnerListRow> rows = PartnerBook::listRows(ctx, kind);
+    return rows.isEmpty() ? QString() : rows.last().code;
 }
 
 QList<Shot> partnerShots()

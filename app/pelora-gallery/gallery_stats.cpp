@@ -8,6 +8,8 @@
 #include "documents/DocumentEngine.h"
 #include "masterdata/Dictionary.h"
 #include "masterdata/GoodsEditor.h"
+#include "core/ListRows.h"
+#include "core/StockLedger.h"
 #include "statistics/StatisticsViews.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/stats/StatisticsChart.h"
@@ -52,10 +54,12 @@ QString post(Context &ctx, const char *code, const QList<QPair<QString, Decimal>
 // demo has posted enough already.
 void fillStatistics(Context &ctx)
 {
-    if (ctx.db.queryValue(u"select count(*) from jxc_goodslist where gl_djh <> ''"_s).toInt() >= 12)
+    if (documentLedgerRowCount(ctx.db) >= 12)
         return;
-    const QString unit = ctx.db.queryValue(u"select dw_name from jxc_dw order by id limit 1"_s);
-    const int cid = ctx.db.queryValue(u"select gc_cid from jxc_goodsclass order by id limit 1"_s).toInt();
+    const QList<ListRow> units = readListRows(ctx.db, u"jxc_dw"_s, u"dw_name"_s);
+    const QList<ListRow> classes = readListRows(ctx.db, u"jxc_goodsclass"_s, u"gc_cid"_s);
+    const QString unit = units.isEmpty() ? QString() : units.first().text;
+    const int cid = classes.isEmpty() ? 0 : classes.first().text.toInt();
     QStringList goods;
     const QList<QPair<QString, const char *>> items{
         {u"不锈钢合页"_s, "12.5"}, {u"铜芯球阀"_s, "36"}, {u"膨胀螺栓"_s, "0.8"}};
@@ -73,7 +77,8 @@ void fillStatistics(Context &ctx)
     }
     if (goods.size() < 3)
         return;
-    QString dept = ctx.db.queryValue(u"select de_sn from jxc_dept order by id limit 1"_s);
+    const QList<ListRow> depts = readListRows(ctx.db, u"jxc_dept"_s, u"de_sn"_s);
+    QString dept = depts.isEmpty() ? QString() : depts.first().text;
     if (dept.isEmpty())
         dept = addDictionaryEntry(ctx, DictionaryKind::Department, u"装配车间"_s);
     const Decimal ten = Decimal::of("10"), five = Decimal::of("5"), three = Decimal::of("3");

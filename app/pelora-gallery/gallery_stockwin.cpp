@@ -4,6 +4,7 @@
 #include "Gallery.h"
 
 #include "core/Context.h"
+#include "core/StockLedger.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/stockwin/StockWindowParts.h"
@@ -42,8 +43,7 @@ QList<Shot> stockShots()
              auto *query = new TF_Kccx(ctx);
              query->show();
              // The goods with the most movements.
-             const QString code = ctx.db.queryValue(
-                 u"select g_sn from jxc_goodslist where gl_kdrq <> '' group by g_sn order by count(*) desc limit 1"_s);
+             const QString code = mostMovedGoods(ctx.db);
              for (int row = 0; row < query->rows().size(); ++row)
                  if (query->rows().at(row).code == code)
                      query->grid()->setCurrentRow(row);

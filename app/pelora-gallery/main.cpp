@@ -11,6 +11,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Home.h"
+#include "core/ListRows.h"
 #include "core/SystemParameters.h"
 #include "maintenance/SkinStore.h"
 #include "ui/all/AllWindowAreas.h"

@@ -70,7 +70,7 @@ bool isControl(char16_t u)
 } // namespace
 
 void refuseControlCharacters(const QString &text, const QString &fieldLabel,
-                             bool allowLineBreaks)
+                             bool allowLineBreaks, const QString &field)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -78,9 +78,9 @@ void refuseControlCharacters(const QString &text, const QString &fieldLabel,
             continue;
         if (isControl(u))
             throw Refusal(QStringLiteral("%1不能包含控制字符（如换行、制表符），请重新输入！")
-                              .arg(fieldLabel));
+                              .arg(fieldLabel), field);
         if (isDirectionMark(u))
             throw Refusal(QStringLiteral("%1不能包含文字方向控制符，请重新输入！")
-                              .arg(fieldLabel));
+                              .arg(fieldLabel), field);
     }
 }

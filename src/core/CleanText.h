@@ -17,6 +17,7 @@ QString cleanSqlText(const QString &text, CleanForm form = CleanForm::Full);
 // tab, DEL) or text-direction marks: stored raw they garble lists, printed
 // forms and terminals, and a direction override can make one code read as
 // another. Notes may keep their line breaks (allowLineBreaks).
-// `fieldLabel` names the field in the refusal, e.g. "商品名称".
+// `fieldLabel` names the field in the refusal, e.g. "商品名称"; `field` is
+// the refusal's field key (RefusalField in Errors.h).
 void refuseControlCharacters(const QString &text, const QString &fieldLabel,
-                             bool allowLineBreaks = false);
+                             bool allowLineBreaks = false, const QString &field = QString());

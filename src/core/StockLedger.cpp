@@ -61,16 +61,23 @@ char stockEffect(const QString &flag)
     return '0';
 }
 
-namespace {
-
-struct LedgerRow
+StockWalk walkStockRows(StockState start, const std::vector<StockLedgerRow> &rows)
 {
-    qint64 id;
-    char effect;
-    Decimal sl, zje, dj;
-    // What is stored now; nothing for NULL or a damaged value, so it is rewritten.
-    std::optional<Decimal> kc, pjjj, kczje;
-};
+    StockWalk walk;
+    walk.final = start;
+    StockState &state = walk.final;
+    for (const StockLedgerRow &row : rows) {
+        state.apply(row.effect, row.sl, row.zje, row.dj);
+        // A row whose stored values are already right is not written again:
+        // repeated replays and repairs then cost reads only.
+        if (row.kc == state.kc && row.pjjj == state.pjjj && row.kczje == state.kczje)
+            continue;
+        walk.updates.push_back({row.id, state});
+    }
+    return walk;
+}
+
+namespace {
 
 // The stored running values of the row the query returns, if any.
 bool readState(RowWalk &q, StockState &state)
@@ -100,6 +107,17 @@ std::optional<StockState> lastStockState(Database &db, const QString &goodsCode)
             return state;
     }
     return std::nullopt;
+}
+
+int documentLedgerRowCount(Database &db)
+{
+    return db.queryValue(QStringLiteral("select count(*) from jxc_goodslist where gl_djh <> ''")).toInt();
+}
+
+QString mostMovedGoods(Database &db)
+{
+    return db.queryValue(QStringLiteral(
+        "select g_sn from jxc_goodslist where gl_kdrq <> '' group by g_sn order by count(*) desc limit 1"));
 }
 
 StockState replayStockLedger(Database &db, const QString &docNumber, const QString &goodsCode,
@@ -187,7 +205,7 @@ StockState StockReplay::run(const QString &docNumber, const QString &goodsCode, 
 
     // Read the rows once, then write: the walk never holds a cursor open over
     // rows it is updating.
-    std::vector<LedgerRow> rows;
+    std::vector<StockLedgerRow> rows;
     {
         RowWalk &q = fromDate.isEmpty()
             ? ::run(m_db, sql.rowsAll,
@@ -213,14 +231,11 @@ StockState StockReplay::run(const QString &docNumber, const QString &goodsCode, 
 
     const QString update =
         QStringLiteral("update jxc_goodslist set gl_kc = ?, gl_pjjj = ?, gl_kczje = ? where id = ?");
-    for (const LedgerRow &row : rows) {
-        state.apply(row.effect, row.sl, row.zje, row.dj);
-        // A row whose stored values are already right is not written again:
-        // repeated replays and repairs then cost reads only.
-        if (row.kc == state.kc && row.pjjj == state.pjjj && row.kczje == state.kczje)
-            continue;
-        ::run(m_db, sql.update, update, {state.kc.toVariant(), state.pjjj.toVariant(), state.kczje.toVariant(), row.id});
-    }
+    const StockWalk walk = walkStockRows(state, rows);
+    for (const StockWalk::Update &u : walk.updates)
+        ::run(m_db, sql.update, update,
+              {u.state.kc.toVariant(), u.state.pjjj.toVariant(), u.state.kczje.toVariant(), u.id});
+    state = walk.final;
 
     ::run(m_db, sql.goods, QStringLiteral("update jxc_goods set g_kc = ?, g_pjjj = ? where g_sn = ?"),
           {state.kc.toVariant(), state.pjjj.toVariant(), goodsCode});

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -35,6 +36,34 @@ struct StockState
 // '0' any other kind (the opening row among them), which only carries the values on.
 char stockEffect(const QString &flag);
 
+// One ledger row as the walk reads it: its kind, its values and what is
+// stored as its running values now (nothing for NULL or a damaged value, so
+// that it is rewritten).
+struct StockLedgerRow
+{
+    qint64 id = 0;
+    char effect = '0';
+    Decimal sl, zje, dj;
+    std::optional<Decimal> kc, pjjj, kczje;
+};
+
+// What a walk over ledger rows writes: the rows whose stored running values
+// differ from the computed ones, with those values, and the final state.
+struct StockWalk
+{
+    struct Update
+    {
+        qint64 id;
+        StockState state;
+    };
+    std::vector<Update> updates;
+    StockState final;
+};
+
+// The walk itself, without a database: applies the rows in their order to
+// the state before them.
+StockWalk walkStockRows(StockState start, const std::vector<StockLedgerRow> &rows);
+
 // Recomputes gl_kc, gl_pjjj and gl_kczje of the goods' ledger rows from the
 // date of the document's row for this goods onward, then writes g_kc and g_pjjj.
 // With exclude the document's rows for the goods are left out, as an
@@ -47,6 +76,11 @@ StockState replayStockLedger(Database &db, const QString &docNumber, const QStri
 // The goods' running values after the last row of its ledger in ledger order
 // (its latest dated row, else its opening row); nothing without rows.
 std::optional<StockState> lastStockState(Database &db, const QString &goodsCode);
+
+// How many ledger rows documents have written (opening rows not counted).
+int documentLedgerRowCount(Database &db);
+// The goods with the most dated ledger rows; "" without any.
+QString mostMovedGoods(Database &db);
 
 // The same replay for the goods of one document in turn: its statements are
 // prepared once and run again for each goods, which for a posting of many

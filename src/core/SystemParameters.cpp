@@ -57,6 +57,13 @@ QString companyText(const QString &text, const QString &column, const QString &l
 
 } // namespace
 
+void reloadOnActivation(Context &ctx)
+{
+    loadSystemParameters(ctx);
+    if (!ctx.db.tableExists(QStringLiteral("jxc_jxchz")))
+        createTable(ctx.db, QStringLiteral("jxc_jxchz"));
+}
+
 QStringList loadedParameterColumns()
 {
     return kLoadedParameters;

@@ -10,6 +10,10 @@ struct Context;
 // backup row (jxc_backup) into ctx.settings. The first row of each counts;
 // a missing row reads as empty texts and zeros.
 void loadSystemParameters(Context &ctx);
+// What the main window does each time it becomes active: reloads the system
+// parameters, and rebuilds the stock summary's scratch table when someone
+// dropped it.
+void reloadOnActivation(Context &ctx);
 // The jxc_xtcs columns loadSystemParameters keeps in Settings::params.
 QStringList loadedParameterColumns();
 

@@ -27,7 +27,7 @@ void DocumentHeaders::requireUsablePartner(const QString &partner) const
     if (m_kind.partner == DocPartner::None)
         return;
     if (partnerName(partner).trimmed().isEmpty())
-        throw Refusal(m_kind.noPartnerText);
+        throw Refusal(m_kind.noPartnerText, RefusalField::Partner);
     QString forbid;
     if (m_kind.partner == DocPartner::Supplier)
         forbid = QStringLiteral("ghs_forbid");
@@ -40,7 +40,7 @@ void DocumentHeaders::requireUsablePartner(const QString &partner) const
                             .arg(forbid, m_kind.partnerTable(), m_kind.partnerCodeColumn()),
                         {partner});
     if (forbidden.toInt() != 0 || forbidden.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        throw Refusal(m_kind.noPartnerText);
+        throw Refusal(m_kind.noPartnerText, RefusalField::Partner);
 }
 
 void DocumentHeaders::save(const SaveInput &input)
@@ -59,16 +59,16 @@ void DocumentHeaders::save(const SaveInput &input)
     requireUsablePartner(partner);
     const QString date = input.date.isEmpty() ? today() : input.date;
     if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
-        throw Refusal(QStringLiteral("日期") + date + QStringLiteral("不正确！"));
+        throw Refusal(QStringLiteral("日期") + date + QStringLiteral("不正确！"), RefusalField::Date);
     refuseClosedYear(m_db, date);
     if (m_kind.hooks.beforeSave)
         m_kind.hooks.beforeSave(m_ctx, m_kind, date);
 
     QString note = input.note.trimmed();
-    refuseControlCharacters(note, QStringLiteral("备注"), true);
+    refuseControlCharacters(note, QStringLiteral("备注"), true, RefusalField::Note);
     if (m_kind.cleanNote)
         note = cleanSqlText(note);
-    requireFits(m_kind.headerTable, m_kind.noteColumn, note, QStringLiteral("备注"));
+    requireFits(m_kind.headerTable, m_kind.noteColumn, note, QStringLiteral("备注"), RefusalField::Note);
     const Decimal amount = input.amount.value_or(amounts.amount);
     const Decimal paid = m_kind.paidFollowsAmount ? amount : input.paid.value_or(amount);
     auto signedValue = [&](Decimal v) { return (m_kind.amountSign < 0 ? -v : v).toVariant(); };

@@ -38,7 +38,7 @@ LineCheck refuseZeroQuantity(const QString &text)
 {
     return [text](Context &, const GoodsRow &, const LineValues &line) {
         if (line.quantity.isZero())
-            throw Refusal(text);
+            throw Refusal(text, RefusalField::Quantity);
         return QStringList();
     };
 }
@@ -47,9 +47,9 @@ LineCheck refuseZeroOrNegativeQuantity(const QString &zeroText)
 {
     return [zeroText](Context &, const GoodsRow &, const LineValues &line) {
         if (line.quantity.isZero())
-            throw Refusal(zeroText);
+            throw Refusal(zeroText, RefusalField::Quantity);
         if (line.quantity < 0)
-            throw Refusal(QStringLiteral("数量不能为负数！"));
+            throw Refusal(QStringLiteral("数量不能为负数！"), RefusalField::Quantity);
         return QStringList();
     };
 }

@@ -127,7 +127,7 @@ GoodsRow DocumentPart::requireGoods(const QString &code) const
 {
     GoodsRow g = readGoods(code);
     if (!g.exists)
-        throw Refusal(QStringLiteral("商品编号不正确"));
+        throw Refusal(QStringLiteral("商品编号不正确"), RefusalField::GoodsCode);
     return g;
 }
 
@@ -190,14 +190,14 @@ Decimal DocumentPart::amountOf(Decimal price, Decimal rate, Decimal quantity) co
     const __int128 qu = quantity.units();
     const __int128 most = (~__int128(0)) ^ (__int128(1) << 127); // the largest __int128
     if (qu != 0 && (pr < 0 ? -pr : pr) > most / (qu < 0 ? -qu : qu))
-        throw Refusal(numberOutOfRangeText(QStringLiteral("金额")));
+        throw Refusal(numberOutOfRangeText(QStringLiteral("金额")), RefusalField::Amount);
     const __int128 units = pr * qu;
     const __int128 scale = __int128(Decimal::Scale) * Decimal::Scale;
     const bool negative = units < 0;
     const __int128 magnitude = (negative ? -units : units) + scale / 2;
     const __int128 q = magnitude / scale;
     if (q >= Decimal::Limit)
-        throw Refusal(numberOutOfRangeText(QStringLiteral("金额")));
+        throw Refusal(numberOutOfRangeText(QStringLiteral("金额")), RefusalField::Amount);
     return Decimal::fromUnits(qint64(negative ? -q : q));
 }
 

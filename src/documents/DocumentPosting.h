@@ -1,10 +1,13 @@
 #pragma once
 
 // Posting (审核) pending documents into the stock and account ledgers and
-// unposting them. Each goods of a document is replayed once, however many
-// lines it has, so the time grows with the lines, not their square.
+// unposting them. Posting reads the document, its goods and their ledger
+// positions, asks planPosting() (PostingPlan.h) what to write and writes it.
+// Each goods of a document is replayed once, however many lines it has, so
+// the time grows with the lines, not their square.
 
 #include "DocumentPart.h"
+#include "PostingPlan.h"
 
 #include <QList>
 #include <vector>
@@ -24,15 +27,13 @@ public:
     // Batch unposting of a listed view: each in its own transaction.
     QList<PostResult> unCheck(const QStringList &numbers);
 
-    struct PostedLine;
-    struct GoodsInfo;
-
 private:
     void postOne(const QString &number, const CheckValues *dialog);
-    std::vector<PostedLine> readLines(const QString &number) const;
-    void takeBookQuantities(const DocHeader &h, std::vector<PostedLine> &lines);
-    void insertLedgerRows(const DocHeader &h, const std::vector<PostedLine> &lines, const QString &note);
-    void writeAccountRow(const DocHeader &h, const CheckValues *dialog, Decimal payable, Decimal paid,
-                         bool settledByPaid, const QString &note);
-    void updateGoods(const DocHeader &h, const std::vector<PostedLine> &lines, bool posting);
+    PostingInput readInput(const DocHeader &h);
+    CheckValues checkedDialog(const CheckValues &dialog) const;
+    std::vector<PostingLine> readLines(const QString &number) const;
+    void takeBookQuantities(const DocHeader &h, std::vector<PostingLine> &lines,
+                            const QHash<QString, PostingGoods> &goods);
+    void writePlan(const DocHeader &h, const PostingPlan &plan);
+    void writeGoods(const DocHeader &h, const std::vector<PlannedGoodsUpdate> &updates, bool posting);
 };

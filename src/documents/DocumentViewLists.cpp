@@ -164,7 +164,7 @@ ViewTable goodsDetail(Context &ctx, const DocumentKind &kind, const QString &goo
     t.columns = ledgerColumns(kind);
     QStringList flags{kind.ledgerFlag};
     // The receipts' summary shows the goods' purchase returns beside them.
-    if (kind.code == u"CJ"_s)
+    if (kind.family == DocFamily::Purchase && !kind.isReturn)
         flags << u"ct"_s;
     QStringList where{u"gl.g_sn = ?"_s, u"gl.gl_flag in (%1)"_s.arg(QStringList(flags.size(), u"?"_s).join(u',')),
                       u"gl.gl_djh <> ''"_s};
@@ -373,7 +373,7 @@ QString keywordCaption(const DocumentKind &kind, DocumentView which)
 
 bool keyIsPartnerOrNumber(const DocumentKind &kind)
 {
-    return familyOf(kind) == ViewFamily::SaleReturn || kind.code == u"CT"_s;
+    return familyOf(kind) == ViewFamily::SaleReturn || (kind.family == DocFamily::Purchase && kind.isReturn);
 }
 
 ViewTable summaryDetail(Context &ctx, const DocumentKind &kind, const ViewTable &summary, int row,

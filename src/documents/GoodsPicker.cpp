@@ -140,7 +140,7 @@ QStringList GoodsPicker::addScratchLine(const LineInput &line, bool confirmed, c
     Transaction tx(m_db);
     const GoodsRow goods = requireGoods(line.goods);
     if (!pickerOffers(partnerCode, goods.code))
-        throw Refusal(QStringLiteral("商品“") + goods.code + QStringLiteral("”不在可选商品中！"));
+        throw Refusal(QStringLiteral("商品“") + goods.code + QStringLiteral("”不在可选商品中！"), RefusalField::GoodsCode);
     if (pickerTest && m_kind.hooks.pickerCheck)
         m_kind.hooks.pickerCheck(m_ctx, goods);
     const LineValues v = lineValues(goods, line, true);

@@ -72,7 +72,7 @@ GoodsClass chosenClass(State &st, const GoodsInput &in)
         st.classes.insert(in.classCid, GoodsClassTree::byCid(st.ctx, in.classCid));
     const GoodsClass c = st.classes.value(in.classCid);
     if (c.cid == 0 || c.pid == 0)
-        throw Refusal(QStringLiteral("类别名称必须填写！"));
+        throw Refusal(QStringLiteral("类别名称必须填写！"), RefusalField::GoodsClass);
     return c;
 }
 
@@ -80,28 +80,34 @@ GoodsClass chosenClass(State &st, const GoodsInput &in)
 // unit, colour and shelf take the spelling of their list entry.
 void checkFields(State &st, Trimmed &t)
 {
-    refuseControlCharacters(t.code, QStringLiteral("商品编号"));
-    refuseControlCharacters(t.name, QStringLiteral("商品名称"));
-    refuseControlCharacters(t.spec, QStringLiteral("规格型号"));
-    refuseControlCharacters(t.unit, QStringLiteral("单位"));
-    refuseControlCharacters(t.color, QStringLiteral("颜色"));
-    refuseControlCharacters(t.shelf, QStringLiteral("货架"));
-    refuseControlCharacters(t.maker, QStringLiteral("产品产地"));
-    refuseControlCharacters(t.note, QStringLiteral("备注"));
-    requireFits(kGoods, QStringLiteral("g_sn"), t.code, QStringLiteral("商品编号"));
-    requireFits(kGoods, QStringLiteral("g_name"), t.name, QStringLiteral("商品名称"));
-    requireFits(kGoods, QStringLiteral("gg_name"), t.spec, QStringLiteral("规格型号"));
-    requireFits(kGoods, QStringLiteral("g_sccs"), t.maker, QStringLiteral("产品产地"));
-    requireFits(kGoods, QStringLiteral("g_bz"), t.note, QStringLiteral("备注"));
-    auto listed = [&](const char *table, const char *column, const QString &value, const QString &label) {
+    refuseControlCharacters(t.code, QStringLiteral("商品编号"), false, RefusalField::GoodsCode);
+    refuseControlCharacters(t.name, QStringLiteral("商品名称"), false, RefusalField::Name);
+    refuseControlCharacters(t.spec, QStringLiteral("规格型号"), false, RefusalField::Spec);
+    refuseControlCharacters(t.unit, QStringLiteral("单位"), false, RefusalField::Unit);
+    refuseControlCharacters(t.color, QStringLiteral("颜色"), false, RefusalField::Colour);
+    refuseControlCharacters(t.shelf, QStringLiteral("货架"), false, RefusalField::Shelf);
+    refuseControlCharacters(t.maker, QStringLiteral("产品产地"), false, RefusalField::Maker);
+    refuseControlCharacters(t.note, QStringLiteral("备注"), false, RefusalField::Note);
+    requireFits(kGoods, QStringLiteral("g_sn"), t.code, QStringLiteral("商品编号"), RefusalField::GoodsCode);
+    requireFits(kGoods, QStringLiteral("g_name"), t.name, QStringLiteral("商品名称"), RefusalField::Name);
+    requireFits(kGoods, QStringLiteral("gg_name"), t.spec, QStringLiteral("规格型号"), RefusalField::Spec);
+    requireFits(kGoods, QStringLiteral("g_sccs"), t.maker, QStringLiteral("产品产地"), RefusalField::Maker);
+    requireFits(kGoods, QStringLiteral("g_bz"), t.note, QStringLiteral("备注"), RefusalField::Note);
+    auto listed = [&](const char *table, const char *column, const QString &value, const QString &label,
+                      const QString &field) {
         if (value.isEmpty())
             return QStringLiteral("");
-        return MasterText::listedName(
-            st.statement(MasterText::spellingStatement(QLatin1String(table), QLatin1String(column))), value, label);
+        try {
+            return MasterText::listedName(
+                st.statement(MasterText::spellingStatement(QLatin1String(table), QLatin1String(column))), value,
+                label);
+        } catch (const Refusal &e) {
+            throw Refusal(e.text(), field);
+        }
     };
-    t.unit = listed("jxc_dw", "dw_name", t.unit, QStringLiteral("单位"));
-    t.color = listed("jxc_color", "color_name", t.color, QStringLiteral("颜色"));
-    t.shelf = listed("jxc_hjxx", "hj_name", t.shelf, QStringLiteral("货架"));
+    t.unit = listed("jxc_dw", "dw_name", t.unit, QStringLiteral("单位"), RefusalField::Unit);
+    t.color = listed("jxc_color", "color_name", t.color, QStringLiteral("颜色"), RefusalField::Colour);
+    t.shelf = listed("jxc_hjxx", "hj_name", t.shelf, QStringLiteral("货架"), RefusalField::Shelf);
 }
 
 // The number fields: amounts the stored columns hold (Decimal guarantees
@@ -110,16 +116,16 @@ int checkedMinStock(const Decimal &minStock)
 {
     const qint64 units = minStock.units();
     if (units % Decimal::Scale != 0 || units < 0 || units > 999999 * Decimal::Scale)
-        throw Refusal(QStringLiteral("库存下限必须是0到999999之间的整数！"));
+        throw Refusal(QStringLiteral("库存下限必须是0到999999之间的整数！"), RefusalField::MinStock);
     return int(units / Decimal::Scale);
 }
 
 void requireNameAndUnit(const Trimmed &t)
 {
     if (t.name.isEmpty())
-        throw Refusal(QStringLiteral("商品名称必须填写！"));
+        throw Refusal(QStringLiteral("商品名称必须填写！"), RefusalField::Name);
     if (t.unit.isEmpty())
-        throw Refusal(QStringLiteral("商品单位必须填写！"));
+        throw Refusal(QStringLiteral("商品单位必须填写！"), RefusalField::Unit);
 }
 
 // The stored spelling of a goods code, letter case aside; null when none.
@@ -205,10 +211,10 @@ QString Batch::create(const GoodsInput &input)
     Transaction tx(ctx.db);
     const GoodsClass cls = chosenClass(*d, input);
     if (t.code.isEmpty())
-        throw Refusal(QStringLiteral("商品编号必须填写！"));
+        throw Refusal(QStringLiteral("商品编号必须填写！"), RefusalField::GoodsCode);
     requireNameAndUnit(t);
     if (!storedCode(*d, t.code).isNull())
-        throw Refusal(QStringLiteral("商品编号已经存在，请重新输入！"));
+        throw Refusal(QStringLiteral("商品编号已经存在，请重新输入！"), RefusalField::GoodsCode);
     checkFields(*d, t);
     const int minStock = checkedMinStock(input.minStock);
 

@@ -14,7 +14,7 @@ namespace {
 void requirePositive(Decimal quantity)
 {
     if (!(quantity > 0))
-        throw Refusal(QStringLiteral("配料数量必须大于0，重新输入！"));
+        throw Refusal(QStringLiteral("配料数量必须大于0，重新输入！"), RefusalField::Quantity);
 }
 
 } // namespace

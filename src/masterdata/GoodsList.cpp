@@ -90,4 +90,17 @@ QString fieldText(const QSqlQuery &row, const QString &field)
     return field == QLatin1String("g_jy") ? bitText(value) : valueText(value);
 }
 
+QList<QStringList> texts(Context &ctx, Scope scope, const QStringList &fields)
+{
+    QSqlQuery q = open(ctx, scope);
+    QList<QStringList> rows;
+    while (q.next()) {
+        QStringList row;
+        for (const QString &field : fields)
+            row << valueText(q.record().value(field));
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace GoodsList

@@ -38,6 +38,10 @@ QList<GoodsListColumn> allColumns();
 // click on a class does (empty: no narrowing).
 QSqlQuery open(Context &ctx, Scope scope, const QString &classCode = QString());
 
+// The rows of `open` as the grid's texts of the given fields, each row in the
+// order of `fields`.
+QList<QStringList> texts(Context &ctx, Scope scope, const QStringList &fields);
+
 // The price-tag data set: the rows of `open` for every goods (disabled ones and
 // the discount goods included) plus the column `company`, the company short
 // name; one goods only when goodsId is not 0.

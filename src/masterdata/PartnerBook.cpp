@@ -43,21 +43,29 @@ struct Cleaned
 
 void checkFields(Context &ctx, const PartnerTraits &t, Cleaned &c)
 {
-    refuseControlCharacters(c.name, t.nameLabel);
-    refuseControlCharacters(c.contact, QStringLiteral("联系人"));
-    refuseControlCharacters(c.tele, QStringLiteral("联系电话"));
-    refuseControlCharacters(c.address, QStringLiteral("联系地址"));
-    refuseControlCharacters(c.note, QStringLiteral("备注"), true);
-    refuseControlCharacters(c.type, t.typeLabel);
-    refuseControlCharacters(c.zone, QStringLiteral("所属地区"));
-    requireFits(t.table, t.column("name"), c.name, t.nameLabel);
-    requireFits(t.table, t.column("lxr"), c.contact, QStringLiteral("联系人"));
-    requireFits(t.table, t.column("tele"), c.tele, QStringLiteral("联系电话"));
-    requireFits(t.table, t.column("address"), c.address, QStringLiteral("联系地址"));
-    requireFits(t.table, t.column("note"), c.note, QStringLiteral("备注"));
-    c.type = MasterText::listedName(ctx, t.typeTable, t.typeColumn, c.type, t.typeLabel);
-    c.zone = MasterText::listedName(ctx, QStringLiteral("jxc_zone"), QStringLiteral("z_name"), c.zone,
-                                    QStringLiteral("所属地区"));
+    refuseControlCharacters(c.name, t.nameLabel, false, RefusalField::Name);
+    refuseControlCharacters(c.contact, QStringLiteral("联系人"), false, RefusalField::Contact);
+    refuseControlCharacters(c.tele, QStringLiteral("联系电话"), false, RefusalField::Tele);
+    refuseControlCharacters(c.address, QStringLiteral("联系地址"), false, RefusalField::Address);
+    refuseControlCharacters(c.note, QStringLiteral("备注"), true, RefusalField::Note);
+    refuseControlCharacters(c.type, t.typeLabel, false, RefusalField::PartnerType);
+    refuseControlCharacters(c.zone, QStringLiteral("所属地区"), false, RefusalField::Zone);
+    requireFits(t.table, t.column("name"), c.name, t.nameLabel, RefusalField::Name);
+    requireFits(t.table, t.column("lxr"), c.contact, QStringLiteral("联系人"), RefusalField::Contact);
+    requireFits(t.table, t.column("tele"), c.tele, QStringLiteral("联系电话"), RefusalField::Tele);
+    requireFits(t.table, t.column("address"), c.address, QStringLiteral("联系地址"), RefusalField::Address);
+    requireFits(t.table, t.column("note"), c.note, QStringLiteral("备注"), RefusalField::Note);
+    try {
+        c.type = MasterText::listedName(ctx, t.typeTable, t.typeColumn, c.type, t.typeLabel);
+    } catch (const Refusal &e) {
+        throw Refusal(e.text(), RefusalField::PartnerType);
+    }
+    try {
+        c.zone = MasterText::listedName(ctx, QStringLiteral("jxc_zone"), QStringLiteral("z_name"), c.zone,
+                                        QStringLiteral("所属地区"));
+    } catch (const Refusal &e) {
+        throw Refusal(e.text(), RefusalField::Zone);
+    }
 }
 
 void clearDefaultFlags(Context &ctx, const PartnerTraits &t)
@@ -166,12 +174,12 @@ QString create(Context &ctx, PartnerKind kind, const PartnerInput &input)
     requirePartnerRight(ctx, kind);
     Cleaned c(t, input, false);
     if (c.name.isEmpty())
-        throw Refusal(t.nameRequired);
+        throw Refusal(t.nameRequired, RefusalField::Name);
     // From the uniqueness check to the insert one write: another program may
     // be adding the same name.
     Transaction tx(ctx.db);
     if (!MasterText::storedSpelling(ctx, t.table, t.column("name"), c.name).isNull())
-        throw Refusal(t.nameExists);
+        throw Refusal(t.nameExists, RefusalField::Name);
     checkFields(ctx, t, c);
 
     const Decimal amount = input.opening;
@@ -237,7 +245,7 @@ void modify(Context &ctx, PartnerKind kind, const QString &code, const PartnerIn
     requirePartnerRight(ctx, kind);
     Cleaned c(t, input, true);
     if (c.name.isEmpty())
-        throw Refusal(t.nameRequired);
+        throw Refusal(t.nameRequired, RefusalField::Name);
     Transaction tx(ctx.db);
     checkFields(ctx, t, c);
     if (!partnerExists(ctx, t, code))
@@ -305,6 +313,32 @@ void setForbidden(Context &ctx, PartnerKind kind, const QString &code, bool forb
     ctx.db.runSql(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(t.table, t.column("forbid"), t.column("sn")),
                   {forbidden ? 1 : 0, code});
     tx.commit();
+}
+
+QList<PartnerListRow> listRows(Context &ctx, PartnerKind kind)
+{
+    const PartnerTraits &t = partnerTraits(kind);
+    QSqlQuery q = open(ctx, kind);
+    const QList<PartnerListColumn> shown = columns(kind);
+    const QString money = kind == PartnerKind::Supplier ? QStringLiteral("ghs_lwje2") : QStringLiteral("kh_lwje");
+    QList<PartnerListRow> rows;
+    while (q.next()) {
+        PartnerListRow row;
+        row.code = valueText(q.value(t.column("sn")));
+        row.forbidden = isOn(bitText(q.value(t.column("forbid"))));
+        row.cells << row.code << valueText(q.value(t.column("jm")));
+        for (const PartnerListColumn &c : shown) {
+            const QVariant v = q.value(c.field);
+            if (c.field == money)
+                row.cells << Decimal::fromVariant(v).toString();
+            else if (c.field == t.column("default") || c.field == t.column("forbid"))
+                row.cells << (isOn(bitText(v)) ? QStringLiteral("是") : QString());
+            else
+                row.cells << valueText(v);
+        }
+        rows.append(row);
+    }
+    return rows;
 }
 
 } // namespace PartnerBook

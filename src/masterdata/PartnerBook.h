@@ -47,6 +47,19 @@ QList<PartnerListColumn> columns(PartnerKind kind);
 // first refreshes the display copy ghs_lwje2 of every balance.
 QSqlQuery open(Context &ctx, PartnerKind kind);
 
+// One partner as the list window shows it: its code, whether it is
+// forbidden, and the cells in the list's order: code, initials, then the
+// columns of columns(kind) ("是" for a set default or forbidden mark, the
+// amount as a number).
+struct PartnerListRow
+{
+    QString code;
+    bool forbidden = false;
+    QStringList cells;
+};
+QList<PartnerListRow> listRows(Context &ctx, PartnerKind kind);
+
+
 // Adds the partner and its opening ledger row (also for 0); returns the code.
 // The name must be new, letter case aside; that check and the code run inside
 // the write, so two programs adding the same name cannot both succeed.

@@ -66,9 +66,9 @@ DocumentKind requisitionKind()
                   QStringLiteral("取消审核部门领用单：%1"));
     k.hooks.lineChecks = [](Context &, const GoodsRow &goods, const LineValues &line) {
         if (line.quantity > goods.kc)
-            throw Refusal(QStringLiteral("领用数量不能大于库存数量，重新输入！"));
+            throw Refusal(QStringLiteral("领用数量不能大于库存数量，重新输入！"), RefusalField::Quantity);
         if (line.quantity == 0)
-            throw Refusal(QStringLiteral("数量不能为0，重新输入！"));
+            throw Refusal(QStringLiteral("数量不能为0，重新输入！"), RefusalField::Quantity);
         return QStringList();
     };
     k.hooks.beforePost = requisitionStockTest;

@@ -16,11 +16,11 @@ KitIssueResult issueKit(Context &ctx, const DocumentKind &kind, const QString &n
     const GoodsRow kit = entry.readGoods(kitCode);
     // The kit dialog lists only enabled kits.
     if (!kit.exists || !kit.kit || kit.disabled)
-        throw Refusal(QStringLiteral("商品编号不正确"));
+        throw Refusal(QStringLiteral("商品编号不正确"), RefusalField::GoodsCode);
     if (kit.kc <= 0 && !ctx.settings.allowZeroStock())
         throw Refusal(QStringLiteral("库存为零不能销售！"));
     if (sets <= 0)
-        throw Refusal(QStringLiteral("数量不能为0或负数，重新输入！"));
+        throw Refusal(QStringLiteral("数量不能为0或负数，重新输入！"), RefusalField::Quantity);
 
     struct Component
     {

@@ -24,9 +24,9 @@ void customerColumns(DocumentKind &k)
 QStringList saleLineChecks(Context &, const GoodsRow &goods, const LineValues &line)
 {
     if (line.rate <= 0)
-        throw Refusal(QStringLiteral("打折率错误，重新输入！"));
+        throw Refusal(QStringLiteral("打折率错误，重新输入！"), RefusalField::Rate);
     if (line.quantity <= 0)
-        throw Refusal(QStringLiteral("数量不能为0或负数，重新输入！"));
+        throw Refusal(QStringLiteral("数量不能为0或负数，重新输入！"), RefusalField::Quantity);
     QStringList questions;
     if (line.price * line.rate <= goods.pjjj)
         questions << QStringLiteral("打折后售价小于进价，继续销售吗?");

@@ -75,7 +75,7 @@ DocumentKind stockCountKind()
                   QStringLiteral("取消审核库存盘点单：%1"));
     k.hooks.lineChecks = [](Context &, const GoodsRow &, const LineValues &line) {
         if (line.quantity < 0)
-            throw Refusal(QStringLiteral("数量不能为负数！"));
+            throw Refusal(QStringLiteral("数量不能为负数！"), RefusalField::Quantity);
         return QStringList();
     };
     k.hooks.beforeSave = countSaveRules;

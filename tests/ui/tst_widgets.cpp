@@ -746,31 +746,33 @@ void TestWidgets::comboFillers()
     Database &db = home.db();
     QComboBox combo;
 
-    fillComboFromTable(&combo, db, u"jxc_dw"_s, u"dw_name"_s, u"所有单位"_s, true, u"id"_s);
+    fillComboTexts(&combo, readListRows(db, u"jxc_dw"_s, u"dw_name"_s, QString(), u"id"_s), u"所有单位"_s, true);
     QCOMPARE(combo.count(), 4);
     QCOMPARE(combo.itemText(0), QString());
     QCOMPARE(combo.itemText(1), u"所有单位"_s);
     QCOMPARE(combo.itemText(2), u"台"_s);
 
-    fillCodedCombo(&combo, db, u"jxc_ghstype"_s, u"gt_name"_s, u"所有类型"_s, u"id"_s, u"gt_sn"_s);
+    fillCodedCombo(&combo, readListRows(db, u"jxc_ghstype"_s, u"gt_name"_s, u"gt_sn"_s, u"id"_s), u"所有类型"_s);
     QCOMPARE(combo.count(), 4);
     QCOMPARE(comboItemCode(&combo, 0), u"-1"_s);
     QCOMPARE(combo.itemText(3), u"C级供货商"_s);
     QCOMPARE(comboItemCode(&combo, 3), u"100003"_s);
 
-    fillCodedComboWhere(&combo, db, u"jxc_ghstype"_s, u"gt_name"_s, u"其它"_s, u"where gt_sn <> ?"_s,
-                        {u"100002"_s}, u"gt_sn"_s, u"gt_sn"_s);
+    fillCodedCombo(&combo,
+                   readListRows(db, u"jxc_ghstype"_s, u"gt_name"_s, u"gt_sn"_s, u"gt_sn"_s, u"where gt_sn <> ?"_s,
+                                {u"100002"_s}),
+                   QString(), u"其它"_s);
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.itemText(1), u"C级供货商"_s);
     QCOMPARE(combo.itemText(2), u"其它"_s);
     QCOMPARE(comboItemCode(&combo, 2), u"-1"_s);
     // A condition value is data, never statement text.
-    fillCodedComboWhere(&combo, db, u"jxc_ghstype"_s, u"gt_name"_s, QString(), u"where gt_name = ?"_s,
-                        {u"x' or '1'='1"_s}, u"id"_s, u"gt_sn"_s);
+    fillCodedCombo(&combo, readListRows(db, u"jxc_ghstype"_s, u"gt_name"_s, u"gt_sn"_s, u"id"_s,
+                                        u"where gt_name = ?"_s, {u"x' or '1'='1"_s}));
     QCOMPARE(combo.count(), 0);
 
     QVERIFY(!db.isCatalogueOpen());
-    fillCatalogueCombo(&combo, db, u"jxc_xtzt"_s, u"zt_name"_s, u"zt_sn"_s, u"zt_dbname"_s);
+    fillCodedCombo(&combo, readCatalogueListRows(db, u"jxc_xtzt"_s, u"zt_name"_s, u"zt_sn"_s, u"zt_dbname"_s));
     QCOMPARE(combo.count(), 1);
     QCOMPARE(comboItemCode(&combo, 0), u"jxc.db"_s);
     QVERIFY(!db.isCatalogueOpen());
@@ -782,10 +784,11 @@ void TestWidgets::comboRejectsBadNamesAndNoChoice()
 {
     TestHome home;
     QComboBox combo;
-    QVERIFY_THROWS_EXCEPTION(DbError, fillComboFromTable(&combo, home.db(), u"jxc_dw; drop table jxc_dw"_s,
-                                                         u"dw_name"_s));
-    QVERIFY_THROWS_EXCEPTION(DbError, fillCodedCombo(&combo, home.db(), u"jxc_dw"_s, u"dw_name"_s, QString(),
-                                                     u"id desc"_s, u"dw_sn"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError, readListRows(home.db(), u"jxc_dw; drop table jxc_dw"_s, u"dw_name"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError, readListRows(home.db(), u"jxc_dw"_s, u"dw_name"_s, u"dw_sn"_s, u"id desc"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError, readListRows(home.db(), u"jxc_dw"_s, u"dw_name; drop"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             readCatalogueListRows(home.db(), u"jxc_xtzt"_s, u"zt_name"_s, u"zt_sn"_s, u"a b"_s));
     QVERIFY(home.db().tableExists(u"jxc_dw"_s));
     combo.clear();
     QVERIFY_THROWS_EXCEPTION(DbError, comboItemCode(&combo, -1));

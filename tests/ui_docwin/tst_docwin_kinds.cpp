@@ -113,6 +113,9 @@ private slots:
     void purchaseReturnKeyword_data();
     void purchaseReturnKeyword();
     void f2SearchesTheQueryTab();
+    void f2OnEveryKindsQueryTab_data();
+    void salePickerShowsChosenAmount();
+    void f2OnEveryKindsQueryTab();
     void entryTabKeys_data();
     void entryTabKeys();
     void saveKeyOnOtherTabs_data();
@@ -636,6 +639,74 @@ void TestDocwinKinds::f2SearchesTheQueryTab()
     const int djh = w.queryGrid(DocumentView::Documents)->table().column(u"djh"_s);
     const QString number = w.queryGrid(DocumentView::Documents)->table().text(0, u"djh"_s);
     QVERIFY(view->columnWidth(djh) > view->fontMetrics().horizontalAdvance(number));
+}
+
+void TestDocwinKinds::f2OnEveryKindsQueryTab_data()
+{
+    QTest::addColumn<QString>("kindCode");
+    for (const DocumentKind *k : documentKinds())
+        QTest::newRow(qPrintable(k->code)) << k->code;
+}
+
+// F2 typed into the focused document list of the query tab runs the query:
+// a document posted after the tab was shown appears.
+void TestDocwinKinds::f2OnEveryKindsQueryTab()
+{
+    QFETCH(QString, kindCode);
+    TestHome home;
+    Context &ctx = home.ctx();
+    ctx.settings.params.insert(u"cs_ct"_s, u"0"_s);
+    ctx.settings.params.insert(u"cs_xt"_s, u"0"_s);
+    addGoods(ctx, g1, 50, 2);
+    const DocumentKind &k = *findDocumentKind(kindCode);
+    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    DocumentWindow w(ctx, k);
+    open(w);
+    w.tabs()->setCurrentIndex(2);
+    QTableView *list = w.queryGrid(DocumentView::Documents)->view();
+    QVERIFY(!w.queryGrid(DocumentView::Documents)->hasRows());
+    // A sales return takes back goods that were sold.
+    if (k.code == u"XT"_s)
+        DocumentPosting(ctx, kind("XS")).checkDj(newDocument(ctx, kind("XS"), {{g1, 5, 3.0}}, today));
+    DocumentPosting(ctx, k).checkDj(newDocument(ctx, k, {{g1, 2, 1.0}}, today));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    list->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+    QCOMPARE(w.tabs()->currentIndex(), 2);
+    QTest::keyClick(list, Qt::Key_F2);
+    QCOMPARE(w.queryGrid(DocumentView::Documents)->table().rows.size(), 1);
+}
+
+// The sales picker's chosen goods show their amount whole, beside the
+// discount columns, in the window as it opens.
+void TestDocwinKinds::salePickerShowsChosenAmount()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 50, 2, 0, 12345.5);
+    DocumentWindow w(ctx, kind("XS"));
+    open(w);
+    QVERIFY(onModal<GoodsPickerDialog>([&] { w.addOldGoods(); }, [&](GoodsPickerDialog *picker) {
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        picker->goodsGrid()->setCurrentRow(0);
+        QVERIFY(onModal<DocLineDialog>([&] { picker->addFocused(); }, [&](DocLineDialog *d) {
+            d->quantityEdit()->setDecimalValue(dec(800));
+            d->confirm();
+        }));
+        DocViewGrid *chosen = picker->chosenGrid();
+        QCOMPARE(chosen->table().rows.size(), 1);
+        const int amount = chosen->table().column(u"ts_zje"_s);
+        QVERIFY(amount >= 0);
+        QCOMPARE(chosen->model()->headerData(amount, Qt::Horizontal).toString(), u"总金额"_s);
+        QTableView *view = chosen->view();
+        const int wanted = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(amount);
+        QVERIFY(!view->isColumnHidden(amount));
+        QTRY_VERIFY(view->columnWidth(amount) >= wanted);
+        QVERIFY(view->columnViewportPosition(amount) >= 0);
+        QTRY_VERIFY(view->columnViewportPosition(amount) + wanted <= view->viewport()->width());
+        picker->confirm();
+    }));
 }
 
 void TestDocwinKinds::entryTabKeys_data()

@@ -5,6 +5,7 @@
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "documents/DocumentEngine.h"
+#include "documents/DocumentEntry.h"
 #include "documents/DocumentViews.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/NumberEdit.h"
@@ -258,6 +259,22 @@ void DocLineDialog::recompute()
     }
 }
 
+bool DocLineDialog::changeCurrentLine(Context &ctx, const DocumentKind &kind, Mode mode, const DocViewGrid *grid,
+                                      QWidget *parent)
+{
+    if (!grid->hasRows() || grid->currentRow() < 0)
+        return false;
+    Target target;
+    target.mode = mode;
+    target.id = grid->current(u"id"_s).toLongLong();
+    target.goods = grid->currentText(u"g_sn"_s);
+    target.price = Decimal::fromVariant(grid->current(u"dj"_s));
+    target.quantity = Decimal::fromVariant(grid->current(u"sl"_s));
+    DocLineDialog dialog(ctx, kind, target, parent);
+    dialog.exec();
+    return true;
+}
+
 void DocLineDialog::confirm()
 {
     LineInput in;
@@ -267,8 +284,7 @@ void DocLineDialog::confirm()
     if (m_rate)
         in.rate = m_rate->decimalValue();
     in.shownStock = m_shownStock;
-    bool confirmed = false;
-    const auto write = [&]() -> QStringList {
+    const auto write = [&](bool confirmed) -> QStringList {
         switch (m_target.mode) {
         case Mode::EntryNew: return EntryLines(m_ctx, m_kind).addLine(m_target.number, in, confirmed);
         case Mode::EntryLine:
@@ -283,21 +299,11 @@ void DocLineDialog::confirm()
     runGuarded(
         this,
         [&] {
-            const QStringList questions = write();
-            for (const QString &q : questions)
-                if (Prompter::instance().askYesNo(this, q) != Prompter::Yes)
-                    return;
-            if (!questions.isEmpty()) {
-                confirmed = true;
-                write();
-            }
-            done = true;
+            done = runConfirmed(write, [this](const QString &question) {
+                return Prompter::instance().askYesNo(this, question) == Prompter::Yes;
+            });
         },
-        [this](const QString &text) -> QWidget * {
-            if (m_rate && text.contains(u"打折率"_s))
-                return m_rate;
-            return text.contains(u"数量"_s) ? m_quantity : nullptr;
-        });
+        faultByField({{RefusalField::Rate, m_rate}, {RefusalField::Quantity, m_quantity}}));
     if (done)
         accept();
 }

@@ -46,6 +46,12 @@ public:
 
     DocLineDialog(Context &ctx, const DocumentKind &kind, const Target &target, QWidget *parent = nullptr);
 
+    // "修改" on a grid of document lines (the entry lines, a pending
+    // document's lines): the dialog for the grid's current line with the
+    // grid's id, goods, price and quantity. False when no line is current.
+    static bool changeCurrentLine(Context &ctx, const DocumentKind &kind, Mode mode, const DocViewGrid *grid,
+                                  QWidget *parent);
+
     NumberEdit *quantityEdit() const { return m_quantity; }
     NumberEdit *priceEdit() const { return m_price; }
     // Sales only ("打折率："); nullptr for the other kinds.

@@ -1,59 +1,36 @@
 #include "DocumentWindow.h"
 
-#include "GoodsPickerDialog.h"
-#include "DocLineDialog.h"
+#include "DocEntryTab.h"
 #include "DocPartnerPanel.h"
+#include "DocPendingTab.h"
+#include "DocQueryTab.h"
 #include "DocViewGrid.h"
 #include "DocWindowTexts.h"
-#include "KitIssueDialog.h"
 #include "core/Comm.h"
 #include "core/Context.h"
-#include "core/Errors.h"
-#include "core/MoneyCapitals.h"
-#include "core/Numbering.h"
+#include "core/DisplayFormats.h"
 #include "documents/HeldLines.h"
-#include "masterdata/Dictionary.h"
 #include "reports/DocumentPrint.h"
-#include "reports/ReportTemplate.h"
 #include "ui/common/DateRangeBar.h"
-#include "ui/common/InputFilter.h"
 #include "ui/common/KeyNavigation.h"
-#include "ui/common/NumberEdit.h"
 #include "ui/common/Prompter.h"
-#include "ui/goods/GoodsPick.h"
-#include "ui/partners/PartnerPick.h"
 #include "ui/reports/ReportPreview.h"
-#include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QDate>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTimer>
-#include <QTableView>
-#include <QToolButton>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-DocumentWindow::ImportOpener &importOpener()
+DocumentWindow::ImportOpener &DocumentWindow::importOpener()
 {
-    static DocumentWindow::ImportOpener opener;
+    static ImportOpener opener;
     return opener;
 }
-
-const QString kNewDepartment = u"添加新部门..."_s;
-
-} // namespace
 
 void DocumentWindow::setImportOpener(ImportOpener opener)
 {
@@ -61,7 +38,7 @@ void DocumentWindow::setImportOpener(ImportOpener opener)
 }
 
 DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_kind(kind), m_entry(ctx, kind), m_headers(ctx, kind), m_posting(ctx, kind)
+    : QDialog(parent), m_ctx(ctx), m_kind(kind)
 {
     const DocWindowTexts &texts = docWindowTexts(kind);
     setObjectName(texts.windowName);
@@ -72,10 +49,12 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(u"cxTab"_s);
-    m_tabs->addTab(buildEntryTab(), texts.tabs.value(0));
-    m_pendingPage = buildPendingTab();
-    m_tabs->addTab(m_pendingPage, texts.tabs.value(1));
-    m_tabs->addTab(buildQueryTab(), texts.tabs.value(2));
+    m_entryTab = new DocEntryTab(*this);
+    m_pendingTab = new DocPendingTab(*this);
+    m_queryTab = new DocQueryTab(*this);
+    m_tabs->addTab(m_entryTab, texts.tabs.value(0));
+    m_tabs->addTab(m_pendingTab, texts.tabs.value(1));
+    m_tabs->addTab(m_queryTab, texts.tabs.value(2));
     m_tabs->widget(0)->setObjectName(u"cxTab1"_s);
     m_tabs->widget(1)->setObjectName(u"cxTab2"_s);
     m_tabs->widget(2)->setObjectName(u"cxTab3"_s);
@@ -84,11 +63,11 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
         m_filterPanel = new DocPartnerPanel(ctx, kind, DocPartnerPanel::Use::Filter, this);
         connect(m_filterPanel, &DocPartnerPanel::filterChosen, this, [this](const QString &text) {
             if (m_tabs->currentIndex() == 1) {
-                m_pendingPartner->setText(text);
-                searchPending();
+                m_pendingTab->setPartnerText(text);
+                m_pendingTab->search();
             } else {
-                m_queryPartner->setText(text);
-                searchQuery();
+                m_queryTab->setPartnerText(text);
+                m_queryTab->search();
             }
         });
     }
@@ -100,21 +79,14 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
         if (m_filterPanel)
             m_filterPanel->hide();
         if (index == 1) {
-            m_pendingKey->clear();
-            if (m_pendingPartner)
-                m_pendingPartner->clear();
-            searchPending();
+            m_pendingTab->clearFilters();
+            m_pendingTab->search();
         } else if (index == 2) {
-            if (m_queryPartner)
-                m_queryPartner->clear();
-            if (m_queryEither)
-                m_queryEither->clear();
-            if (m_queryKey)
-                m_queryKey->clear();
+            m_queryTab->clearFilters();
             // The requisition windows open their query on the current month.
             if (m_kind.family == DocFamily::Department)
-                m_range->setCurrentMonth();
-            setView(DocumentView::Documents);
+                m_queryTab->rangeBar()->setCurrentMonth();
+            m_queryTab->setView(DocumentView::Documents);
         }
     });
     bindKeys();
@@ -122,233 +94,23 @@ DocumentWindow::DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *
     resize(1000, 640);
 }
 
-QWidget *DocumentWindow::buildEntryTab()
-{
-    const DocWindowTexts &texts = docWindowTexts(m_kind);
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-
-    if (!texts.title.isEmpty()) {
-        auto *title = new QLabel(texts.title);
-        title->setObjectName(u"lbl_Title"_s);
-        QFont f = title->font();
-        f.setPointSizeF(f.pointSizeF() * 1.6);
-        f.setBold(true);
-        title->setFont(f);
-        title->setAlignment(Qt::AlignCenter);
-        layout->addWidget(title);
-    }
-
-    auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(u"单号"_s));
-    m_numberLabel = new QLabel;
-    m_numberLabel->setObjectName(u"jsn"_s);
-    head->addWidget(m_numberLabel);
-    head->addSpacing(16);
-    head->addWidget(new QLabel(texts.dateLabel));
-    m_date = new QDateEdit;
-    m_date->setObjectName(u"dateCg"_s);
-    m_date->setDisplayFormat(u"yyyy-MM-dd"_s);
-    m_date->setCalendarPopup(true);
-    head->addWidget(m_date);
-    head->addSpacing(16);
-    if (!texts.partnerLabel.isEmpty())
-        head->addWidget(new QLabel(texts.partnerLabel));
-    if (m_kind.partner == DocPartner::Department) {
-        m_department = new QComboBox;
-        m_department->setObjectName(u"comDept"_s);
-        m_department->setMinimumWidth(160);
-        head->addWidget(m_department);
-        connect(m_department, &QComboBox::activated, this, [this](int index) {
-            if (m_department->itemText(index) != kNewDepartment)
-                return;
-            m_department->setCurrentIndex(-1);
-            // The department window hands a name back only to the openers it
-            // knows: the production entry ("scrk") and the requisition entry ("bmly").
-            const bool production = m_kind.family == DocFamily::Production;
-            const QString picked = pickFromDictionary(m_ctx, DictionaryKind::Department,
-                                                      production ? u"scrk"_s : u"bmly"_s, this);
-            fillDepartments(m_department, false);
-            if (!picked.isEmpty())
-                m_department->setCurrentIndex(m_department->findText(picked));
-        });
-    } else if (m_kind.partner != DocPartner::None) {
-        m_partnerEdit = new QLineEdit;
-        m_partnerEdit->setObjectName(m_kind.partner == DocPartner::Customer ? u"tkh"_s : u"tghs"_s);
-        m_partnerEdit->setToolTip(u"输入编号,名称,拼音简码,联系电话,联系地址进行查询"_s);
-        m_partnerEdit->setMinimumWidth(200);
-        installInputFilter(m_partnerEdit);
-        m_partnerButton = new QToolButton;
-        m_partnerButton->setObjectName(u"btn_Ghs"_s);
-        m_partnerButton->setText(u"…"_s);
-        head->addWidget(m_partnerEdit);
-        head->addWidget(m_partnerButton);
-    }
-    head->addStretch(1);
-    layout->addLayout(head);
-
-    m_entryGrid = new DocViewGrid(m_ctx);
-    m_entryGrid->setObjectName(u"cxGridView"_s);
-    layout->addWidget(m_entryGrid, 1);
-
-    auto *buttons = new QHBoxLayout;
-    QList<QPair<QString, QString>> names{{texts.addGoodsButton, u"btnAddOld"_s}};
-    if (texts.newGoodsButton)
-        names << qMakePair(u"新商品添加(F9)"_s, u"btnAddNew"_s);
-    names << qMakePair(u"修改"_s, u"btnModi"_s) << qMakePair(u"删除"_s, u"btnDel"_s)
-          << qMakePair(u"打印"_s, u"btnPrin"_s);
-    if (!texts.kitButton.isEmpty())
-        names << qMakePair(texts.kitButton, u"btnAddNew"_s);
-    if (texts.importButton)
-        names << qMakePair(texts.importCaption, u"btnInOut"_s);
-    const QList<QPushButton *> row = addButtonRow(buttons, page, names, false);
-    int i = 0;
-    connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::addOldGoods);
-    if (texts.newGoodsButton)
-        connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::addNewGoods);
-    m_btnModi = row[i++];
-    m_btnDel = row[i++];
-    m_btnPrin = row[i++];
-    connect(m_btnModi, &QPushButton::clicked, this, &DocumentWindow::modifyEntryLine);
-    connect(m_btnDel, &QPushButton::clicked, this, &DocumentWindow::deleteEntryLine);
-    connect(m_btnPrin, &QPushButton::clicked, this, &DocumentWindow::printEntry);
-    if (!texts.kitButton.isEmpty())
-        connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::issueKit);
-    if (texts.importButton) {
-        row[i]->setToolTip(u"模板中标题为红色的列,要求必须输入！"_s);
-        connect(row[i++], &QPushButton::clicked, this, &DocumentWindow::importDocument);
-    }
-    layout->addLayout(buttons);
-
-    auto *bottom = new QGridLayout;
-    auto *amountRow = new QHBoxLayout;
-    m_yuan = new QLabel(u"￥"_s);
-    m_amount = new QLabel(u"0"_s);
-    m_amount->setObjectName(u"yfje"_s);
-    amountRow->addWidget(m_yuan);
-    amountRow->addWidget(m_amount);
-    if (m_kind.countTotals) {
-        // A count has no money: the book and the counted quantity instead.
-        m_yuan->hide();
-        m_amount->hide();
-        m_bookTotal = new QLabel(u"0"_s);
-        m_bookTotal->setObjectName(u"lkcsl"_s);
-        m_countedTotal = new QLabel(u"0"_s);
-        m_countedTotal->setObjectName(u"lpdsl"_s);
-        amountRow->addWidget(new QLabel(texts.bookTotalLabel));
-        amountRow->addWidget(m_bookTotal);
-        amountRow->addSpacing(24);
-        amountRow->addWidget(new QLabel(texts.countedTotalLabel));
-        amountRow->addWidget(m_countedTotal);
-    } else {
-        bottom->addWidget(new QLabel(texts.amountLabel), 0, 0);
-    }
-    if (texts.editableTotal) {
-        m_yuan->hide();
-        m_amount->hide();
-        m_total = new MoneyEdit;
-        m_total->setObjectName(u"tsfje"_s);
-        m_total->setLabel(texts.amountLabel.chopped(1));
-        m_total->setMaximumWidth(160);
-        amountRow->addWidget(m_total);
-    }
-    amountRow->addStretch(1);
-    bottom->addLayout(amountRow, 0, 1);
-    if (!texts.paidLabel.isEmpty()) {
-        bottom->addWidget(new QLabel(texts.paidLabel), 0, 2);
-        m_paid = new MoneyEdit;
-        // Money received from a customer, paid to a supplier.
-        m_paid->setObjectName(m_kind.partner == DocPartner::Customer ? u"tssje"_s : u"tsfje"_s);
-        m_paid->setLabel(texts.paidLabel.chopped(1));
-        m_paid->setMinimumWidth(140);
-        bottom->addWidget(m_paid, 0, 3);
-    }
-    if (texts.settlementBox) {
-        m_settlement = new QComboBox;
-        m_settlement->setObjectName(u"comJsfs"_s);
-        // Wide enough for "余款记入应付帐" whatever the skin's font.
-        m_settlement->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        m_settlement->setMinimumContentsLength(8);
-        bottom->addWidget(m_settlement, 0, 4);
-    } else if (!texts.fixedSettlement.isEmpty()) {
-        auto *fixed = new QLabel(texts.fixedSettlement);
-        fixed->setObjectName(u"lbl_Jsfs"_s);
-        bottom->addWidget(fixed, 0, 4);
-    }
-    bottom->addWidget(new QLabel(u"备         注："_s), 1, 0);
-    m_note = new QLineEdit;
-    m_note->setObjectName(u"tnote"_s);
-    installInputFilter(m_note);
-    bottom->addWidget(m_note, 1, 1, 1, 4);
-    bottom->setColumnStretch(1, 1);
-    layout->addLayout(bottom);
-
-    auto *end = new QHBoxLayout;
-    const auto closing = addButtonRow(end, page, {{u"保存(F5)"_s, u"btnOK"_s}, {u"退出(Esc)"_s, u"btnCancel"_s}});
-    connect(closing[0], &QPushButton::clicked, this, [this] { saveEntry(); });
-    connect(closing[1], &QPushButton::clicked, this, &DocumentWindow::reject);
-    layout->addLayout(end);
-    // Enter walks the fields the clerk types in and ends on "保存(F5)"; the
-    // partner button, the grid and the line buttons follow in the Tab order
-    // only, so that Enter neither opens the picker nor stops in the grid.
-    QList<QWidget *> walk{m_date};
-    for (QWidget *field : std::initializer_list<QWidget *>{m_department, m_partnerEdit, m_total, m_paid,
-                                                             m_settlement, m_note})
-        if (field)
-            walk << field;
-    walk << closing[0] << closing[1];
-    for (qsizetype i = 1; i < walk.size(); ++i)
-        QWidget::setTabOrder(walk[i - 1], walk[i]);
-
-    m_entryMenu = new QMenu(this);
-    m_entryMenu->addAction(texts.entryMenu.value(0), this, &DocumentWindow::addOldGoods);
-    QAction *modi = m_entryMenu->addAction(texts.entryMenu.value(1), this, &DocumentWindow::modifyEntryLine);
-    QAction *del = m_entryMenu->addAction(texts.entryMenu.value(2), this, &DocumentWindow::deleteEntryLine);
-    connect(m_entryMenu, &QMenu::aboutToShow, this, [this, modi, del] {
-        modi->setEnabled(m_entryGrid->hasRows());
-        del->setEnabled(m_entryGrid->hasRows());
-    });
-    m_entryGrid->setContextMenu(m_entryMenu);
-    connect(m_entryGrid, &DataGrid::rowActivated, this, &DocumentWindow::modifyEntryLine);
-
-    if (m_partnerEdit) {
-        m_picker = new DocPartnerPanel(m_ctx, m_kind, DocPartnerPanel::Use::Picker, page);
-        connect(m_picker, &DocPartnerPanel::chosen, this, &DocumentWindow::choosePartner);
-        connect(m_partnerButton, &QToolButton::clicked, this, [this] {
-            m_picker->searchEdit()->clear();
-            m_picker->filter(QString());
-            m_picker->popUp();
-        });
-        // A supplier field opens the picker as the clerk types; a customer
-        // field is only text until a customer is confirmed in the picker.
-        if (m_kind.partner == DocPartner::Supplier)
-            connect(m_partnerEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
-                m_picker->filter(text);
-                m_picker->popUp();
-                m_partnerEdit->setFocus();
-            });
-    }
-    connect(m_date, &QDateEdit::dateChanged, this, &DocumentWindow::setEntryDate);
-    return page;
-}
-
 void DocumentWindow::bindKeys()
 {
     bindKey(this, Qt::Key_F9, [this] {
-        if (m_picker && m_picker->isVisible())
-            m_picker->modifyFocused();
+        if (partnerPicker() && partnerPicker()->isVisible())
+            partnerPicker()->modifyFocused();
         else if (m_tabs->currentIndex() == 0 && docWindowTexts(m_kind).newGoodsButton)
             addNewGoods();
     });
     bindKey(this, Qt::Key_F8, [this] {
-        if (m_picker && m_picker->isVisible() && !docWindowTexts(m_kind).pickerAddButton.isEmpty())
-            m_picker->addPartner();
+        if (partnerPicker() && partnerPicker()->isVisible() && !docWindowTexts(m_kind).pickerAddButton.isEmpty())
+            partnerPicker()->addPartner();
     });
     // Sales and requisitions save from any tab (their save question says
     // what is about to happen); the other windows from the entry tab.
     bindKey(this, Qt::Key_F5, [this] {
-        if (m_picker && m_picker->isVisible())
-            m_picker->confirm();
+        if (partnerPicker() && partnerPicker()->isVisible())
+            partnerPicker()->confirm();
         else if (m_filterPanel && m_filterPanel->isVisible())
             m_filterPanel->confirm();
         else if (m_tabs->currentIndex() == 0 || docWindowTexts(m_kind).saveKeyOnEveryTab)
@@ -362,8 +124,8 @@ void DocumentWindow::bindKeys()
                 issueKit();
         });
     bindKey(this, Qt::Key_F2, [this] {
-        if (m_picker && m_picker->isVisible())
-            m_picker->searchEdit()->setFocus();
+        if (partnerPicker() && partnerPicker()->isVisible())
+            partnerPicker()->searchEdit()->setFocus();
         else if (m_tabs->currentIndex() == 0)
             addOldGoods();
         else if (m_tabs->currentIndex() == 1)
@@ -385,25 +147,7 @@ void DocumentWindow::applyRights()
     bool pending = false;
     runGuarded(this, [&] { pending = getRoleRights(m_ctx, m_kind.rightColumn, m_kind.pendingRight); });
     m_tabs->setTabVisible(1, pending);
-    if (m_unpostButton)
-        m_unpostButton->setEnabled(pending);
-    for (QAction *a : m_unpostActions)
-        a->setEnabled(pending);
-}
-
-void DocumentWindow::fillDepartments(QComboBox *box, bool allItem)
-{
-    box->clear();
-    if (allItem)
-        box->addItem(u"所有部门"_s, QString());
-    runGuarded(this, [&] {
-        const ViewTable t = DocumentViews::partnerChoices(m_ctx, m_kind);
-        for (int r = 0; r < t.rows.size(); ++r)
-            box->addItem(t.text(r, u"name"_s), t.text(r, u"code"_s));
-    });
-    if (!allItem)
-        box->addItem(kNewDepartment, QString());
-    box->setCurrentIndex(0);
+    m_queryTab->setUnpostEnabled(pending);
 }
 
 void DocumentWindow::openEntryState()
@@ -413,357 +157,59 @@ void DocumentWindow::openEntryState()
     // when it is selected.
     const bool requisition = m_kind.partner == DocPartner::Department;
     if (m_kind.isReturn && m_kind.hasAccount())
-        m_range->setRange(QDate(today.year(), today.month(), 1).addMonths(-1), today);
+        m_queryTab->rangeBar()->setRange(QDate(today.year(), today.month(), 1).addMonths(-1), today);
     else if (!requisition)
-        m_range->setCurrentMonth();
+        m_queryTab->rangeBar()->setCurrentMonth();
     m_tabs->setCurrentIndex(0);
     applyRights();
-    if (m_picker)
-        m_picker->hide();
     if (m_filterPanel)
         m_filterPanel->hide();
-    if (m_paid) {
-        applyMoneyFormat(m_paid, m_ctx.settings.moneyDecimals);
-        m_paid->setDecimalValue(Decimal());
-    }
-    if (m_total) {
-        applyMoneyFormat(m_total, m_ctx.settings.moneyDecimals);
-        m_total->setDecimalValue(Decimal());
-    }
-    m_note->clear();
-    m_amount->setText(u"0"_s);
-    m_yuan->hide();
-    runGuarded(this, [&] {
-        m_partnerCode = m_headers.defaultPartner();
-        if (m_partnerEdit)
-            m_partnerEdit->setText(m_headers.partnerName(m_partnerCode));
-        m_number = m_entry.holdNumber(m_number);
-    });
-    // While the window is open it shows that it lives, or its number and
-    // its picker's rows would be taken for a crashed program's.
-    if (!m_holdTimer) {
-        m_holdTimer = new QTimer(this);
-        m_holdTimer->setInterval(Holds::touchSeconds * 1000);
-        connect(m_holdTimer, &QTimer::timeout, this, &DocumentWindow::keepEntryNumber);
-    }
-    m_holdTimer->start();
-    if (m_department)
-        fillDepartments(m_department, false);
-    if (m_queryDepartment)
-        fillDepartments(m_queryDepartment, true);
-    if (m_settlement) {
-        m_settlement->clear();
-        for (const SettlementItem &item : settlementText(docWindowTexts(m_kind).settlementList))
-            m_settlement->addItem(item.text);
-        m_settlement->setCurrentIndex(0);
-    }
-    {
-        const QSignalBlocker block(m_date);
-        m_date->setDate(today);
-    }
-    m_numberLabel->setText(m_number);
-    if (m_picker)
-        m_picker->reload();
+    m_queryTab->fillDepartments();
     if (m_filterPanel)
         m_filterPanel->reload();
-    reloadEntryLines();
-    entryAmountsChanged();
+    m_entryTab->open();
     if (!requisition && m_tabs->isTabVisible(1))
-        searchPending();
+        m_pendingTab->search();
 }
 
-void DocumentWindow::reloadEntryLines()
+void DocumentWindow::fillDepartments(Context &ctx, const DocumentKind &kind, QComboBox *box, bool allItem,
+                                     QWidget *parent)
 {
-    ViewTable t;
-    using C = ViewColumn;
-    const C id{u"id"_s, u"id"_s, ViewValue::Text, false};
-    const C name{u"g_name"_s, u"商品名称"_s}, unit{u"dw_name"_s, u"单位"_s}, spec{u"gg_name"_s, u"规格型号"_s},
-        color{u"color_name"_s, u"颜色"_s};
-    const QList<EntryLine> lines = [&] {
-        QList<EntryLine> l;
-        runGuarded(this, [&] { l = m_entry.entryLines(m_number); });
-        return l;
-    }();
-    if (m_kind.countTotals) {
-        // A count line holds the book quantity where other lines hold a price.
-        t.columns = {id, {u"g_sn"_s, u"商品编号"_s}, name, unit, spec, color,
-                     {u"sl"_s, u"盘点数量"_s, ViewValue::Quantity}, {u"dj"_s, u"库存数量"_s, ViewValue::Quantity}};
-        for (const EntryLine &l : lines)
-            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.quantity.toVariant(),
-                                   l.price.toVariant()};
-    } else if (m_kind.family == DocFamily::Department) {
-        t.columns = {id, {u"g_sn"_s, u"商品编号"_s}, name, unit, spec,
-                     {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"sl"_s, u"领用数量"_s, ViewValue::Quantity},
-                     {u"zje"_s, u"总成本"_s, ViewValue::Money}};
-        for (const EntryLine &l : lines)
-            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.price.toVariant(), l.quantity.toVariant(),
-                                   l.amount.toVariant()};
-    } else if (m_kind.rateEntered) {
-        // The discounted price is not stored: price × rate, as every grid shows it.
-        t.columns = {id, {u"g_sn"_s, u"g_sn"_s, ViewValue::Text, false}, name, unit, spec, color,
-                     {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"dzl"_s, u"折扣"_s},
-                     {u"sj"_s, u"折后价"_s, ViewValue::Money}, {u"sl"_s, u"数量"_s, ViewValue::Quantity},
-                     {u"zje"_s, u"总金额"_s, ViewValue::Money}};
-        runGuarded(this, [&] {
-            for (const EntryLine &l : lines)
-                t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.toVariant(),
-                                       rateText(l.rate), (l.price * l.rate).toVariant(), l.quantity.toVariant(),
-                                       l.amount.toVariant()};
-        });
-    } else {
-        const bool cost = m_kind.partner == DocPartner::Department;
-        t.columns = {id, {u"g_sn"_s, u"g_sn"_s, ViewValue::Text, false}, name, unit, spec, color,
-                     {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"sl"_s, u"数量"_s, ViewValue::Quantity},
-                     {u"zje"_s, cost ? u"总成本"_s : u"总金额"_s, ViewValue::Money}};
-        for (const EntryLine &l : lines)
-            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.toVariant(),
-                                   l.quantity.toVariant(), l.amount.toVariant()};
-    }
-    m_entryGrid->setSummed(!m_kind.countTotals);
-    m_entryGrid->showTable(t);
-    const bool any = m_entryGrid->hasRows();
-    m_btnModi->setVisible(any);
-    m_btnDel->setVisible(any);
-    m_btnPrin->setVisible(any);
-}
-
-// After every change of the entry lines: the amount, the paid field that
-// follows it, and a return's lock on its partner.
-void DocumentWindow::entryAmountsChanged()
-{
-    EntryAmounts a;
-    runGuarded(this, [&] { a = m_entry.entryAmounts(m_number); });
-    const bool lines = a.lineCount > 0;
-    if (m_kind.countTotals) {
-        m_bookTotal->setText(a.book.toString());
-        m_countedTotal->setText(a.counted.toString());
-        return;
-    }
-    m_amount->setText(lines ? a.amount.toString() : u"0"_s);
-    if (m_total)
-        m_total->setDecimalValue(a.amount);
-    else
-        m_yuan->setVisible(lines);
-    if (m_paid)
-        m_paid->setDecimalValue(a.amount);
-    if (docWindowTexts(m_kind).partnerLockedWithLines && m_partnerEdit) {
-        m_partnerEdit->setEnabled(!lines);
-        m_partnerButton->setVisible(!lines);
-    }
-}
-
-void DocumentWindow::keepEntryNumber()
-{
-    QString kept = m_number;
-    try {
-        Holds::touch(m_ctx);
-        kept = m_entry.keepNumber(m_number);
-    } catch (const DbError &) {
-        return; // another program writing: the next tick tries again
-    } catch (const Refusal &) {
-        return;
-    }
-    if (kept == m_number)
-        return;
-    m_number = kept;
-    m_numberLabel->setText(m_number);
-    reloadEntryLines();
-    entryAmountsChanged();
-}
-
-void DocumentWindow::choosePartner(const QString &code, const QString &name)
-{
-    m_partnerCode = code;
-    if (m_partnerEdit)
-        m_partnerEdit->setText(name);
-}
-
-void DocumentWindow::setEntryDate(const QDate &date)
-{
-    runGuarded(this, [&] { m_number = m_entry.renumberForDate(m_number, date.toString(u"yyyy-MM-dd"_s)); });
-    m_numberLabel->setText(m_number);
-    reloadEntryLines();
-}
-
-QString DocumentWindow::entryPartnerText() const
-{
-    if (m_department)
-        return m_department->currentText() == kNewDepartment ? QString() : m_department->currentText().trimmed();
-    if (m_partnerEdit)
-        return m_partnerEdit->text().trimmed();
-    return QString();
-}
-
-void DocumentWindow::addOldGoods()
-{
-    if (docWindowTexts(m_kind).partnerNeededToAdd && entryPartnerText().isEmpty()) {
-        Prompter::instance().info(this, m_kind.noPartnerText);
-        return;
-    }
-    const QString partner = m_department ? m_department->currentData().toString() : m_partnerCode;
-    keepEntryNumber();
-    GoodsPickerDialog picker(m_ctx, m_kind, m_number, partner, this);
-    picker.exec();
-    reloadEntryLines();
-    entryAmountsChanged();
-}
-
-void DocumentWindow::addNewGoods()
-{
-    if (!docWindowTexts(m_kind).newGoodsButton)
-        return;
-    const QString code = addGoodsForDocument(m_ctx, this);
-    if (code.isEmpty())
-        return;
-    keepEntryNumber();
-    DocLineDialog::Target target;
-    target.mode = DocLineDialog::Mode::EntryNew;
-    target.goods = code;
-    target.number = m_number;
-    DocLineDialog dialog(m_ctx, m_kind, target, this);
-    dialog.exec();
-    reloadEntryLines();
-    entryAmountsChanged();
-}
-
-void DocumentWindow::modifyEntryLine()
-{
-    if (!m_entryGrid->hasRows() || m_entryGrid->currentRow() < 0)
-        return;
-    DocLineDialog::Target target;
-    target.mode = DocLineDialog::Mode::EntryLine;
-    target.id = m_entryGrid->current(u"id"_s).toLongLong();
-    target.goods = m_entryGrid->currentText(u"g_sn"_s);
-    target.price = Decimal::fromVariant(m_entryGrid->current(u"dj"_s));
-    target.quantity = Decimal::fromVariant(m_entryGrid->current(u"sl"_s));
-    DocLineDialog dialog(m_ctx, m_kind, target, this);
-    dialog.exec();
-    reloadEntryLines();
-    entryAmountsChanged();
-}
-
-void DocumentWindow::deleteEntryLine()
-{
-    if (!m_entryGrid->hasRows() || m_entryGrid->currentRow() < 0)
-        return;
-    if (Prompter::instance().askYesNo(this, docWindowTexts(m_kind).deleteLineQuestion) != Prompter::Yes)
-        return;
-    const qint64 id = m_entryGrid->current(u"id"_s).toLongLong();
-    runGuarded(this, [&] { m_entry.deleteLine(id); });
-    reloadEntryLines();
-    entryAmountsChanged();
-}
-
-void DocumentWindow::printEntry()
-{
-    if (!m_entryGrid->hasRows())
-        return;
-    runGuarded(this, [&] {
-        PrintJob job;
-        job.report = loadDocumentTemplate(m_ctx.db.homeDir(), documentFormName(m_kind));
-        job.data = documentPrintData(m_ctx, m_number);
-        const QHash<QString, QString> company = m_ctx.settings.companyPrintVariables();
-        for (auto it = company.begin(); it != company.end(); ++it)
-            job.variables.insert(it.key(), it.value());
-        job.variables.insert(u"jhDate"_s, m_date->date().toString(u"yyyy-MM-dd"_s));
-        job.variables.insert(u"Note"_s, m_note->text());
-        if (m_kind.partner == DocPartner::Department) {
-            job.variables.insert(u"deName"_s, m_department->currentText());
-        } else if (m_kind.partner != DocPartner::None) {
-            const QString prefix = m_kind.partner == DocPartner::Supplier ? u"ghs"_s : u"kh"_s;
-            const ViewTable partners = DocumentViews::partnerChoices(m_ctx, m_kind);
-            int row = -1;
-            for (int r = 0; r < partners.rows.size(); ++r)
-                if (partners.text(r, u"code"_s) == m_partnerCode)
-                    row = r;
-            job.variables.insert(prefix + u"Name"_s, m_partnerEdit->text().trimmed());
-            job.variables.insert(prefix + u"Lxr"_s, partners.text(row, u"contact"_s));
-            job.variables.insert(prefix + u"Tele"_s, partners.text(row, u"tele"_s));
-            job.variables.insert(prefix + u"Address"_s, partners.text(row, u"address"_s));
-            job.variables.insert(u"yf"_s, moneyToCapitals(m_amount->text()));
-            const Decimal paid = m_paid ? m_paid->decimalValue() : Decimal();
-            job.variables.insert(u"sf"_s, moneyToCapitals(paid.rounded(2).toString()));
-        }
-        preview(job);
+    box->clear();
+    if (allItem)
+        box->addItem(u"所有部门"_s, QString());
+    runGuarded(parent, [&] {
+        const ViewTable t = DocumentViews::partnerChoices(ctx, kind);
+        for (int r = 0; r < t.rows.size(); ++r)
+            box->addItem(t.text(r, u"name"_s), t.text(r, u"code"_s));
     });
+    if (!allItem)
+        box->addItem(newDepartmentItem(), QString());
+    box->setCurrentIndex(0);
 }
 
-void DocumentWindow::importDocument()
+QString DocumentWindow::newDepartmentItem()
 {
-    if (!importOpener()) {
-        Prompter::instance().info(this, u"该功能尚未开放"_s);
-        return;
-    }
-    keepEntryNumber();
-    if (importOpener()(m_ctx, m_kind, m_number, this)) {
-        reloadEntryLines();
-        entryAmountsChanged();
-    }
-}
-
-void DocumentWindow::issueKit()
-{
-    if (docWindowTexts(m_kind).kitButton.isEmpty())
-        return;
-    QString note;
-    keepEntryNumber();
-    if (!::issueKit(m_ctx, m_kind, m_number, &note, this))
-        return;
-    m_note->setText(note);
-    reloadEntryLines();
-    entryAmountsChanged();
-}
-
-bool DocumentWindow::saveEntry()
-{
-    const DocWindowTexts &texts = docWindowTexts(m_kind);
-    EntryAmounts a;
-    if (!runGuarded(this, [&] { a = m_entry.entryAmounts(m_number); }))
-        return false;
-    if (a.lineCount == 0) {
-        Prompter::instance().info(this, m_kind.noLinesText);
-        return false;
-    }
-    if (m_kind.partner != DocPartner::None && entryPartnerText().isEmpty()) {
-        Prompter::instance().info(this, m_kind.noPartnerText);
-        return false;
-    }
-    if (Prompter::instance().askYesNo(this, texts.saveQuestion) == Prompter::No)
-        return false;
-    SaveInput in;
-    in.number = m_number;
-    in.partnerCode = m_department ? m_department->currentData().toString() : m_partnerCode;
-    in.date = m_date->date().toString(u"yyyy-MM-dd"_s);
-    if (m_paid)
-        in.paid = m_paid->decimalValue();
-    if (m_total)
-        in.amount = m_total->decimalValue();
-    in.mode = m_settlement ? m_settlement->currentIndex() : 0;
-    in.note = m_note->text();
-    if (!runGuarded(this, [&] { m_headers.save(in); }))
-        return false;
-    openEntryState();
-    return true;
+    return u"添加新部门..."_s;
 }
 
 void DocumentWindow::reject()
 {
-    if (m_picker && m_picker->isVisible()) {
-        m_picker->hide();
+    if (partnerPicker() && partnerPicker()->isVisible()) {
+        partnerPicker()->hide();
         return;
     }
     if (m_filterPanel && m_filterPanel->isVisible()) {
         m_filterPanel->hide();
         return;
     }
-    if (m_entryGrid->hasRows()) {
+    if (entryGrid()->hasRows()) {
         switch (Prompter::instance().askYesNoCancel(this, u"当前单据还未保存，是否保存？"_s)) {
         case Prompter::Yes:
             saveEntry();
             break;
         case Prompter::No:
-            runGuarded(this, [&] { m_entry.replaceEntryLines(m_number, {}); });
-            reloadEntryLines();
+            m_entryTab->discardLines();
             break;
         case Prompter::Cancel:
             return;
@@ -772,11 +218,7 @@ void DocumentWindow::reject()
     // The sales window takes the held sales lines with it when it closes.
     if (m_kind.holdsLines)
         runGuarded(this, [&] { clearHeldLines(m_ctx); });
-    // Its number is free for others again; lines a refused save left stay
-    // under it and keep it from being taken.
-    if (m_holdTimer)
-        m_holdTimer->stop();
-    runGuarded(this, [&] { m_entry.releaseNumber(m_number); });
+    m_entryTab->releaseNumber();
     QDialog::reject();
 }
 
@@ -817,8 +259,64 @@ PrintJob DocumentWindow::listJob(const ViewTable &table, const QStringList &head
     return buildListReport(list);
 }
 
-bool DocumentWindow::isPartnerText(const QString &text) const
+bool isPartnerFilterText(const QString &text)
 {
     const QString t = text.trimmed();
     return !t.isEmpty() && t != u"全部供货商"_s && t != u"当前供货商"_s && t != u"全部客户"_s && t != u"当前客户"_s;
 }
+
+QString documentFailureText(const QString &number, const QString &message)
+{
+    QString text = message.contains(number) ? message : number + u"："_s + message;
+    if (!text.endsWith(u"\r\n\r\n"_s))
+        text += u"\r\n\r\n"_s;
+    return text;
+}
+
+// ---- what the tabs do, by the window's names --------------------------------
+
+QString DocumentWindow::reservedNumber() const { return m_entryTab->number(); }
+QString DocumentWindow::partnerCode() const { return m_entryTab->partnerCode(); }
+void DocumentWindow::choosePartner(const QString &code, const QString &name) { m_entryTab->choosePartner(code, name); }
+void DocumentWindow::setEntryDate(const QDate &date) { m_entryTab->setEntryDate(date); }
+void DocumentWindow::addOldGoods() { m_entryTab->addOldGoods(); }
+void DocumentWindow::addNewGoods() { m_entryTab->addNewGoods(); }
+void DocumentWindow::modifyEntryLine() { m_entryTab->modifyLine(); }
+void DocumentWindow::deleteEntryLine() { m_entryTab->deleteLine(); }
+void DocumentWindow::printEntry() { m_entryTab->print(); }
+void DocumentWindow::importDocument() { m_entryTab->importDocument(); }
+void DocumentWindow::issueKit() { m_entryTab->issueKit(); }
+bool DocumentWindow::saveEntry() { return m_entryTab->save(); }
+DocViewGrid *DocumentWindow::entryGrid() const { return m_entryTab->grid(); }
+MoneyEdit *DocumentWindow::paidEdit() const { return m_entryTab->paidEdit(); }
+MoneyEdit *DocumentWindow::totalEdit() const { return m_entryTab->totalEdit(); }
+QComboBox *DocumentWindow::settlementBox() const { return m_entryTab->settlementBox(); }
+QLineEdit *DocumentWindow::noteEdit() const { return m_entryTab->noteEdit(); }
+DocPartnerPanel *DocumentWindow::partnerPicker() const { return m_entryTab->partnerPicker(); }
+
+void DocumentWindow::searchPending() { m_pendingTab->search(); }
+void DocumentWindow::pendingAddGoods() { m_pendingTab->addGoods(); }
+void DocumentWindow::pendingModifyLine() { m_pendingTab->modifyLine(); }
+void DocumentWindow::pendingDeleteLine() { m_pendingTab->deleteLine(); }
+void DocumentWindow::deletePending() { m_pendingTab->deleteDocument(); }
+void DocumentWindow::postAllPending() { m_pendingTab->postAll(); }
+void DocumentWindow::postFocusedPending() { m_pendingTab->postFocused(); }
+void DocumentWindow::stopPosting() { m_pendingTab->stopPosting(); }
+void DocumentWindow::viewPending() { m_pendingTab->view(); }
+void DocumentWindow::printPendingList() { m_pendingTab->printList(); }
+DocViewGrid *DocumentWindow::pendingGrid() const { return m_pendingTab->grid(); }
+DocViewGrid *DocumentWindow::pendingLinesGrid() const { return m_pendingTab->linesGrid(); }
+
+void DocumentWindow::searchQuery() { m_queryTab->search(); }
+void DocumentWindow::setView(DocumentView view) { m_queryTab->setView(view); }
+DocumentView DocumentWindow::currentView() const { return m_queryTab->currentView(); }
+void DocumentWindow::viewQueryDocument() { m_queryTab->viewDocument(); }
+void DocumentWindow::printQuery() { m_queryTab->print(); }
+void DocumentWindow::exportQuery() { m_queryTab->exportRows(); }
+void DocumentWindow::unpostAll() { m_queryTab->unpostAll(); }
+void DocumentWindow::unpostFocused() { m_queryTab->unpostFocused(); }
+DateRangeBar *DocumentWindow::rangeBar() const { return m_queryTab->rangeBar(); }
+DocViewGrid *DocumentWindow::queryGrid(DocumentView view) const { return m_queryTab->grid(view); }
+DocViewGrid *DocumentWindow::documentDetailGrid() const { return m_queryTab->documentDetailGrid(); }
+DocViewGrid *DocumentWindow::goodsDetailGrid() const { return m_queryTab->goodsDetailGrid(); }
+void DocumentWindow::showProfit(bool shown) { m_queryTab->showProfit(shown); }

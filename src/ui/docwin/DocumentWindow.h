@@ -9,42 +9,46 @@
 
 class DateRangeBar;
 class MoneyEdit;
+class DocEntryTab;
 class DocPartnerPanel;
+class DocPendingTab;
+class DocQueryTab;
 class QComboBox;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
 class QTabWidget;
-class QTimer;
-class QToolButton;
 class DocViewGrid;
 struct Context;
 
 // The document window of every kind (TF_Cgjh, TF_Cgth, TF_Spxs, TF_Xsth,
-// TF_Scrk, TF_Sctk, TF_Bmly, TF_Bmth, TF_Kcpd):
-// the entry tab that builds one document, the pending tab that corrects and
-// posts saved ones, and the query tab's three views of posted ones. What a
-// kind does differently comes from its DocumentKind and its DocWindowTexts.
+// TF_Scrk, TF_Sctk, TF_Bmly, TF_Bmth, TF_Kcpd): the entry tab that builds
+// one document (DocEntryTab), the pending tab that corrects and posts saved
+// ones (DocPendingTab), and the query tab's three views of posted ones
+// (DocQueryTab). What a kind does differently comes from its DocumentKind
+// and its DocWindowTexts. The window holds what the tabs share: the keys,
+// the rights, the partner filter panel, previews and leaving.
 class DocumentWindow : public QDialog
 {
     Q_OBJECT
 public:
     DocumentWindow(Context &ctx, const DocumentKind &kind, QWidget *parent = nullptr);
 
+    Context &context() const { return m_ctx; }
     const DocumentKind &kind() const { return m_kind; }
     QTabWidget *tabs() const { return m_tabs; }
-    QString reservedNumber() const { return m_number; }
-    QString partnerCode() const { return m_partnerCode; }
+    DocEntryTab *entryTab() const { return m_entryTab; }
+    DocPendingTab *pendingTab() const { return m_pendingTab; }
+    DocQueryTab *queryTab() const { return m_queryTab; }
+    QString reservedNumber() const;
+    QString partnerCode() const;
 
     // Where previews go: the modal preview unless a test or the gallery
     // takes the job instead.
     using PreviewHandler = std::function<void(const PrintJob &job, QWidget *parent)>;
     void setPreviewHandler(PreviewHandler handler) { m_preview = std::move(handler); }
+    void preview(const PrintJob &job);
+    void previewStored(const QString &number);
+    // A grid's rows as a printed list.
+    PrintJob listJob(const ViewTable &table, const QStringList &headerLines) const;
 
     // The document import of a kind ("单据导入"): true when it added lines to
     // the entry document. Until one is installed the button says that the
@@ -52,9 +56,21 @@ public:
     using ImportOpener = std::function<bool(Context &ctx, const DocumentKind &kind, const QString &number,
                                             QWidget *parent)>;
     static void setImportOpener(ImportOpener opener);
+    static ImportOpener &importOpener();
 
-    // --- entry tab -----------------------------------------------------------
+    // The partner filter panel of the pending and query tabs; nullptr for
+    // the kinds without one.
+    DocPartnerPanel *filterPanel() const { return m_filterPanel; }
+    // A department list: the departments, after "所有部门" (allItem) or
+    // followed by "添加新部门..." that opens the department window.
+    static void fillDepartments(Context &ctx, const DocumentKind &kind, QComboBox *box, bool allItem,
+                                QWidget *parent);
+    static QString newDepartmentItem();
+
+    // The window as it opens: the entry tab in front with a new document.
     void openEntryState();
+
+    // --- entry tab (DocEntryTab) ---------------------------------------------
     void choosePartner(const QString &code, const QString &name);
     void setEntryDate(const QDate &date);
     void addOldGoods();      // "老商品添加(F2)"
@@ -68,15 +84,15 @@ public:
     void issueKit();
     // "保存(F5)": its refusals and question; true when the document was saved.
     bool saveEntry();
-    DocViewGrid *entryGrid() const { return m_entryGrid; }
-    MoneyEdit *paidEdit() const { return m_paid; }
+    DocViewGrid *entryGrid() const;
+    MoneyEdit *paidEdit() const;
     // The total the clerk may overwrite (requisitions); nullptr elsewhere.
-    MoneyEdit *totalEdit() const { return m_total; }
-    QComboBox *settlementBox() const { return m_settlement; }
-    QLineEdit *noteEdit() const { return m_note; }
-    DocPartnerPanel *partnerPicker() const { return m_picker; }
+    MoneyEdit *totalEdit() const;
+    QComboBox *settlementBox() const;
+    QLineEdit *noteEdit() const;
+    DocPartnerPanel *partnerPicker() const;
 
-    // --- pending tab ---------------------------------------------------------
+    // --- pending tab (DocPendingTab) -----------------------------------------
     void searchPending();
     void pendingAddGoods();
     void pendingModifyLine();
@@ -87,22 +103,22 @@ public:
     void stopPosting();
     void viewPending();
     void printPendingList();
-    DocViewGrid *pendingGrid() const { return m_pendingGrid; }
-    DocViewGrid *pendingLinesGrid() const { return m_pendingLines; }
+    DocViewGrid *pendingGrid() const;
+    DocViewGrid *pendingLinesGrid() const;
 
-    // --- query tab -----------------------------------------------------------
+    // --- query tab (DocQueryTab) ---------------------------------------------
     void searchQuery();
     void setView(DocumentView view);
-    DocumentView currentView() const { return m_view; }
+    DocumentView currentView() const;
     void viewQueryDocument();
     void printQuery();
     void exportQuery();
     void unpostAll();        // "取消审核"
     void unpostFocused();    // "取消审核(&Z)"
-    DateRangeBar *rangeBar() const { return m_range; }
+    DateRangeBar *rangeBar() const;
     DocViewGrid *queryGrid(DocumentView view) const;
-    DocViewGrid *documentDetailGrid() const { return m_docDetail; }
-    DocViewGrid *goodsDetailGrid() const { return m_goodsDetail; }
+    DocViewGrid *documentDetailGrid() const;
+    DocViewGrid *goodsDetailGrid() const;
     // The ledger view's profit columns, which it keeps hidden until asked.
     void showProfit(bool shown);
 
@@ -112,97 +128,24 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *buildEntryTab();
-    QWidget *buildPendingTab();
-    QWidget *buildQueryTab();
     void bindKeys();
     void applyRights();
-    void reloadEntryLines();
-    // The heartbeat of the held number (Holds): renews it, or shows the
-    // next free one when it was taken meanwhile.
-    void keepEntryNumber();
-    void entryAmountsChanged();
-    void fillDepartments(QComboBox *box, bool allItem);
-    QString entryPartnerText() const;
-    void showPendingLines();
-    void showDocumentDetail();
-    void showGoodsDetail();
-    ViewFilter queryFilter() const;
-    void updateQueryKeyLabel();
-    QString failureText(const QString &number, const QString &message) const;
-    QString activeQueryNumber() const;
-    void preview(const PrintJob &job);
-    void previewStored(const QString &number);
-    PrintJob listJob(const ViewTable &table, const QStringList &headerLines) const;
-    bool isPartnerText(const QString &text) const;
 
     Context &m_ctx;
     const DocumentKind &m_kind;
-    EntryLines m_entry;
-    DocumentHeaders m_headers;
-    DocumentPosting m_posting;
     PreviewHandler m_preview;
 
     QTabWidget *m_tabs = nullptr;
-    QWidget *m_pendingPage = nullptr;
-
-    // entry
-    QString m_number;
-    QTimer *m_holdTimer = nullptr;
-    QString m_partnerCode;
-    QLabel *m_numberLabel = nullptr;
-    QDateEdit *m_date = nullptr;
-    QLineEdit *m_partnerEdit = nullptr;
-    QToolButton *m_partnerButton = nullptr;
-    QComboBox *m_department = nullptr;
-    DocViewGrid *m_entryGrid = nullptr;
-    QPushButton *m_btnModi = nullptr;
-    QPushButton *m_btnDel = nullptr;
-    QPushButton *m_btnPrin = nullptr;
-    QLabel *m_amount = nullptr;
-    QLabel *m_yuan = nullptr;
-    MoneyEdit *m_paid = nullptr;
-    MoneyEdit *m_total = nullptr;
-    QLabel *m_bookTotal = nullptr;
-    QLabel *m_countedTotal = nullptr;
-    QComboBox *m_settlement = nullptr;
-    QLineEdit *m_note = nullptr;
-    DocPartnerPanel *m_picker = nullptr;
-    QMenu *m_entryMenu = nullptr;
-
-    // pending
-    QLineEdit *m_pendingKey = nullptr;
-    QLineEdit *m_pendingPartner = nullptr;
-    DocViewGrid *m_pendingGrid = nullptr;
-    DocViewGrid *m_pendingLines = nullptr;
-    QLabel *m_pendingPartnerLabel = nullptr;
-    QList<QPushButton *> m_pendingLineButtons;
-    QProgressBar *m_progress = nullptr;
-    QPushButton *m_stop = nullptr;
-    bool m_stopRequested = false;
-    bool m_posting_ = false;
-
-    // query
-    DateRangeBar *m_range = nullptr;
-    QLineEdit *m_queryPartner = nullptr;
-    QComboBox *m_queryDepartment = nullptr;
-    QLineEdit *m_queryKey = nullptr;
-    QLabel *m_queryKeyLabel = nullptr;
-    QLineEdit *m_queryEither = nullptr;
-    QAction *m_profitAction = nullptr;
-    QRadioButton *m_viewButtons[3] = {};
-    QStackedWidget *m_views = nullptr;
-    DocViewGrid *m_docGrid = nullptr;
-    DocViewGrid *m_docDetail = nullptr;
-    QLabel *m_docLabel = nullptr;
-    DocViewGrid *m_goodsGrid = nullptr;
-    DocViewGrid *m_goodsDetail = nullptr;
-    QLabel *m_goodsLabel = nullptr;
-    DocViewGrid *m_ledgerGrid = nullptr;
-    QPushButton *m_unpostButton = nullptr;
-    QList<QAction *> m_unpostActions;
-    DocumentView m_view = DocumentView::Documents;
-
+    DocEntryTab *m_entryTab = nullptr;
+    DocPendingTab *m_pendingTab = nullptr;
+    DocQueryTab *m_queryTab = nullptr;
     // the supplier filter panel of the pending and query tabs
     DocPartnerPanel *m_filterPanel = nullptr;
 };
+
+// One document's refusal in a batch's closing message. A text that names
+// its document (a count's) stands alone; others get the number in front.
+// Each ends in a blank line, as the count's texts do.
+QString documentFailureText(const QString &number, const QString &message);
+// Whether a partner filter field names a partner rather than "全部供货商" and the like.
+bool isPartnerFilterText(const QString &text);

@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -356,6 +358,18 @@ void GoodsPickerDialog::reloadChosen()
     runGuarded(this, [&] {
         m_chosen->showTable(chosenTable(m_kind, GoodsPicker(m_ctx, m_kind).scratchRows()));
     });
+    // The chosen goods show every column whole, the amount last among them:
+    // the grid is at least as wide as its columns want to be.
+    QTableView *view = m_chosen->view();
+    int columns = 0;
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        if (!view->isColumnHidden(c))
+            columns += std::max(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c),
+                                view->horizontalHeader()->sectionSizeHint(c));
+    }
+    const int around = (view->verticalHeader()->isVisible() ? view->verticalHeader()->sizeHint().width() : 0)
+                       + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width() + 4;
+    m_chosen->setMinimumWidth(std::max(m_chosen->minimumWidth(), columns + around));
 }
 
 void GoodsPickerDialog::addFocused()

@@ -2,8 +2,10 @@
 
 #include "DocViewGrid.h"
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "core/DisplayFormats.h"
 #include "documents/DocumentEngine.h"
+#include "documents/DocumentEntry.h"
 #include "sales/KitIssue.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/NumberEdit.h"
@@ -142,18 +144,21 @@ void KitIssueDialog::confirm()
     const bool ran = runGuarded(
         this,
         [&] {
-            KitIssueResult r = issueKit(m_ctx, m_kind, m_number, m_kit, sets, false);
-            for (const QString &q : r.questions)
-                if (Prompter::instance().askYesNo(this, q) != Prompter::Yes) {
-                    answeredNo = true;
-                    return;
-                }
-            if (!r.questions.isEmpty())
-                r = issueKit(m_ctx, m_kind, m_number, m_kit, sets, true);
+            KitIssueResult r;
+            answeredNo = !runConfirmed(
+                [&](bool confirmed) {
+                    r = issueKit(m_ctx, m_kind, m_number, m_kit, sets, confirmed);
+                    return r.questions;
+                },
+                [this](const QString &question) {
+                    return Prompter::instance().askYesNo(this, question) == Prompter::Yes;
+                });
+            if (answeredNo)
+                return;
             m_note = r.note;
             m_issued = true;
         },
-        [this](const QString &text) -> QWidget * { return text.contains(u"数量"_s) ? m_sets : nullptr; });
+        faultByField({{RefusalField::Quantity, m_sets}}));
     if (!ran)
         return; // a refusal: the dialog stays open for another kit or quantity
     if (answeredNo)

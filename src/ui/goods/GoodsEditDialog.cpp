@@ -1,6 +1,7 @@
 #include "GoodsEditDialog.h"
 
 #include "GoodsClassView.h"
+#include "GoodsKitPanel.h"
 #include "TF_Spxxgl_Pic.h"
 #include "TF_Spxxgl_Sele.h"
 
@@ -31,8 +32,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -68,10 +67,7 @@ GoodsEditDialog::GoodsEditDialog(Context &ctx, Mode mode, QWidget *parent)
       m_priceOut(new MoneyEdit), m_minStock(new NumberEdit), m_opening(new QtyEdit),
       m_maker(textEdit(u"g_sccs"_s, 32)), m_note(textEdit(u"g_bz"_s, 32)),
       m_kit(new QCheckBox(u"该商品由其他配料组成"_s)), m_kitGroup(nullptr), m_tree(new GoodsClassView(ctx)),
-      m_kitKey(new QLineEdit), m_kitModel(new QStandardItemModel(this)),
-      m_kitGrid(new DataGrid), m_classPanel(new QFrame(this)),
-      m_pickerPanel(new QFrame(this)), m_pickerKey(new QLineEdit), m_pickerModel(new QStandardItemModel(this)),
-      m_pickerGrid(new DataGrid)
+      m_classPanel(new QFrame(this))
 {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     m_unit->setObjectName(u"ComDw"_s);
@@ -98,15 +94,16 @@ GoodsEditDialog::GoodsEditDialog(Context &ctx, Mode mode, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildGoodsGroup());
-    layout->addWidget(buildKitGroup(), 1);
+    m_kitPanel = new GoodsKitPanel(ctx, this, [this] { return kitCode(); });
+    m_kitGroup = m_kitPanel;
+    layout->addWidget(m_kitPanel, 1);
     layout->addLayout(buttons);
     buildClassPanel();
-    buildPickerPanel();
 
     installEnterNavigation(this);
     bindKey(this, Qt::Key_F5, [this] {
-        if (m_pickerPanel->isVisible())
-            confirmPicker();
+        if (m_kitPanel->pickerPanel()->isVisible())
+            m_kitPanel->confirmPicker();
         else if (m_classPanel->isVisible())
             confirmClass();
         else
@@ -187,43 +184,6 @@ QGroupBox *GoodsEditDialog::buildGoodsGroup()
     return group;
 }
 
-QGroupBox *GoodsEditDialog::buildKitGroup()
-{
-    m_kitGroup = new QGroupBox(u"配料信息"_s);
-    auto *v = new QVBoxLayout(m_kitGroup);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(u"商品编号："_s));
-    m_kitKey->setObjectName(u"tspbh"_s);
-    installInputFilter(m_kitKey);
-    row->addWidget(m_kitKey, 1);
-    auto *pick = new QToolButton;
-    pick->setObjectName(u"btn_Pick"_s);
-    pick->setText(u"…"_s);
-    row->addWidget(pick);
-    const auto made = addButtonRow(row, m_kitGroup,
-                                   {{u"添加"_s, u"btn_KitAdd"_s}, {u"修改"_s, u"btn_KitModi"_s},
-                                    {u"删除"_s, u"btn_KitDel"_s}},
-                                   false);
-    v->addLayout(row);
-    m_kitModel->setHorizontalHeaderLabels({u"配料编号"_s, u"配料名称"_s, u"单位"_s, u"规格型号"_s, u"数量"_s, u"id"_s});
-    m_kitGrid->setObjectName(u"grid_Kit"_s);
-    m_kitGrid->setModel(m_kitModel);
-    m_kitGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_kitGrid->setHiddenColumns({u"id"_s});
-    m_kitGrid->setCountCaption(u"记录数："_s, u"配料编号"_s);
-    m_kitGrid->setSumColumns({u"数量"_s});
-    v->addWidget(m_kitGrid, 1);
-    m_kitGroup->setEnabled(false);
-
-    connect(m_kitKey, &QLineEdit::textEdited, this, [this](const QString &text) { showPicker(text); });
-    connect(pick, &QToolButton::clicked, this, [this] { showPicker(m_kitKey->text()); });
-    connect(made[0], &QPushButton::clicked, this, [this] { showPicker(m_kitKey->text()); });
-    connect(made[1], &QPushButton::clicked, this, &GoodsEditDialog::changeComponent);
-    connect(made[2], &QPushButton::clicked, this, &GoodsEditDialog::deleteComponent);
-    connect(m_kitGrid, &DataGrid::rowActivated, this, &GoodsEditDialog::changeComponent);
-    return m_kitGroup;
-}
-
 void GoodsEditDialog::buildClassPanel()
 {
     m_classPanel->setObjectName(u"pnl_Class"_s);
@@ -244,44 +204,11 @@ void GoodsEditDialog::buildClassPanel()
     m_classPanel->hide();
 }
 
-void GoodsEditDialog::buildPickerPanel()
-{
-    m_pickerPanel->setObjectName(u"pnl_Picker"_s);
-    m_pickerPanel->setFrameShape(QFrame::StyledPanel);
-    m_pickerPanel->setAutoFillBackground(true);
-    auto *v = new QVBoxLayout(m_pickerPanel);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(u"商品编号："_s));
-    m_pickerKey->setObjectName(u"edt_PickerKey"_s);
-    installInputFilter(m_pickerKey);
-    row->addWidget(m_pickerKey, 1);
-    v->addLayout(row);
-    m_pickerModel->setHorizontalHeaderLabels(
-        {u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s, u"名称简码"_s});
-    m_pickerGrid->setObjectName(u"grid_Picker"_s);
-    m_pickerGrid->setModel(m_pickerModel);
-    m_pickerGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pickerGrid->setHiddenColumns({u"名称简码"_s});
-    m_pickerGrid->setFilterColumns({u"商品名称"_s, u"名称简码"_s, u"商品编号"_s});
-    v->addWidget(m_pickerGrid, 1);
-    auto *buttons = new QHBoxLayout;
-    const auto made = addButtonRow(buttons, m_pickerPanel,
-                                   {{u"确定(F5)"_s, u"btn_PickOk"_s}, {u"退出(Esc)"_s, u"btn_PickExit"_s}});
-    v->addLayout(buttons);
-    connect(m_pickerKey, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_pickerGrid->setFilterText(text.trimmed()); });
-    connect(m_pickerKey, &QLineEdit::returnPressed, this, [this] { m_pickerGrid->view()->setFocus(); });
-    connect(made[0], &QPushButton::clicked, this, &GoodsEditDialog::confirmPicker);
-    connect(made[1], &QPushButton::clicked, m_pickerPanel, &QWidget::hide);
-    connect(m_pickerGrid, &DataGrid::rowActivated, this, &GoodsEditDialog::confirmPicker);
-    m_pickerPanel->hide();
-}
-
 void GoodsEditDialog::placePanels()
 {
     const QRect area = rect().adjusted(8, 8, -8, -8);
     m_classPanel->setGeometry(area);
-    m_pickerPanel->setGeometry(area);
+    m_kitPanel->placePicker(area);
 }
 
 void GoodsEditDialog::resizeEvent(QResizeEvent *event)
@@ -293,7 +220,7 @@ void GoodsEditDialog::resizeEvent(QResizeEvent *event)
 void GoodsEditDialog::hidePanels()
 {
     m_classPanel->hide();
-    m_pickerPanel->hide();
+    m_kitPanel->pickerPanel()->hide();
 }
 
 bool GoodsEditDialog::eventFilter(QObject *watched, QEvent *event)
@@ -326,7 +253,7 @@ void GoodsEditDialog::showEvent(QShowEvent *event)
 void GoodsEditDialog::reject()
 {
     // Esc leaves an open panel first, then the window.
-    if (m_pickerPanel->isVisible() || m_classPanel->isVisible()) {
+    if (m_kitPanel->pickerPanel()->isVisible() || m_classPanel->isVisible()) {
         hidePanels();
         return;
     }
@@ -399,7 +326,7 @@ bool GoodsEditDialog::prepare()
         }
     }
     m_tree->selectCid(first);
-    reloadPicker();
+    m_kitPanel->reloadPicker();
     return true;
 }
 
@@ -414,54 +341,16 @@ void GoodsEditDialog::clearFields()
     m_opening->setDecimalValue(Decimal());
     m_maker->clear();
     m_note->clear();
-    m_kitKey->clear();
     m_kit->setChecked(false);
-    m_kitGroup->setEnabled(false);
     applyMoneyFormat(m_priceIn, m_ctx.settings.moneyDecimals);
     applyMoneyFormat(m_priceOut, m_ctx.settings.moneyDecimals);
     applyQtyFormat(m_opening, m_ctx.settings.quantityDecimals);
-    reloadKit();
-}
-
-void GoodsEditDialog::reloadPicker()
-{
-    QList<QList<QStandardItem *>> rows;
-    runGuarded(this, [&] {
-        QSqlQuery q = GoodsList::open(m_ctx, GoodsList::Scope::Enabled);
-        while (q.next()) {
-            QList<QStandardItem *> items;
-            for (const char *field : {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_jm"})
-                items << new QStandardItem(valueText(q.record().value(QLatin1String(field))));
-            rows << items;
-        }
-    });
-    m_pickerModel->removeRows(0, m_pickerModel->rowCount());
-    for (const auto &items : std::as_const(rows))
-        m_pickerModel->appendRow(items);
-    // The picker lists by code.
-    m_pickerModel->sort(0);
-    m_pickerGrid->refreshFooter();
+    m_kitPanel->clear();
 }
 
 QString GoodsEditDialog::kitCode() const
 {
     return m_mode == Mode::Modify ? m_code : GoodsKit::placeholderCode;
-}
-
-void GoodsEditDialog::reloadKit()
-{
-    QList<KitComponent> parts;
-    runGuarded(this, [&] { parts = GoodsKit::components(m_ctx, kitCode()); });
-    m_kitModel->removeRows(0, m_kitModel->rowCount());
-    for (const KitComponent &p : std::as_const(parts)) {
-        auto *quantity = new QStandardItem;
-        quantity->setData(p.quantity.toDouble(), Qt::EditRole);
-        auto *id = new QStandardItem;
-        id->setData(p.id, Qt::EditRole);
-        m_kitModel->appendRow({new QStandardItem(p.code), new QStandardItem(p.name), new QStandardItem(p.unit),
-                               new QStandardItem(p.spec), quantity, id});
-    }
-    m_kitGrid->refreshFooter();
 }
 
 void GoodsEditDialog::showClassPanel()
@@ -500,58 +389,37 @@ void GoodsEditDialog::confirmClass()
 
 void GoodsEditDialog::showPicker(const QString &text)
 {
-    placePanels();
-    m_pickerKey->setText(text);
-    m_pickerGrid->setFilterText(text.trimmed());
-    m_pickerPanel->show();
-    m_pickerPanel->raise();
-    m_pickerKey->setFocus();
-    m_pickerKey->end(false);
+    m_kitPanel->showPicker(text);
 }
 
 void GoodsEditDialog::confirmPicker()
 {
-    if (m_pickerGrid->rowCount() == 0)
-        return;
-    int row = m_pickerGrid->currentRow();
-    if (row < 0)
-        row = m_pickerGrid->filterModel()->mapToSource(m_pickerGrid->filterModel()->index(0, 0)).row();
-    const QString code = m_pickerModel->item(row, 0)->text();
-    m_pickerPanel->hide();
-    if (!m_component)
-        m_component = new TF_Spxxgl_Sele(m_ctx, this);
-    if (!m_component->setAdding(kitCode(), code))
-        return;
-    m_component->exec();
-    reloadKit();
+    m_kitPanel->confirmPicker();
+}
+
+QFrame *GoodsEditDialog::pickerPanel() const
+{
+    return m_kitPanel->pickerPanel();
+}
+
+DataGrid *GoodsEditDialog::pickerGrid() const
+{
+    return m_kitPanel->pickerGrid();
+}
+
+DataGrid *GoodsEditDialog::kitGrid() const
+{
+    return m_kitPanel->kitGrid();
 }
 
 void GoodsEditDialog::changeComponent()
 {
-    const int row = m_kitGrid->currentRow();
-    if (row < 0)
-        return;
-    if (!m_component)
-        m_component = new TF_Spxxgl_Sele(m_ctx, this);
-    const int id = m_kitModel->item(row, 5)->data(Qt::EditRole).toInt();
-    const QString code = m_kitModel->item(row, 0)->text();
-    const Decimal quantity = Decimal::fromVariant(m_kitModel->item(row, 4)->data(Qt::EditRole));
-    if (!m_component->setChanging(id, code, quantity))
-        return;
-    m_component->exec();
-    reloadKit();
+    m_kitPanel->changeComponent();
 }
 
 void GoodsEditDialog::deleteComponent()
 {
-    const int row = m_kitGrid->currentRow();
-    if (row < 0)
-        return;
-    if (Prompter::instance().askYesNo(this, u"您确定要删除当前选中的配料吗！"_s) != Prompter::Yes)
-        return;
-    const int id = m_kitModel->item(row, 5)->data(Qt::EditRole).toInt();
-    runGuarded(this, [&] { GoodsKit::removeRow(m_ctx, id); });
-    reloadKit();
+    m_kitPanel->deleteComponent();
 }
 
 void GoodsEditDialog::openPhoto()
@@ -589,20 +457,20 @@ GoodsInput GoodsEditDialog::input() const
 
 bool GoodsEditDialog::save()
 {
-    if (m_classPanel->isVisible() || m_pickerPanel->isVisible())
+    if (m_classPanel->isVisible() || m_kitPanel->pickerPanel()->isVisible())
         return false;
     const GoodsInput in = input();
     QString code;
-    const FaultField fault = faultByKeyword({{u"类别"_s, m_className},
-                                             {u"编号"_s, m_codeEdit},
-                                             {u"名称"_s, m_name},
-                                             {u"规格"_s, m_spec},
-                                             {u"单位"_s, m_unit},
-                                             {u"颜色"_s, m_colour},
-                                             {u"货架"_s, m_shelf},
-                                             {u"库存下限"_s, m_minStock},
-                                             {u"产地"_s, m_maker},
-                                             {u"备注"_s, m_note}});
+    const FaultField fault = faultByField({{RefusalField::GoodsClass, m_className},
+                                           {RefusalField::GoodsCode, m_codeEdit},
+                                           {RefusalField::Name, m_name},
+                                           {RefusalField::Spec, m_spec},
+                                           {RefusalField::Unit, m_unit},
+                                           {RefusalField::Colour, m_colour},
+                                           {RefusalField::Shelf, m_shelf},
+                                           {RefusalField::MinStock, m_minStock},
+                                           {RefusalField::Maker, m_maker},
+                                           {RefusalField::Note, m_note}});
     const bool ok = runGuarded(
         this,
         [&] {
@@ -631,7 +499,7 @@ void TF_Spxxgl_Add::saved(const QString &)
 {
     // The window stays open for the next goods of the same class.
     clearFields();
-    reloadPicker();
+    m_kitPanel->reloadPicker();
     focusField(m_codeEdit);
 }
 
@@ -696,7 +564,7 @@ bool TF_Spxxgl_Modi::setGoods(const QString &code)
     m_kitGroup->setEnabled(r.input.kit);
     // Once the goods has business its stock belongs to the ledger.
     m_opening->setEnabled(editable);
-    reloadKit();
+    m_kitPanel->reloadKit();
     return true;
 }
 

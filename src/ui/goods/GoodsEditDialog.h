@@ -9,6 +9,7 @@ struct Context;
 struct GoodsInput;
 class DataGrid;
 class GoodsClassView;
+class GoodsKitPanel;
 class NumberEdit;
 class QCheckBox;
 class QComboBox;
@@ -16,9 +17,7 @@ class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class TF_Spxxgl_Pic;
-class TF_Spxxgl_Sele;
 
 // The goods entry, quick entry and modification windows share their fields,
 // the class panel, the kit panel with its goods picker and the photo button.
@@ -44,13 +43,14 @@ public:
     QFrame *classPanel() const { return m_classPanel; }
     GoodsClassView *classView() const { return m_tree; }
 
-    // The goods picker of the kit panel, filtered by `text`.
+    // The kit panel (GoodsKitPanel.h): its goods picker, filtered by `text`;
+    // "确定(F5)" in the picker; changing and deleting a component.
+    GoodsKitPanel *kitPanel() const { return m_kitPanel; }
     void showPicker(const QString &text = QString());
-    // "确定(F5)" in the picker: the component dialog for its current goods.
     void confirmPicker();
-    QFrame *pickerPanel() const { return m_pickerPanel; }
-    DataGrid *pickerGrid() const { return m_pickerGrid; }
-    DataGrid *kitGrid() const { return m_kitGrid; }
+    QFrame *pickerPanel() const;
+    DataGrid *pickerGrid() const;
+    DataGrid *kitGrid() const;
     void changeComponent();
     void deleteComponent();
 
@@ -75,8 +75,6 @@ protected:
     bool prepare();
     void clearFields();
     void fillList(DictionaryKind kind, const QString &select = QString());
-    void reloadKit();
-    void reloadPicker();
     GoodsInput input() const;
     virtual void saved(const QString &code) = 0;
 
@@ -102,27 +100,18 @@ protected:
     QLineEdit *m_note;
     QCheckBox *m_kit;
     QGroupBox *m_kitGroup;
+    GoodsKitPanel *m_kitPanel = nullptr;
     GoodsClassView *m_tree;
 
 private:
     QGroupBox *buildGoodsGroup();
-    QGroupBox *buildKitGroup();
     void buildClassPanel();
-    void buildPickerPanel();
     void placePanels();
     void hidePanels();
     QComboBox *listOf(DictionaryKind kind) const;
     void dictionaryChosen(DictionaryKind kind, int index);
 
-    QLineEdit *m_kitKey;
-    QStandardItemModel *m_kitModel;
-    DataGrid *m_kitGrid;
     QFrame *m_classPanel;
-    QFrame *m_pickerPanel;
-    QLineEdit *m_pickerKey;
-    QStandardItemModel *m_pickerModel;
-    DataGrid *m_pickerGrid;
-    TF_Spxxgl_Sele *m_component = nullptr;
     TF_Spxxgl_Pic *m_photo = nullptr;
 };
 

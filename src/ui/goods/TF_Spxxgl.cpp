@@ -10,6 +10,7 @@
 #include "masterdata/GoodsEditor.h"
 #include "masterdata/GoodsList.h"
 #include "reports/ListExports.h"
+#include "reports/PriceTagData.h"
 #include "reports/ReportData.h"
 #include "ui/common/DataGrid.h"
 #include "ui/common/GridRowsModel.h"
@@ -461,8 +462,7 @@ PrintJob TF_Spxxgl::priceTagJob(bool allGoods)
     job.report = priceTagReport(m_ctx.settings.moneyDecimals);
     const Row *row = currentRowData();
     const int id = allGoods || !row ? 0 : row->id;
-    QSqlQuery q = GoodsList::openPriceTags(m_ctx, id);
-    job.data = ReportData::fromQuery(q);
+    job.data = priceTagData(m_ctx, id);
     return job;
 }
 

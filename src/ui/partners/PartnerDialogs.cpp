@@ -1,5 +1,7 @@
 #include "PartnerDialogs.h"
 
+#include "core/Errors.h"
+
 #include "PartnerDictionaryWindows.h"
 
 #include "core/Context.h"
@@ -196,15 +198,13 @@ void PartnerDialog::openZoneWindow()
 
 FaultField PartnerDialog::faultField() const
 {
-    return faultByKeyword({{isSupplier(m_kind) ? u"供货商名称"_s : u"客户名称"_s, m_name},
-                           {u"已经存在"_s, m_name},
-                           {u"类型"_s, m_type},
-                           {u"地区"_s, m_zone},
-                           {u"联系人"_s, m_contact},
-                           {u"联系电话"_s, m_tele},
-                           {u"联系地址"_s, m_address},
-                           {u"备注"_s, m_note},
-                           {u"期初"_s, m_opening}});
+    return faultByField({{RefusalField::Name, m_name},
+                         {RefusalField::PartnerType, m_type},
+                         {RefusalField::Zone, m_zone},
+                         {RefusalField::Contact, m_contact},
+                         {RefusalField::Tele, m_tele},
+                         {RefusalField::Address, m_address},
+                         {RefusalField::Note, m_note}});
 }
 
 PartnerInput PartnerDialog::input() const

@@ -19,8 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -136,28 +134,10 @@ void PartnerListWindow::showEvent(QShowEvent *event)
 void PartnerListWindow::reload()
 {
     const QString current = currentCode();
-    const PartnerTraits &t = partnerTraits(m_kind);
     QList<Row> rows;
     const bool read = runGuarded(this, [&] {
-        QSqlQuery q = PartnerBook::open(m_ctx, m_kind);
-        const QList<PartnerListColumn> columns = PartnerBook::columns(m_kind);
-        const QString money = isSupplier(m_kind) ? u"ghs_lwje2"_s : u"kh_lwje"_s;
-        while (q.next()) {
-            Row row;
-            row.code = valueText(q.value(t.column("sn")));
-            row.forbidden = isOn(bitText(q.value(t.column("forbid"))));
-            row.cells << row.code << valueText(q.value(t.column("jm")));
-            for (const PartnerListColumn &c : columns) {
-                const QVariant v = q.value(c.field);
-                if (c.field == money)
-                    row.cells << Decimal::fromVariant(v).toString();
-                else if (c.field == t.column("default") || c.field == t.column("forbid"))
-                    row.cells << (isOn(bitText(v)) ? u"是"_s : QString());
-                else
-                    row.cells << valueText(v);
-            }
-            rows.append(row);
-        }
+        for (const PartnerBook::PartnerListRow &r : PartnerBook::listRows(m_ctx, m_kind))
+            rows.append({r.code, r.cells, r.forbidden});
     });
     if (!read)
         return;

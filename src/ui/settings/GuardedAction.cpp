@@ -36,6 +36,25 @@ FaultField faultByKeyword(const QList<QPair<QString, QWidget *>> &fields)
     };
 }
 
+FaultField::FaultField(const FieldFault &byField)
+{
+    for (const auto &[key, widget] : byField.fields)
+        m_byField.append({key, widget});
+}
+
+QWidget *FaultField::operator()(const Refusal &refusal) const
+{
+    if (m_byText)
+        return m_byText(refusal.text());
+    if (refusal.field().isEmpty())
+        return nullptr;
+    for (const auto &[key, widget] : m_byField) {
+        if (key == refusal.field())
+            return widget;
+    }
+    return nullptr;
+}
+
 void focusField(QWidget *field)
 {
     if (!field)
@@ -67,7 +86,7 @@ bool runGuarded(QWidget *parent, const std::function<void()> &action, const Faul
         return true;
     } catch (const Refusal &e) {
         Prompter::instance().info(parent, e.text());
-        QWidget *at = fault ? fault(e.text()) : nullptr;
+        QWidget *at = fault ? fault(e) : nullptr;
         if (!at && isEntryField(before))
             at = before;
         focusField(at);

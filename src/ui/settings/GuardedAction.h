@@ -3,13 +3,46 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
+#include <type_traits>
 
-class QWidget;
+class Refusal;
 
-// Which field a refusal is about: given the refusal's text, the field to put
-// the focus back on (nullptr when none).
-using FaultField = std::function<QWidget *(const QString &refusalText)>;
+// Which field a refusal is about by the field key the logic gave it
+// (Refusal::field(), a RefusalField key from core/Errors.h): the widget of
+// that key.
+struct FieldFault
+{
+    QList<QPair<QString, QWidget *>> fields;
+};
+inline FieldFault faultByField(const QList<QPair<QString, QWidget *>> &fields) { return FieldFault{fields}; }
+
+// Which field a refusal is about: the field to put the focus back on
+// (nullptr when none), chosen by the refusal's field key (a FieldFault) or,
+// for windows whose refusals carry none, from the refusal's text.
+class FaultField
+{
+public:
+    FaultField() = default;
+    template<typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, FaultField>
+                 && std::is_invocable_r_v<QWidget *, F, const QString &>)
+    FaultField(F byText) : m_byText(std::move(byText))
+    {
+    }
+    FaultField(const FieldFault &byField);
+
+    explicit operator bool() const { return bool(m_byText) || !m_byField.isEmpty(); }
+    QWidget *operator()(const Refusal &refusal) const;
+    // By the text alone (nullptr for a FieldFault).
+    QWidget *operator()(const QString &refusalText) const { return m_byText ? m_byText(refusalText) : nullptr; }
+
+private:
+    std::function<QWidget *(const QString &refusalText)> m_byText;
+    QList<QPair<QString, QPointer<QWidget>>> m_byField;
+};
 
 // The usual mapping: the first field whose keyword occurs in the refusal's
 // text ("用户名称" for "用户名称必须填写！" and "用户名称不能重复！").

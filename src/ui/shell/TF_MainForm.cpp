@@ -496,10 +496,7 @@ void TF_MainForm::activate()
         return;
     m_activating = true;
     try {
-        loadSystemParameters(m_ctx);
-        // The stock summary's scratch table is rebuilt when someone dropped it.
-        if (!m_ctx.db.tableExists(u"jxc_jxchz"_s))
-            createTable(m_ctx.db, u"jxc_jxchz"_s);
+        reloadOnActivation(m_ctx);
     } catch (const DbError &e) {
         // An account set that is closed for maintenance: the settings stay as they were.
         qWarning("activation: %s", qPrintable(e.message()));

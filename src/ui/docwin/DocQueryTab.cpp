@@ -1,6 +1,8 @@
 // The query tab: posted documents in three views, viewing, printing,
 // exporting and unposting them.
 
+#include "DocQueryTab.h"
+
 #include "DocumentWindow.h"
 
 #include "DocPartnerPanel.h"
@@ -56,10 +58,11 @@ QWidget *withDetail(QWidget *top, QLabel *label, const QString &caption, DocView
 
 } // namespace
 
-QWidget *DocumentWindow::buildQueryTab()
+DocQueryTab::DocQueryTab(DocumentWindow &window)
+    : m_window(window), m_ctx(window.context()), m_kind(window.kind()), m_posting(m_ctx, m_kind)
 {
     const DocWindowTexts &texts = docWindowTexts(m_kind);
-    auto *page = new QWidget;
+    QWidget *page = this;
     auto *layout = new QVBoxLayout(page);
     auto *filters = new QHBoxLayout;
     m_range = new DateRangeBar;
@@ -68,55 +71,55 @@ QWidget *DocumentWindow::buildQueryTab()
     filters->addWidget(m_range);
     if (!texts.queryDepartmentLabel.isEmpty()) {
         filters->addWidget(new QLabel(texts.queryDepartmentLabel));
-        m_queryDepartment = new QComboBox;
-        m_queryDepartment->setObjectName(u"comDept3"_s);
-        filters->addWidget(m_queryDepartment);
+        m_department = new QComboBox;
+        m_department->setObjectName(u"comDept3"_s);
+        filters->addWidget(m_department);
     }
     if (!texts.queryKeyLabel.isEmpty()) {
-        m_queryKeyLabel = new QLabel(texts.queryKeyLabel);
-        m_queryKeyLabel->setObjectName(u"lDisp"_s);
-        filters->addWidget(m_queryKeyLabel);
-        m_queryKey = new QLineEdit;
-        m_queryKey->setObjectName(u"tKey3"_s);
-        installInputFilter(m_queryKey);
-        filters->addWidget(m_queryKey);
-        connect(m_queryKey, &QLineEdit::returnPressed, this, &DocumentWindow::searchQuery);
+        m_keyLabel = new QLabel(texts.queryKeyLabel);
+        m_keyLabel->setObjectName(u"lDisp"_s);
+        filters->addWidget(m_keyLabel);
+        m_key = new QLineEdit;
+        m_key->setObjectName(u"tKey3"_s);
+        installInputFilter(m_key);
+        filters->addWidget(m_key);
+        connect(m_key, &QLineEdit::returnPressed, this, &DocQueryTab::search);
     }
     if (!texts.queryEitherLabel.isEmpty()) {
         // One field for the partner or the number ("回车键开始查询").
         filters->addWidget(new QLabel(texts.queryEitherLabel));
-        m_queryEither = new QLineEdit;
-        m_queryEither->setObjectName(u"tchkKey3"_s);
-        m_queryEither->setToolTip(u"回车键开始查询"_s);
-        installInputFilter(m_queryEither);
-        filters->addWidget(m_queryEither);
-        connect(m_queryEither, &QLineEdit::returnPressed, this, &DocumentWindow::searchQuery);
+        m_either = new QLineEdit;
+        m_either->setObjectName(u"tchkKey3"_s);
+        m_either->setToolTip(u"回车键开始查询"_s);
+        installInputFilter(m_either);
+        filters->addWidget(m_either);
+        connect(m_either, &QLineEdit::returnPressed, this, &DocQueryTab::search);
     }
     if (!texts.queryPartnerLabel.isEmpty()) {
         filters->addWidget(new QLabel(texts.queryPartnerLabel));
-        m_queryPartner = new QLineEdit;
-        m_queryPartner->setObjectName(u"tGhsname3"_s);
-        installInputFilter(m_queryPartner);
-        filters->addWidget(m_queryPartner);
+        m_partner = new QLineEdit;
+        m_partner->setObjectName(u"tGhsname3"_s);
+        installInputFilter(m_partner);
+        filters->addWidget(m_partner);
         if (texts.partnerFilterPanel) {
             auto *more = new QToolButton;
             more->setObjectName(u"btn_Ghs3"_s);
             more->setText(u"…"_s);
             filters->addWidget(more);
             connect(more, &QToolButton::clicked, this, [this] {
-                m_filterPanel->filter(QString());
-                m_filterPanel->popUp();
+                m_window.filterPanel()->filter(QString());
+                m_window.filterPanel()->popUp();
             });
-            connect(m_queryPartner, &QLineEdit::textEdited, this, [this](const QString &text) {
-                m_filterPanel->filter(text);
-                m_filterPanel->popUp();
-                m_queryPartner->setFocus();
+            connect(m_partner, &QLineEdit::textEdited, this, [this](const QString &text) {
+                m_window.filterPanel()->filter(text);
+                m_window.filterPanel()->popUp();
+                m_partner->setFocus();
             });
         }
     }
     const auto search = addButtonRow(filters, page, {{u"查询(F2)"_s, u"btn_Search3"_s}}, false);
-    connect(search[0], &QPushButton::clicked, this, &DocumentWindow::searchQuery);
-    connect(m_range, &DateRangeBar::quickDateChosen, this, &DocumentWindow::searchQuery);
+    connect(search[0], &QPushButton::clicked, this, &DocQueryTab::search);
+    connect(m_range, &DateRangeBar::quickDateChosen, this, &DocQueryTab::search);
     filters->addStretch(1);
     layout->addLayout(filters);
 
@@ -168,17 +171,17 @@ QWidget *DocumentWindow::buildQueryTab()
                                    {u"导出"_s, u"btn_Export3"_s},
                                    {u"取消审核"_s, u"btn_UnCheck"_s},
                                    {u"退出"_s, u"btn_Close3"_s}});
-    connect(row[0], &QPushButton::clicked, this, &DocumentWindow::viewQueryDocument);
-    connect(row[1], &QPushButton::clicked, this, &DocumentWindow::printQuery);
-    connect(row[2], &QPushButton::clicked, this, &DocumentWindow::exportQuery);
-    connect(row[3], &QPushButton::clicked, this, &DocumentWindow::unpostAll);
-    connect(row[4], &QPushButton::clicked, this, &DocumentWindow::reject);
+    connect(row[0], &QPushButton::clicked, this, &DocQueryTab::viewDocument);
+    connect(row[1], &QPushButton::clicked, this, &DocQueryTab::print);
+    connect(row[2], &QPushButton::clicked, this, &DocQueryTab::exportRows);
+    connect(row[3], &QPushButton::clicked, this, &DocQueryTab::unpostAll);
+    connect(row[4], &QPushButton::clicked, &m_window, &DocumentWindow::reject);
     m_unpostButton = row[3];
     layout->addLayout(buttons);
 
     auto *menu = new QMenu(this);
-    menu->addAction(u"查看单据(&Y)"_s, this, &DocumentWindow::viewQueryDocument);
-    m_unpostActions << menu->addAction(u"取消审核(&Z)"_s, this, &DocumentWindow::unpostFocused);
+    menu->addAction(u"查看单据(&Y)"_s, this, &DocQueryTab::viewDocument);
+    m_unpostActions << menu->addAction(u"取消审核(&Z)"_s, this, &DocQueryTab::unpostFocused);
     for (DocViewGrid *g : {m_docGrid, m_goodsDetail})
         g->setContextMenu(menu);
     auto *ledgerMenu = new QMenu(this);
@@ -189,17 +192,16 @@ QWidget *DocumentWindow::buildQueryTab()
         ledgerMenu->addSeparator();
         m_profitAction = ledgerMenu->addAction(u"显示利润(&P)"_s);
         m_profitAction->setCheckable(true);
-        connect(m_profitAction, &QAction::toggled, this, &DocumentWindow::showProfit);
+        connect(m_profitAction, &QAction::toggled, this, &DocQueryTab::showProfit);
     }
     m_ledgerGrid->setContextMenu(ledgerMenu);
     for (DocViewGrid *g : {m_docGrid, m_goodsDetail, m_ledgerGrid, m_docDetail})
-        connect(g, &DataGrid::rowActivated, this, &DocumentWindow::viewQueryDocument);
-    connect(m_docGrid, &DataGrid::currentRowChanged, this, &DocumentWindow::showDocumentDetail);
-    connect(m_goodsGrid, &DataGrid::currentRowChanged, this, &DocumentWindow::showGoodsDetail);
-    return page;
+        connect(g, &DataGrid::rowActivated, this, &DocQueryTab::viewDocument);
+    connect(m_docGrid, &DataGrid::currentRowChanged, this, &DocQueryTab::showDocumentDetail);
+    connect(m_goodsGrid, &DataGrid::currentRowChanged, this, &DocQueryTab::showGoodsDetail);
 }
 
-DocViewGrid *DocumentWindow::queryGrid(DocumentView view) const
+DocViewGrid *DocQueryTab::grid(DocumentView view) const
 {
     switch (view) {
     case DocumentView::Documents: return m_docGrid;
@@ -209,29 +211,29 @@ DocViewGrid *DocumentWindow::queryGrid(DocumentView view) const
     return m_docGrid;
 }
 
-void DocumentWindow::setView(DocumentView view)
+void DocQueryTab::setView(DocumentView view)
 {
     m_view = view;
     m_viewButtons[int(view)]->setChecked(true);
     m_views->setCurrentIndex(int(view));
-    updateQueryKeyLabel();
-    searchQuery();
+    updateKeyLabel();
+    search();
 }
 
 // The keyword field says what it is matched against in the view shown.
-void DocumentWindow::updateQueryKeyLabel()
+void DocQueryTab::updateKeyLabel()
 {
-    if (!m_queryKeyLabel)
+    if (!m_keyLabel)
         return;
     const DocWindowTexts &texts = docWindowTexts(m_kind);
     QString caption = DocumentViews::keywordCaption(m_kind, m_view);
     if (caption.isEmpty())
         caption = m_view == DocumentView::Documents || texts.queryKeyGoodsLabel.isEmpty() ? texts.queryKeyLabel
                                                                                            : texts.queryKeyGoodsLabel;
-    m_queryKeyLabel->setText(caption);
+    m_keyLabel->setText(caption);
 }
 
-void DocumentWindow::showProfit(bool shown)
+void DocQueryTab::showProfit(bool shown)
 {
     if (!m_profitAction)
         return;
@@ -240,7 +242,7 @@ void DocumentWindow::showProfit(bool shown)
         m_profitAction->setChecked(shown);
     }
     if (m_view == DocumentView::Lines)
-        searchQuery();
+        search();
 }
 
 namespace {
@@ -262,32 +264,32 @@ void showProfitColumns(ViewTable &t)
 
 } // namespace
 
-ViewFilter DocumentWindow::queryFilter() const
+ViewFilter DocQueryTab::filter() const
 {
     ViewFilter f;
     f.from = m_range->fromText();
     f.to = m_range->toText();
-    if (m_queryPartner && isPartnerText(m_queryPartner->text()))
-        f.partner = m_queryPartner->text();
-    if (m_queryDepartment)
-        f.partner = m_queryDepartment->currentData().toString();
-    if (m_queryKey)
-        f.keyword = m_queryKey->text();
+    if (m_partner && isPartnerFilterText(m_partner->text()))
+        f.partner = m_partner->text();
+    if (m_department)
+        f.partner = m_department->currentData().toString();
+    if (m_key)
+        f.keyword = m_key->text();
     // A return window's one field names the partner or the number.
-    if (m_queryEither)
-        f.partnerOrNumber = m_queryEither->text();
+    if (m_either)
+        f.partnerOrNumber = m_either->text();
     return f;
 }
 
-void DocumentWindow::searchQuery()
+void DocQueryTab::search()
 {
-    if (m_filterPanel)
-        m_filterPanel->hide();
+    if (m_window.filterPanel())
+        m_window.filterPanel()->hide();
     m_docLabel->clear();
-    DocViewGrid *grid = queryGrid(m_view);
+    DocViewGrid *grid = this->grid(m_view);
     grid->setFilterText(QString());
     if (!runGuarded(this, [&] {
-            ViewTable t = DocumentViews::view(m_ctx, m_kind, m_view, queryFilter());
+            ViewTable t = DocumentViews::view(m_ctx, m_kind, m_view, filter());
             if (m_profitAction && m_profitAction->isChecked())
                 showProfitColumns(t);
             grid->showTable(t);
@@ -299,7 +301,7 @@ void DocumentWindow::searchQuery()
         showGoodsDetail();
 }
 
-void DocumentWindow::showDocumentDetail()
+void DocQueryTab::showDocumentDetail()
 {
     if (!m_docGrid->hasRows() || m_docGrid->currentRow() < 0) {
         m_docLabel->clear();
@@ -311,7 +313,7 @@ void DocumentWindow::showDocumentDetail()
     runGuarded(this, [&] { m_docDetail->showTable(DocumentViews::documentDetail(m_ctx, m_kind, number)); });
 }
 
-void DocumentWindow::showGoodsDetail()
+void DocQueryTab::showGoodsDetail()
 {
     if (!m_goodsGrid->hasRows() || m_goodsGrid->currentRow() < 0) {
         m_goodsLabel->clear();
@@ -322,13 +324,13 @@ void DocumentWindow::showGoodsDetail()
     // department's lines of the goods; its title is the label.
     runGuarded(this, [&] {
         const ViewTable t =
-            DocumentViews::summaryDetail(m_ctx, m_kind, m_goodsGrid->table(), m_goodsGrid->currentRow(), queryFilter());
+            DocumentViews::summaryDetail(m_ctx, m_kind, m_goodsGrid->table(), m_goodsGrid->currentRow(), filter());
         m_goodsLabel->setText(t.title);
         m_goodsDetail->showTable(t);
     });
 }
 
-QString DocumentWindow::activeQueryNumber() const
+QString DocQueryTab::activeNumber() const
 {
     DocViewGrid *grid = m_view == DocumentView::Documents ? m_docGrid
                    : m_view == DocumentView::ByGoods   ? m_goodsDetail
@@ -338,18 +340,18 @@ QString DocumentWindow::activeQueryNumber() const
     return grid->currentText(u"djh"_s);
 }
 
-void DocumentWindow::viewQueryDocument()
+void DocQueryTab::viewDocument()
 {
-    const QString number = activeQueryNumber();
+    const QString number = activeNumber();
     // A row of another kind (a return in the receipts' summary) is not shown here.
     if (number.isEmpty() || !number.startsWith(m_kind.code))
         return;
-    previewStored(number);
+    m_window.previewStored(number);
 }
 
-void DocumentWindow::printQuery()
+void DocQueryTab::print()
 {
-    DocViewGrid *grid = queryGrid(m_view);
+    DocViewGrid *grid = this->grid(m_view);
     if (!grid->hasRows())
         return;
     const QString range = m_range->fromText() + u"至"_s + m_range->toText();
@@ -372,16 +374,16 @@ void DocumentWindow::printQuery()
         if (m_view == DocumentView::Documents)
             own = documentListJob(m_kind, shown, m_range->fromText(), m_range->toText(), now,
                                   displayDecimals(m_ctx.settings.moneyDecimals));
-        preview(own ? *own : listJob(shown, header));
+        m_window.preview(own ? *own : m_window.listJob(shown, header));
     });
 }
 
-void DocumentWindow::exportQuery()
+void DocQueryTab::exportRows()
 {
-    queryGrid(m_view)->exportRows(this);
+    grid(m_view)->exportRows(this);
 }
 
-void DocumentWindow::unpostAll()
+void DocQueryTab::unpostAll()
 {
     if (m_view != DocumentView::Documents) {
         Prompter::instance().info(this, u"批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）"_s);
@@ -401,18 +403,18 @@ void DocumentWindow::unpostAll()
     runGuarded(this, [&] {
         for (const PostResult &r : m_posting.unCheck(numbers))
             if (!r.done)
-                failures << failureText(r.number, r.message);
+                failures << documentFailureText(r.number, r.message);
     });
     if (!failures.isEmpty())
         Prompter::instance().info(this, failures.join(QString()).trimmed());
-    searchQuery();
+    search();
 }
 
-void DocumentWindow::unpostFocused()
+void DocQueryTab::unpostFocused()
 {
     if (!m_unpostButton->isEnabled())
         return;
-    const QString number = activeQueryNumber();
+    const QString number = activeNumber();
     if (number.isEmpty())
         return;
     if (Prompter::instance().askYesNo(this, u"您确定要取消审核当前选中的单据吗！"_s) != Prompter::Yes)
@@ -420,5 +422,35 @@ void DocumentWindow::unpostFocused()
     // Only this window's own documents: a return's ledger row is left alone.
     if (number.startsWith(m_kind.code))
         runGuarded(this, [&] { m_posting.unCheck(number); });
-    searchQuery();
+    search();
+}
+
+void DocQueryTab::setUnpostEnabled(bool enabled)
+{
+    if (m_unpostButton)
+        m_unpostButton->setEnabled(enabled);
+    for (QAction *a : m_unpostActions)
+        a->setEnabled(enabled);
+}
+
+void DocQueryTab::clearFilters()
+{
+    if (m_partner)
+        m_partner->clear();
+    if (m_either)
+        m_either->clear();
+    if (m_key)
+        m_key->clear();
+}
+
+void DocQueryTab::setPartnerText(const QString &text)
+{
+    if (m_partner)
+        m_partner->setText(text);
+}
+
+void DocQueryTab::fillDepartments()
+{
+    if (m_department)
+        DocumentWindow::fillDepartments(m_ctx, m_kind, m_department, true, this);
 }
