@@ -5,6 +5,7 @@
 // and the shared builders; DocumentViewsSales.cpp, DocumentViewsDepartments.cpp,
 // DocumentViewsCounts.cpp; DocumentViewLists.cpp: the public entry points).
 
+#include "DocumentKind.h"
 #include "DocumentViews.h"
 #include "core/Database.h"
 
