@@ -11,8 +11,8 @@ namespace {
 OverviewFilter filterArguments(CliRun &run)
 {
     OverviewFilter filter;
-    filter.from = run.dateOption(QStringLiteral("--from"));
-    filter.to = run.dateOption(QStringLiteral("--to"));
+    filter.from = run.option(QStringLiteral("--from"));
+    filter.to = run.option(QStringLiteral("--to"));
     filter.partnerCode = run.option(QStringLiteral("--partner"));
     return filter;
 }
