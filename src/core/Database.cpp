@@ -384,12 +384,20 @@ QString Database::fileStateText(FileState state, const QString &path, FileKind k
     return QString();
 }
 
-void Database::requireOurs(const QString &path, FileKind kind) const
+QString Database::fileProblem(const QString &path, FileKind kind, const QString &shownAs)
 {
     QString detail;
     const FileState state = inspectFile(path, kind, &detail);
-    if (state != FileState::Ours)
-        throw DbError(fileStateText(state, path, kind, detail));
+    if (state == FileState::Ours)
+        return QString();
+    return fileStateText(state, shownAs.isEmpty() ? path : shownAs, kind, detail);
+}
+
+void Database::requireOurs(const QString &path, FileKind kind) const
+{
+    const QString problem = fileProblem(path, kind);
+    if (!problem.isEmpty())
+        throw DbError(problem);
 }
 
 void Database::openDatabase(const QString &fileName, OpenMode mode)

@@ -100,6 +100,10 @@ public:
     // The refusal text for a state other than Ours, naming the file.
     static QString fileStateText(FileState state, const QString &path, FileKind kind,
                                  const QString &detail = QString());
+    // The one check before a file is taken for ours, reading it only: empty
+    // when it is ours, else the refusal text, naming `shownAs` when the file
+    // checked is a copy of it.
+    static QString fileProblem(const QString &path, FileKind kind, const QString &shownAs = QString());
 
     // How long a statement waits for another program's write lock before it
     // fails (default 30 000 ms). Applies to open connections and later ones.

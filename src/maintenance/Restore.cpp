@@ -111,9 +111,9 @@ private:
 void prepareStage(const Stage &stage, const QString &source, int pageSize)
 {
     const QString file = stage.file();
-    const FileState state = Database::inspectFile(file, FileKind::AccountSet);
-    if (state != FileState::Ours)
-        throw Refusal(Database::fileStateText(state, source, FileKind::AccountSet));
+    const QString problem = Database::fileProblem(file, FileKind::AccountSet, source);
+    if (!problem.isEmpty())
+        throw Refusal(problem);
     const QString damaged = Database::fileStateText(FileState::Damaged, source, FileKind::AccountSet);
     Database db(QFileInfo(file).absolutePath());
     try {
