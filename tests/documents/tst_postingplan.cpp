@@ -2,6 +2,7 @@
 // their running values and profit, the header columns, the account row and
 // the goods columns, for each kind of document.
 #include "documents/PostingPlan.h"
+#include "RegisterAllKinds.h"
 #include "core/Errors.h"
 
 #include <QtTest>
@@ -82,6 +83,7 @@ class TstPostingPlan : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerAllKinds(); }
     void ledgerRowsCarryRunningValuesAndProfit_data()
     {
         QTest::addColumn<QString>("kind");

@@ -88,8 +88,9 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("field");
         QTest::newRow("unknown supplier") << "NOSUCH" << "2024-03-10" << "" << RefusalField::Partner;
-        QTest::newRow("no such date") << "" << "2024-02-30" << "" << RefusalField::Date;
-        QTest::newRow("control character in the note") << "" << "2024-03-10" << "a\tb" << RefusalField::Note;
+        // The other fields with the partner the window presets.
+        QTest::newRow("no such date") << "preset" << "2024-02-30" << "" << RefusalField::Date;
+        QTest::newRow("control character in the note") << "preset" << "2024-03-10" << "a\tb" << RefusalField::Note;
     }
 
     void saveRefusals()
@@ -106,7 +107,7 @@ private slots:
         e.entry.addLine(number, in(g1, 1), true);
         SaveInput save;
         save.number = number;
-        save.partnerCode = partner;
+        save.partnerCode = partner == QLatin1String("preset") ? e.headers.defaultPartner() : partner;
         save.date = date;
         save.note = note;
         QCOMPARE(refusedField([&] { e.headers.save(save); }), field);
