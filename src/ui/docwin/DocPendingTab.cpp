@@ -27,7 +27,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -62,21 +61,8 @@ DocPendingTab::DocPendingTab(DocumentWindow &window)
         m_partner->setObjectName(u"tGhsName"_s);
         installInputFilter(m_partner);
         search->addWidget(m_partner, 1);
-        if (texts.partnerFilterPanel) {
-            auto *more = new QToolButton;
-            more->setObjectName(u"btn_Ghs2"_s);
-            more->setText(u"…"_s);
-            search->addWidget(more);
-            connect(more, &QToolButton::clicked, this, [this] {
-                m_window.filterPanel()->filter(QString());
-                m_window.filterPanel()->popUp();
-            });
-            connect(m_partner, &QLineEdit::textEdited, this, [this](const QString &text) {
-                m_window.filterPanel()->filter(text);
-                m_window.filterPanel()->popUp();
-                m_partner->setFocus();
-            });
-        }
+        if (texts.partnerFilterPanel)
+            m_window.attachPartnerFilter(search, m_partner, u"btn_Ghs2"_s);
     }
     const auto searchButton = addButtonRow(search, page, {{u"查询(F2)"_s, u"btn_Search2"_s}}, false);
     connect(searchButton[0], &QPushButton::clicked, this, &DocPendingTab::search);

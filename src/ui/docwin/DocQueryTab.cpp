@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 
@@ -101,21 +100,8 @@ DocQueryTab::DocQueryTab(DocumentWindow &window)
         m_partner->setObjectName(u"tGhsname3"_s);
         installInputFilter(m_partner);
         filters->addWidget(m_partner);
-        if (texts.partnerFilterPanel) {
-            auto *more = new QToolButton;
-            more->setObjectName(u"btn_Ghs3"_s);
-            more->setText(u"…"_s);
-            filters->addWidget(more);
-            connect(more, &QToolButton::clicked, this, [this] {
-                m_window.filterPanel()->filter(QString());
-                m_window.filterPanel()->popUp();
-            });
-            connect(m_partner, &QLineEdit::textEdited, this, [this](const QString &text) {
-                m_window.filterPanel()->filter(text);
-                m_window.filterPanel()->popUp();
-                m_partner->setFocus();
-            });
-        }
+        if (texts.partnerFilterPanel)
+            m_window.attachPartnerFilter(filters, m_partner, u"btn_Ghs3"_s);
     }
     const auto search = addButtonRow(filters, page, {{u"查询(F2)"_s, u"btn_Search3"_s}}, false);
     connect(search[0], &QPushButton::clicked, this, &DocQueryTab::search);

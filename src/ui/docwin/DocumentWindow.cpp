@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -320,3 +321,20 @@ DocViewGrid *DocumentWindow::queryGrid(DocumentView view) const { return m_query
 DocViewGrid *DocumentWindow::documentDetailGrid() const { return m_queryTab->documentDetailGrid(); }
 DocViewGrid *DocumentWindow::goodsDetailGrid() const { return m_queryTab->goodsDetailGrid(); }
 void DocumentWindow::showProfit(bool shown) { m_queryTab->showProfit(shown); }
+
+void DocumentWindow::attachPartnerFilter(QBoxLayout *row, QLineEdit *partner, const QString &buttonName)
+{
+    auto *more = new QToolButton;
+    more->setObjectName(buttonName);
+    more->setText(u"…"_s);
+    row->addWidget(more);
+    connect(more, &QToolButton::clicked, this, [this] {
+        m_filterPanel->filter(QString());
+        m_filterPanel->popUp();
+    });
+    connect(partner, &QLineEdit::textEdited, this, [this, partner](const QString &text) {
+        m_filterPanel->filter(text);
+        m_filterPanel->popUp();
+        partner->setFocus();
+    });
+}

@@ -13,6 +13,7 @@ class DocEntryTab;
 class DocPartnerPanel;
 class DocPendingTab;
 class DocQueryTab;
+class QBoxLayout;
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
@@ -61,6 +62,10 @@ public:
     // The partner filter panel of the pending and query tabs; nullptr for
     // the kinds without one.
     DocPartnerPanel *filterPanel() const { return m_filterPanel; }
+    // Adds the "…" button beside a tab's partner field to `row`: the button
+    // opens the partner panel on every partner, typing in the field opens it
+    // on what is typed and leaves the focus in the field.
+    void attachPartnerFilter(QBoxLayout *row, QLineEdit *partner, const QString &buttonName);
     // A department list: the departments, after "所有部门" (allItem) or
     // followed by "添加新部门..." that opens the department window.
     static void fillDepartments(Context &ctx, const DocumentKind &kind, QComboBox *box, bool allItem,
