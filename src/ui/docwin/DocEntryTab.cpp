@@ -323,15 +323,15 @@ void DocEntryTab::reloadLines()
         t.columns = {id, {u"g_sn"_s, u"商品编号"_s}, name, unit, spec, color,
                      {u"sl"_s, u"盘点数量"_s, ViewValue::Quantity}, {u"dj"_s, u"库存数量"_s, ViewValue::Quantity}};
         for (const EntryLine &l : lines)
-            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.quantity.toVariant(),
-                                   l.price.toVariant()};
+            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.quantity.variant(),
+                                   l.price.variant()};
     } else if (m_kind.family == DocFamily::Department) {
         t.columns = {id, {u"g_sn"_s, u"商品编号"_s}, name, unit, spec,
                      {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"sl"_s, u"领用数量"_s, ViewValue::Quantity},
                      {u"zje"_s, u"总成本"_s, ViewValue::Money}};
         for (const EntryLine &l : lines)
-            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.price.toVariant(), l.quantity.toVariant(),
-                                   l.amount.toVariant()};
+            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.price.variant(), l.quantity.variant(),
+                                   l.amount.variant()};
     } else if (m_kind.rateEntered) {
         // The discounted price is not stored: price × rate, as every grid shows it.
         t.columns = {id, {u"g_sn"_s, u"g_sn"_s, ViewValue::Text, false}, name, unit, spec, color,
@@ -340,9 +340,9 @@ void DocEntryTab::reloadLines()
                      {u"zje"_s, u"总金额"_s, ViewValue::Money}};
         runGuarded(this, [&] {
             for (const EntryLine &l : lines)
-                t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.toVariant(),
-                                       rateText(l.rate), (l.price * l.rate).toVariant(), l.quantity.toVariant(),
-                                       l.amount.toVariant()};
+                t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.variant(),
+                                       rateText(l.rate), (l.price * l.rate).variant(), l.quantity.variant(),
+                                       l.amount.variant()};
         });
     } else {
         const bool cost = m_kind.partner == DocPartner::Department;
@@ -350,8 +350,8 @@ void DocEntryTab::reloadLines()
                      {u"dj"_s, u"单价"_s, ViewValue::Money}, {u"sl"_s, u"数量"_s, ViewValue::Quantity},
                      {u"zje"_s, cost ? u"总成本"_s : u"总金额"_s, ViewValue::Money}};
         for (const EntryLine &l : lines)
-            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.toVariant(),
-                                   l.quantity.toVariant(), l.amount.toVariant()};
+            t.rows << QVariantList{l.id, l.code, l.name, l.unit, l.spec, l.color, l.price.variant(),
+                                   l.quantity.variant(), l.amount.variant()};
     }
     m_grid->setSummed(!m_kind.countTotals);
     m_grid->showTable(t);

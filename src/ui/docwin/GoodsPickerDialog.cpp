@@ -72,7 +72,7 @@ ViewTable goodsTable(const DocumentKind &kind, const QList<PickerGoodsRow> &rows
     for (const PickerGoodsRow &r : rows) {
         QVariantList row{r.code, r.name, r.unit, r.spec, r.color};
         if (!isCount(kind))
-            row << (sale ? r.salePrice : r.referencePrice).toVariant() << r.stock.toVariant();
+            row << (sale ? r.salePrice : r.referencePrice).variant() << r.stock.variant();
         t.rows << row;
     }
     return t;
@@ -92,7 +92,7 @@ ViewTable chosenTable(const DocumentKind &kind, const QList<ScratchRow> &rows)
                      {u"ts_dj"_s, u"库存数量"_s, ViewValue::Quantity},
                      {u"ts_sl"_s, u"盘点数量"_s, ViewValue::Quantity}};
         for (const ScratchRow &r : rows)
-            t.rows << QVariantList{r.id, r.code, r.name, r.unit, r.price.toVariant(), r.quantity.toVariant()};
+            t.rows << QVariantList{r.id, r.code, r.name, r.unit, r.price.variant(), r.quantity.variant()};
         return t;
     }
     QString priceCaption = u"单价"_s;
@@ -111,10 +111,10 @@ ViewTable chosenTable(const DocumentKind &kind, const QList<ScratchRow> &rows)
     t.columns << ViewColumn{u"ts_sl"_s, u"数量"_s, ViewValue::Quantity}
               << ViewColumn{u"ts_zje"_s, u"总金额"_s, ViewValue::Money};
     for (const ScratchRow &r : rows) {
-        QVariantList row{r.id, r.name, r.unit, r.price.toVariant()};
+        QVariantList row{r.id, r.name, r.unit, r.price.variant()};
         if (kind.rateEntered)
-            row << formatNumber(r.rate, u"0.0;-0.0"_s) << (r.price * r.rate).toVariant();
-        row << r.quantity.toVariant() << r.amount.toVariant();
+            row << formatNumber(r.rate, u"0.0;-0.0"_s) << (r.price * r.rate).variant();
+        row << r.quantity.variant() << r.amount.variant();
         t.rows << row;
     }
     return t;

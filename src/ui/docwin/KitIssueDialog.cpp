@@ -107,8 +107,8 @@ void KitIssueDialog::reloadKits()
                      {u"g_sj"_s, u"预设售价"_s, ViewValue::Money},
                      {u"kc_sl"_s, u"库存数"_s, ViewValue::Quantity}};
         for (const PickerGoodsRow &r : GoodsPicker(m_ctx, m_kind).kitGoods(m_search->text()))
-            t.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.color, r.salePrice.toVariant(),
-                                   r.stock.toVariant()};
+            t.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.color, r.salePrice.variant(),
+                                   r.stock.variant()};
         m_kits->showTable(t);
     });
     choose(m_kits->hasRows() ? m_kits->currentRow() : -1);
@@ -130,7 +130,7 @@ void KitIssueDialog::choose(int row)
                      {u"g_kc"_s, u"当前库存"_s, ViewValue::Quantity}};
         if (!m_kit.isEmpty())
             for (const KitPartRow &r : GoodsPicker(m_ctx, m_kind).kitParts(m_kit))
-                t.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.perKit.toVariant(), r.stock.toVariant()};
+                t.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.perKit.variant(), r.stock.variant()};
         m_parts->showTable(t);
     });
 }
