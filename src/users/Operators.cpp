@@ -22,7 +22,7 @@ struct StoredOperator
     QString name;
     QString roleCode;
     QString password;
-    double zreoje = 0;
+    Decimal zreoje;
 };
 
 StoredOperator loadOperator(Context &ctx, const QString &code)
@@ -32,7 +32,7 @@ StoredOperator loadOperator(Context &ctx, const QString &code)
     if (!q.next())
         throw Refusal(u"操作员 %1 不存在！"_s.arg(code));
     return {q.value(0).toLongLong(), valueText(q.value(1)), valueText(q.value(2)), valueText(q.value(3)),
-            q.value(4).toDouble()};
+            Decimal::fromVariant(q.value(4))};
 }
 
 void requireRoleExists(Context &ctx, const QString &roleCode)
@@ -65,10 +65,10 @@ QString checkOperatorInput(Context &ctx, const OperatorInput &input, qint64 ownI
 }
 
 QString insertOperator(Context &ctx, const QString &code, const QString &name, const QString &roleCode,
-                       double zreoje, const QString &storedPassword)
+                       Decimal zreoje, const QString &storedPassword)
 {
     ctx.db.runSql(u"insert into jxc_admin (a_sn, a_name, r_sn, a_zreoje, a_pwd) values (?, ?, ?, ?, ?)"_s,
-                  {code, name, roleCode, Decimal::fromVariant(zreoje).toVariant(), storedPassword});
+                  {code, name, roleCode, zreoje.toVariant(), storedPassword});
     return code;
 }
 
@@ -84,7 +84,7 @@ QList<OperatorRow> listOperators(Context &ctx, const QString &key)
         "where a.r_sn = b.r_sn order by a.id"_s);
     while (q.next()) {
         OperatorRow row{q.value(0).toLongLong(), valueText(q.value(1)), valueText(q.value(2)),
-                        valueText(q.value(3)),   valueText(q.value(4)), q.value(5).toDouble()};
+                        valueText(q.value(3)),   valueText(q.value(4)), Decimal::fromVariant(q.value(5))};
         if (k.isEmpty() || row.name.contains(k, Qt::CaseInsensitive) || row.code.contains(k, Qt::CaseInsensitive))
             rows.append(row);
     }
@@ -117,7 +117,7 @@ void modifyOperator(Context &ctx, const QString &code, const OperatorInput &inpu
         throw Refusal(u"系统管理员不能修改！"_s);
     const QString name = checkOperatorInput(ctx, input, before.id);
     ctx.db.runSql(u"update jxc_admin set a_name = ?, r_sn = ?, a_zreoje = ? where id = ?"_s,
-                  {name, input.roleCode, Decimal::fromVariant(input.zreoje).toVariant(), before.id});
+                  {name, input.roleCode, input.zreoje.toVariant(), before.id});
     if (!input.password.isEmpty())
         ctx.db.runSql(u"update jxc_admin set a_pwd = ? where id = ?"_s, {Passwords::hash(input.password), before.id});
     tx.commit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Decimal.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,7 +15,7 @@ struct OperatorRow
     QString name;      // a_name
     QString roleCode;  // r_sn
     QString roleName;  // r_name
-    double zreoje = 0; // a_zreoje, carried but not shown
+    Decimal zreoje; // a_zreoje, carried but not shown
 };
 
 // What the add and modify dialogs hand over.
@@ -23,7 +25,7 @@ struct OperatorInput
     QString roleCode;
     QString password;
     QString confirmation;
-    double zreoje = 0;
+    Decimal zreoje;
 };
 
 // What "复制操作员" remembers for "粘贴操作员". The password is the stored
@@ -33,7 +35,7 @@ struct CopiedOperator
     QString name; // "复制 " + the operator's name
     QString roleCode;
     QString storedPassword;
-    double zreoje = 0;
+    Decimal zreoje;
 };
 
 // Every operator with its role name by id; with a key, only those whose name

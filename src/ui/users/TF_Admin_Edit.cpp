@@ -48,7 +48,7 @@ void OperatorDialog::fillRoles(const QString &selectedRole)
     m_role->setCurrentIndex(at >= 0 ? at : 0);
 }
 
-void OperatorDialog::setValues(const QString &name, const QString &roleCode, double zreoje)
+void OperatorDialog::setValues(const QString &name, const QString &roleCode, Decimal zreoje)
 {
     // Both dialogs open with empty password fields.
     m_password->clear();

@@ -19,7 +19,7 @@ protected:
     // Writes the input; throws Refusal/DbError.
     virtual void write(const OperatorInput &input) = 0;
 
-    void setValues(const QString &name, const QString &roleCode, double zreoje);
+    void setValues(const QString &name, const QString &roleCode, Decimal zreoje);
 
 private:
     void fillRoles(const QString &selectedRole);
@@ -27,7 +27,7 @@ private:
     QComboBox *m_role;
     QLineEdit *m_password;
     QLineEdit *m_confirm;
-    double m_zreoje = 0; // a_zreoje: carried, never shown
+    Decimal m_zreoje; // a_zreoje: carried, never shown
 };
 
 // "增加操作员": opens empty, on the first role.
