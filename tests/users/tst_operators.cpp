@@ -147,7 +147,7 @@ private slots:
     void addStoresCleanedNameAndHash()
     {
         TestHome home;
-        const QString code = addOperator(home.ctx(), {u" li.si "_s, u"100001"_s, u"p.w"_s, u"p.w "_s, 2.5});
+        const QString code = addOperator(home.ctx(), {u" li.si "_s, u"100001"_s, u"p.w"_s, u"p.w "_s, *Decimal::parse(u"2.5"_s)});
         QCOMPARE(code, u"100002"_s);
         QSqlQuery q = home.db().openSelect(u"select a_name, r_sn, a_pwd, a_zreoje from jxc_admin where a_sn = ?"_s,
                                            {code});
