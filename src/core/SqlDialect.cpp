@@ -38,6 +38,21 @@ QString containsAny(const QStringList &columns, const QString &key, SqlParams &p
     return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+QString caseBlind(SqlEngine engine, const QString &expr, const char *op)
+{
+    if (engine == SqlEngine::Sqlite)
+        return QStringLiteral("%1 %2 ? collate nocase").arg(expr, QLatin1String(op));
+    return QStringLiteral("lower(%1) %2 lower(?)").arg(expr, QLatin1String(op));
+}
+
+QString tableNamesQuery(SqlEngine engine)
+{
+    if (engine == SqlEngine::Sqlite)
+        return QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name");
+    return QStringLiteral("select table_name from information_schema.tables "
+                          "where table_schema = current_schema() and table_type = 'BASE TABLE' order by table_name");
+}
+
 SqlEngine engineOf(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QPSQL") ? SqlEngine::Postgres : SqlEngine::Sqlite;

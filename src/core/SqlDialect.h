@@ -25,6 +25,15 @@ namespace SqlDialect {
 // and clean it, and leave the condition out for an empty key.
 QString containsAny(const QStringList &columns, const QString &key, SqlParams &params);
 
+// `expr op ?` without regard to case (op "=" or "<>"), one bound value: the
+// embedded engine compares with its case-blind collation, which the codes'
+// case-blind indexes serve; the server compares folded values, which its
+// indexes on the folded codes serve.
+QString caseBlind(SqlEngine engine, const QString &expr, const char *op = "=");
+
+// The names of the account set's own tables, in name order.
+QString tableNamesQuery(SqlEngine engine);
+
 // The engine behind a connection.
 SqlEngine engineOf(const QSqlDatabase &db);
 // The Qt driver that speaks to the engine.

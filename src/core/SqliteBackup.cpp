@@ -1,5 +1,7 @@
 #include "SqliteBackup.h"
 
+#include "Database.h"
+
 #include "Errors.h"
 #include "FileSteps.h"
 #include "SqliteLink.h"
@@ -171,4 +173,23 @@ void copyPagesInto(const QSqlDatabase &target, const QString &sourcePath, const 
     guard.b = nullptr;
     if (api.finish(b) != SQLITE_OK)
         throw DbError(QString::fromUtf8(api.errmsg(dest)));
+}
+
+bool fileIsIntact(Database &db)
+{
+    return db.queryValue(QStringLiteral("PRAGMA integrity_check")) == QLatin1String("ok");
+}
+
+int filePageSize(Database &db)
+{
+    return db.queryValue(QStringLiteral("PRAGMA page_size")).toInt();
+}
+
+void settleAsOneFile(Database &db, int pageSize)
+{
+    db.runSql(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (pageSize > 0 && filePageSize(db) != pageSize) {
+        db.runSql(QStringLiteral("PRAGMA page_size=%1").arg(pageSize));
+        db.runSql(QStringLiteral("VACUUM"));
+    }
 }

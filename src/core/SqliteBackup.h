@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class Database;
 class QSqlDatabase;
 
 using CopyProgress = std::function<void(int percent)>;
@@ -24,3 +25,12 @@ bool onlineBackup(const QSqlDatabase &connection, const QString &part, const Cop
 // agree when the target keeps a write-ahead log. Throws DbError on failure.
 void copyPagesInto(const QSqlDatabase &target, const QString &sourcePath, const CopyProgress &progress,
                    const std::function<void()> &locked);
+
+// The checks and settings of an account-set file that restoring a copy needs.
+// True when the engine's own check finds the file open on `db` intact.
+bool fileIsIntact(Database &db);
+// The page size of the file open on `db`.
+int filePageSize(Database &db);
+// Leaves the file open on `db` as one file, no log beside it, with pages of
+// `pageSize` bytes (0: as they are).
+void settleAsOneFile(Database &db, int pageSize);

@@ -5,6 +5,7 @@
 #include "core/FileSteps.h"
 #include "core/Schema.h"
 #include "core/SchemaConformance.h"
+#include "core/SqliteBackup.h"
 #include "core/SystemParameters.h"
 #include "maintenance/AccountSets.h"
 #include "users/Rights.h"
@@ -118,18 +119,14 @@ void prepareStage(const Stage &stage, const QString &source, int pageSize)
     Database db(QFileInfo(file).absolutePath());
     try {
         db.openFile(file);
-        if (db.queryValue(u"PRAGMA integrity_check"_s) != u"ok"_s)
+        if (!fileIsIntact(db))
             throw Refusal(damaged);
     } catch (const DbError &) {
         throw Refusal(damaged);
     }
     requireOurSchema(db.connection(), source);
     upgradeSchema(db);
-    db.runSql(u"PRAGMA journal_mode=DELETE"_s);
-    if (pageSize > 0 && db.queryValue(u"PRAGMA page_size"_s).toInt() != pageSize) {
-        db.runSql(u"PRAGMA page_size=%1"_s.arg(pageSize));
-        db.runSql(u"VACUUM"_s);
-    }
+    settleAsOneFile(db, pageSize);
     db.closeDatabase();
 }
 
@@ -192,11 +189,6 @@ QString replacePages(const QString &home, const QString &setName, Database &targ
     return kept;
 }
 
-int pageSizeOf(Database &db)
-{
-    return db.queryValue(u"PRAGMA page_size"_s).toInt();
-}
-
 } // namespace
 
 void requireRestorableFile(const QString &path)
@@ -216,7 +208,7 @@ RestoreResult restoreCurrentAccountSet(Context &ctx, const QString &sourceFile, 
         throw DbError(u"帐套正在写入，请在当前操作结束后再恢复。"_s);
     refuseSameFile(source, ctx.db.filePath());
     Stage stage(ctx.db.dataDir(), source);
-    prepareStage(stage, source, pageSizeOf(ctx.db));
+    prepareStage(stage, source, filePageSize(ctx.db));
     RestoreResult result;
     result.safetyCopy = replacePages(ctx.db.homeDir(), ctx.session.accountSetName, ctx.db, stage, progress);
     loadSystemParameters(ctx);
@@ -247,7 +239,7 @@ RestoreResult restoreAccountSet(Context &ctx, const QString &number, const QStri
         other.setBusyTimeout(ctx.db.busyTimeout());
         other.openFile(target);
         Stage stage(ctx.db.dataDir(), source);
-        prepareStage(stage, source, pageSizeOf(other));
+        prepareStage(stage, source, filePageSize(other));
         result.safetyCopy = replacePages(ctx.db.homeDir(), row.name, other, stage, progress);
     }
     if (progress)

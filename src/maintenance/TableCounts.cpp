@@ -1,5 +1,6 @@
 #include "maintenance/TableCounts.h"
 
+#include "core/SqlDialect.h"
 #include "core/Database.h"
 
 #include <QSqlQuery>
@@ -8,8 +9,7 @@ QList<TableCount> tableCounts(Database &db)
 {
     QStringList names;
     {
-        QSqlQuery tables = db.openSelect(QStringLiteral(
-            "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+        QSqlQuery tables = db.openSelect(SqlDialect::tableNamesQuery(db.engine()));
         while (tables.next())
             names << tables.value(0).toString();
     }

@@ -3,6 +3,7 @@
 #include "GoodsAccess.h"
 #include "users/FieldLength.h"
 
+#include "core/SqlDialect.h"
 #include "core/CleanText.h"
 #include "core/Comm.h"
 #include "core/Context.h"
@@ -126,7 +127,7 @@ GoodsClass byCode(Context &ctx, const QString &code)
 {
     if (code.isEmpty())
         return GoodsClass();
-    return firstClass(ctx, QStringLiteral("where gc_sn = ? collate nocase"), {code});
+    return firstClass(ctx, QStringLiteral("where ") + SqlDialect::caseBlind(ctx.db.engine(), QStringLiteral("gc_sn")), {code});
 }
 
 int create(Context &ctx, int parentCid, const QString &name)
@@ -267,8 +268,8 @@ bool drop(Context &ctx, int cid, int targetCid)
 int find(Context &ctx, const QString &text)
 {
     return firstClass(ctx,
-                      QStringLiteral("where gc_pid <> 0 and (upper(substr(gc_jm, 1, ?)) = upper(?) "
-                                     "or substr(gc_name, 1, ?) = ? collate nocase)"),
+                      QStringLiteral("where gc_pid <> 0 and (upper(substr(gc_jm, 1, ?)) = upper(?) or %1)")
+                          .arg(SqlDialect::caseBlind(ctx.db.engine(), QStringLiteral("substr(gc_name, 1, ?)"))),
                       {text.size(), text, text.size(), text})
         .cid;
 }

@@ -99,7 +99,7 @@ void checkFields(State &st, Trimmed &t)
             return QStringLiteral("");
         try {
             return MasterText::listedName(
-                st.statement(MasterText::spellingStatement(QLatin1String(table), QLatin1String(column))), value,
+                st.statement(MasterText::spellingStatement(st.ctx.db.engine(), QLatin1String(table), QLatin1String(column))), value,
                 label);
         } catch (const Refusal &e) {
             throw Refusal(e.text(), field);
@@ -140,7 +140,7 @@ QString storedCode(State &st, const QString &code)
 {
     if (code.isEmpty())
         return QString();
-    return MasterText::storedSpelling(st.statement(MasterText::spellingStatement(kGoods, QStringLiteral("g_sn"))),
+    return MasterText::storedSpelling(st.statement(MasterText::spellingStatement(st.ctx.db.engine(), kGoods, QStringLiteral("g_sn"))),
                                       code);
 }
 

@@ -1,5 +1,6 @@
 #include "MasterText.h"
 
+#include "core/SqlDialect.h"
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -8,12 +9,12 @@
 
 namespace MasterText {
 
-QString spellingStatement(const QString &table, const QString &column)
+QString spellingStatement(SqlEngine engine, const QString &table, const QString &column)
 {
-    // The case-blind index on goods codes serves the "collate nocase" match;
-    // the exact spelling only orders the few rows it finds.
-    return QStringLiteral("select %2 from %1 where %2 = ? collate nocase order by (%2 = ?) desc, id limit 1")
-        .arg(table, column);
+    // The case-blind index on goods codes serves the case-blind match; the
+    // exact spelling only orders the few rows it finds.
+    return QStringLiteral("select %2 from %1 where %3 order by (%2 = ?) desc, id limit 1")
+        .arg(table, column, SqlDialect::caseBlind(engine, column));
 }
 
 QString storedSpelling(QSqlQuery &prepared, const QString &value)
@@ -26,7 +27,7 @@ QString storedSpelling(QSqlQuery &prepared, const QString &value)
 
 QString storedSpelling(Context &ctx, const QString &table, const QString &column, const QString &value)
 {
-    QSqlQuery q = ctx.db.prepare(spellingStatement(table, column));
+    QSqlQuery q = ctx.db.prepare(spellingStatement(ctx.db.engine(), table, column));
     return storedSpelling(q, value);
 }
 
@@ -45,7 +46,7 @@ QString listedName(Context &ctx, const QString &table, const QString &column, co
 {
     if (value.isEmpty())
         return QStringLiteral("");
-    QSqlQuery q = ctx.db.prepare(spellingStatement(table, column));
+    QSqlQuery q = ctx.db.prepare(spellingStatement(ctx.db.engine(), table, column));
     return listedName(q, value, label);
 }
 

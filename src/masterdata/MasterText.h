@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+enum class SqlEngine;
+
 struct Context;
 
 // How the master-data writers store and look up typed text.
@@ -24,7 +26,7 @@ QString storedSpelling(Context &ctx, const QString &table, const QString &column
 
 // The same look-up for callers that check many values: prepare the statement
 // of `spellingStatement` once and pass it to the overload.
-QString spellingStatement(const QString &table, const QString &column);
+QString spellingStatement(SqlEngine engine, const QString &table, const QString &column);
 QString storedSpelling(QSqlQuery &prepared, const QString &value);
 
 // A name the user picks from a list (unit, colour, shelf, type, region): its

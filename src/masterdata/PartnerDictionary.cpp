@@ -3,6 +3,7 @@
 #include "users/FieldLength.h"
 #include "PartnerKind.h"
 
+#include "core/SqlDialect.h"
 #include "core/Comm.h"
 #include "users/Rights.h"
 #include "core/Context.h"
@@ -125,7 +126,7 @@ bool refuseInUse(Context &ctx, const Traits &t, const QString &code)
     const QString nameColumn = t.prefix + QLatin1String("name");
     for (PartnerKind user : t.users) {
         const QString sql =
-            QStringLiteral("select count(*) from %1 where %2 = ? collate nocase").arg(partnerTraits(user).table, nameColumn);
+            QStringLiteral("select count(*) from %1 where %2").arg(partnerTraits(user).table, SqlDialect::caseBlind(ctx.db.engine(), nameColumn));
         if (ctx.db.queryValue(sql, {name}).toInt() > 0)
             throw Refusal(t.inUse);
     }

@@ -1,5 +1,6 @@
 #include "PendingUse.h"
 
+#include "core/SqlDialect.h"
 #include "core/Context.h"
 #include "documents/DocumentKind.h"
 
@@ -30,18 +31,19 @@ bool goodsInUse(Context &ctx, const QString &goodsCode)
             if (h->lineTable == k->lineTable && !h->headerTable.isEmpty())
                 posted << QStringLiteral("exists (select 1 from %1 h where h.gl_djh = l.gl_djh and h.%2 = 1)")
                               .arg(h->headerTable, h->statusColumn);
-        QString sql = QStringLiteral("select 1 from %1 l where l.g_sn = ? collate nocase").arg(k->lineTable);
+        QString sql = QStringLiteral("select 1 from %1 l where %2").arg(k->lineTable, SqlDialect::caseBlind(ctx.db.engine(), QStringLiteral("l.g_sn")));
         if (!posted.isEmpty())
             sql += QStringLiteral(" and not (%1)").arg(posted.join(QStringLiteral(" or ")));
         if (any(ctx, sql + QStringLiteral(" limit 1"), {goodsCode}))
             return true;
     }
     if (ctx.db.tableExists(QStringLiteral("jxc_lsxssptemp"))
-        && any(ctx, QStringLiteral("select 1 from jxc_lsxssptemp where g_sn = ? collate nocase limit 1"), {goodsCode}))
+        && any(ctx, QStringLiteral("select 1 from jxc_lsxssptemp where %1 limit 1").arg(SqlDialect::caseBlind(ctx.db.engine(), QStringLiteral("g_sn"))), {goodsCode}))
         return true;
     return any(ctx,
-               QStringLiteral("select 1 from jxc_plxx where pl_gsn = ? collate nocase "
-                              "and coalesce(g_sn, '') <> ? collate nocase limit 1"),
+               QStringLiteral("select 1 from jxc_plxx where %1 and %2 limit 1")
+                   .arg(SqlDialect::caseBlind(ctx.db.engine(), QStringLiteral("pl_gsn")),
+                        SqlDialect::caseBlind(ctx.db.engine(), QStringLiteral("coalesce(g_sn, '')"), "<>")),
                {goodsCode, goodsCode});
 }
 

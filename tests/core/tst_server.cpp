@@ -10,6 +10,7 @@
 #include "core/Schema.h"
 #include "core/ServerAddress.h"
 #include "core/SqlDialect.h"
+#include "masterdata/MasterText.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -76,6 +77,7 @@ private slots:
     void schemaOnServer();
     void moneyIsExact();
     void transactionsAndKeys();
+    void caseBlindLookups();
     void unreachableServer();
 };
 
@@ -247,6 +249,30 @@ void TestServer::transactionsAndKeys()
     // A copied row keeps its own id.
     db.runSql(QStringLiteral("insert into jxc_dept (id, de_sn) values (900, '09')"));
     QCOMPARE(db.queryValue(QStringLiteral("select de_sn from jxc_dept where id = 900")), QStringLiteral("09"));
+}
+
+// The lookups that ignore the case of a code, and the list of tables, as the
+// logic writes them, on the server.
+void TestServer::caseBlindLookups()
+{
+    REQUIRE_SERVER();
+    ServerSet set;
+    Database &db = set.db;
+    createTable(db, QStringLiteral("jxc_goods"), InstallSettings());
+    db.runSql(QStringLiteral("insert into jxc_goods (g_sn, g_name) values ('LS01', 'a'), ('ls01x', 'b')"));
+    const QString spelling = MasterText::spellingStatement(db.engine(), QStringLiteral("jxc_goods"), QStringLiteral("g_sn"));
+    QCOMPARE(db.queryValue(spelling, {QStringLiteral("ls01"), QStringLiteral("ls01")}), QStringLiteral("LS01"));
+    QCOMPARE(db.queryValue(spelling, {QStringLiteral("LS01X"), QStringLiteral("LS01X")}), QStringLiteral("ls01x"));
+    QVERIFY(db.queryValue(spelling, {QStringLiteral("ls0"), QStringLiteral("ls0")}).isEmpty());
+    const QString other = QStringLiteral("select count(*) from jxc_goods where ")
+        + SqlDialect::caseBlind(db.engine(), QStringLiteral("g_sn"), "<>");
+    QCOMPARE(db.queryValue(other, {QStringLiteral("Ls01")}),
+             db.queryValue(QStringLiteral("select count(*) - 1 from jxc_goods")));
+    QStringList tables;
+    QSqlQuery q = db.openSelect(SqlDialect::tableNamesQuery(db.engine()));
+    while (q.next())
+        tables << q.value(0).toString();
+    QCOMPARE(tables, QStringList{QStringLiteral("jxc_goods")});
 }
 
 void TestServer::unreachableServer()

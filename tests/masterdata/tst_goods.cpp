@@ -602,7 +602,7 @@ private slots:
         Database &db = home.db();
         auto plan = [&] {
             QSqlQuery q = db.openSelect(u"explain query plan "_s
-                                            + MasterText::spellingStatement(u"jxc_goods"_s, u"g_sn"_s),
+                                            + MasterText::spellingStatement(db.engine(), u"jxc_goods"_s, u"g_sn"_s),
                                         {u"a1"_s, u"a1"_s});
             QStringList steps;
             while (q.next())
