@@ -5,6 +5,7 @@
 #include "core/Home.h"
 #include "core/SystemParameters.h"
 #include "core/ValueText.h"
+#include "core/Version.h"
 #include "users/Login.h"
 
 #include <QDir>
@@ -106,7 +107,10 @@ QStringList parseGlobalOptions(CliRun &run, const QStringList &arguments)
             run.waitSeconds = seconds;
         }
     }
-    // What stands before the command and is not a global option is unknown.
+    // What stands before the command and is not a global option is unknown;
+    // --version alone is the version question (runCli).
+    if (rest == QStringList{QStringLiteral("--version")})
+        return rest;
     if (!rest.isEmpty() && rest.first().startsWith(QLatin1String("--")))
         throw UsageError{QStringLiteral("unknown option: ") + rest.first().section(QLatin1Char('='), 0, 0)};
     return rest;
@@ -387,6 +391,11 @@ int runCli(const QStringList &arguments)
     CliRun run;
     try {
         const QStringList words = parseGlobalOptions(run, arguments);
+        if (words == QStringList{QStringLiteral("--version")}) {
+            run.printLine(QStringLiteral("pelora-cli ") + programVersion());
+            fflush(stdout);
+            return ExitCode::Done;
+        }
         qsizetype consumed = 0;
         run.command = findCommand(words, &consumed);
         if (!run.command) {

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Home.h"
+#include "core/Version.h"
 #include "ui/all/AllWindowAreas.h"
 #include "ui/common/Prompter.h"
 #include "ui/shell/TF_Loading.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Pelora"_s);
+    QApplication::setApplicationVersion(programVersion());
     // The program ends through the main window's exit question only.
     QApplication::setQuitOnLastWindowClosed(false);
     useCjkFont(app);
@@ -52,6 +54,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Pelora 通用进销存"_s);
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption homeOption(u"home"_s, u"home folder"_s, u"DIR"_s);
     parser.addOption(homeOption);
     parser.process(app);

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "Schema.h"
+#include "SchemaUpgrade.h"
 #include "ServerAddress.h"
 #include "SqlDialect.h"
 #include "SqliteLink.h"
@@ -409,6 +410,8 @@ void Database::openDatabase(const QString &fileName, OpenMode mode)
     m_fileName = fileName;
     try {
         requireKnownSchema(*this);
+        if (!m_readOnly)
+            upgradeOlderLayout(*this);
     } catch (...) {
         closeDatabase();
         throw;

@@ -154,17 +154,16 @@ QString resolveHome(const QString &optionValue)
 
 QString resourceDir()
 {
-    QStringList candidates;
-#ifdef PELORA_RESOURCE_DIR
-    candidates << QStringLiteral(PELORA_RESOURCE_DIR);
-#endif
-    if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pelora");
-    for (const QString &dir : candidates) {
-        if (QFileInfo(dir).isDir())
-            return QDir::cleanPath(QDir(dir).absolutePath());
-    }
-    return QString();
+    // Only ever relative to the running program, never a path compiled in:
+    // /usr/bin/pelora reads /usr/share/pelora, an extracted or moved package
+    // reads its own share/pelora, and the build tree links build/share/pelora
+    // to the source tree's resources/.
+    if (!QCoreApplication::instance())
+        return QString();
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pelora");
+    if (!QFileInfo(dir).isDir())
+        return QString();
+    return QDir::cleanPath(QDir(dir).absolutePath());
 }
 
 bool isHomeInstalled(const QString &home)

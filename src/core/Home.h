@@ -11,8 +11,9 @@
 // (~/.local/share/pelora). Always an absolute path.
 QString resolveHome(const QString &optionValue);
 
-// The shipped resources: the source tree's resources/ when running from a
-// build, else <exe dir>/../share/pelora. Empty when neither exists.
+// The shipped resources: <exe dir>/../share/pelora, for an installed program
+// (/usr/share/pelora) and for one run from the build tree alike (build/share/
+// pelora links to the source tree's resources/). Empty when it does not exist.
 QString resourceDir();
 
 // True when the catalogue and the built-in account set exist and are not empty.

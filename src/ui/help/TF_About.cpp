@@ -2,6 +2,7 @@
 
 #include "core/Context.h"
 #include "core/InstallSettings.h"
+#include "core/Version.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -45,6 +46,7 @@ QPixmap aboutPicture()
     p.setFont(sub);
     p.setPen(QColor(255, 255, 255, 200));
     p.drawText(QRectF(30, 150, 360, 24), Qt::AlignLeft | Qt::AlignVCenter, u"采购 · 销售 · 库存 · 往来帐款"_s);
+    p.drawText(QRectF(30, 172, 360, 20), Qt::AlignLeft | Qt::AlignVCenter, u"版本 %1"_s.arg(programVersion()));
     return pixmap;
 }
 
