@@ -77,17 +77,18 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Pelora")
 set(CPACK_PACKAGE_CONTACT "Pelora maintainers <pelora@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "purchase, sales and stock books for a small business")
+# The long description; CPack puts the summary above it as the synopsis and
+# indents each line (an empty line becomes the paragraph mark).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"purchase, sales and stock books for a small business
- Pelora keeps the purchase, sales and stock books of a small trading or
- manufacturing business: goods and partners, stock documents that are
- entered, saved pending and posted, a stock ledger with moving-average
- cost, receivables and payables, queries, statistics, printed forms,
- spreadsheet import and export, operators with role permissions, account
- sets, backup and year-end closing.
- .
- The desktop program has a Chinese user interface; pelora-cli is a
- command-line companion for scripted work.")
+"Pelora keeps the purchase, sales and stock books of a small trading or
+manufacturing business: goods and partners, stock documents that are
+entered, saved pending and posted, a stock ledger with moving-average
+cost, receivables and payables, queries, statistics, printed forms,
+spreadsheet import and export, operators with role permissions, account
+sets, backup and year-end closing.
+
+The desktop program has a Chinese user interface; pelora-cli is a
+command-line companion for scripted work.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${_deb_arch})

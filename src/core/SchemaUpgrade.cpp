@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -85,7 +84,7 @@ QString upgradeOlderLayout(Database &db)
     Transaction tx(db);
     // Another program may have upgraded the set since it was read: the
     // version under the write lock decides.
-    for (int v = std::max(storedSchemaVersion(db), 0); v < CurrentSchemaVersion; ++v)
+    for (int v = storedSchemaVersion(db); v < CurrentSchemaVersion; ++v)
         kSteps[v](db);
     db.runSql(QStringLiteral("delete from jxc_bbxx where bb_name = 'schema'"));
     db.runSql(QStringLiteral("insert into jxc_bbxx (bb_name, bb_value) values ('schema', ?)"), {CurrentSchemaVersion});
