@@ -63,7 +63,11 @@ int storedSchemaVersion(Database &db)
         return 0;
     const QString v =
         db.queryValue(QStringLiteral("select bb_value from jxc_bbxx where bb_name = 'schema' order by id"));
-    return v.isEmpty() ? 0 : v.toInt();
+    // A record that is not a layout number (edited by hand, damaged) counts
+    // as the oldest layout: its steps only add what is missing.
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok && n > 0 ? n : 0;
 }
 
 QString schemaUpgradeCopyPath(const QString &home, const QString &setPath, int fromVersion)

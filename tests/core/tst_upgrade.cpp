@@ -70,6 +70,10 @@ void writeOlderLayout(Database &db, const QString &layout)
         db.runSql("delete from jxc_bbxx where bb_name = 'schema'");
     else if (layout == QLatin1String("schema row 0"))
         db.runSql("update jxc_bbxx set bb_value = 0 where bb_name = 'schema'");
+    else if (layout == QLatin1String("schema row -1"))
+        db.runSql("update jxc_bbxx set bb_value = -1 where bb_name = 'schema'");
+    else if (layout == QLatin1String("schema row not a number"))
+        db.runSql("update jxc_bbxx set bb_value = 'x' where bb_name = 'schema'");
     else
         QFAIL("unknown layout");
 }
@@ -97,6 +101,9 @@ private slots:
         QTest::newRow("no record table") << "no record table" << "1";
         QTest::newRow("no schema row") << "no schema row" << "2";
         QTest::newRow("schema row 0") << "schema row 0" << "2";
+        // A damaged record counts as the oldest layout, never as a step to look up.
+        QTest::newRow("schema row -1") << "schema row -1" << "2";
+        QTest::newRow("schema row not a number") << "schema row not a number" << "2";
     }
 
     void olderSetIsUpgradedOnceAfterASafetyCopy()
