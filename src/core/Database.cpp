@@ -620,7 +620,7 @@ void execOnce(QSqlQuery &q, const QString &sql, const SqlParams &params)
 QString Database::queryValueOn(QSqlDatabase db, const QString &sql, const SqlParams &params)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(SqlDialect::forwardOnlyReads(SqlDialect::engineOf(db)));
     execOnce(q, sql, params);
     if (!q.next())
         return QString();
@@ -638,7 +638,7 @@ int Database::runSqlOn(QSqlDatabase db, const QString &sql, const SqlParams &par
 QSqlQuery Database::selectOn(QSqlDatabase db, const QString &sql, const SqlParams &params)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(SqlDialect::forwardOnlyReads(SqlDialect::engineOf(db)));
     execOnce(q, sql, params);
     return q;
 }
@@ -675,7 +675,7 @@ void Database::setSqlText(QSqlQuery &query, const QString &sql)
 QSqlQuery Database::prepare(const QString &sql)
 {
     QSqlQuery q(connection());
-    q.setForwardOnly(true);
+    q.setForwardOnly(SqlDialect::forwardOnlyReads(engine()));
     if (!q.prepare(sql))
         fail(q.lastError(), sql);
     return q;

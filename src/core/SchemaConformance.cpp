@@ -32,7 +32,7 @@ struct Column
 QSqlQuery run(const QSqlDatabase &connection, const QString &sql, const QVariantList &params = {})
 {
     QSqlQuery q(connection);
-    q.setForwardOnly(true);
+    q.setForwardOnly(SqlDialect::forwardOnlyReads(SqlDialect::engineOf(connection)));
     if (!q.prepare(sql))
         throw DbError(q.lastError().text());
     for (int i = 0; i < params.size(); ++i)

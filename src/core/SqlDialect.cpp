@@ -67,6 +67,11 @@ QString withoutIndex(SqlEngine engine, const QString &expr)
     return engine == SqlEngine::Sqlite ? QLatin1Char('+') + expr : expr;
 }
 
+bool forwardOnlyReads(SqlEngine engine)
+{
+    return engine == SqlEngine::Sqlite;
+}
+
 QString tableNamesQuery(SqlEngine engine)
 {
     if (engine == SqlEngine::Sqlite)

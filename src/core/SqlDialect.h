@@ -45,6 +45,12 @@ QString unitsOf(SqlEngine engine, const QString &column);
 // engine's unary plus; the server's planner chooses well by itself.
 QString withoutIndex(SqlEngine engine, const QString &expr);
 
+// Whether reads may stream their rows (forward-only). The server's driver
+// streams a forward-only result row by row on the connection itself, and any
+// other statement on that connection meanwhile (a lookup inside a walk)
+// discards the rows not yet read; there each result is read whole first.
+bool forwardOnlyReads(SqlEngine engine);
+
 // The names of the account set's own tables, in name order.
 QString tableNamesQuery(SqlEngine engine);
 
