@@ -2,8 +2,11 @@
 // writing the same rows. Prints "name value unit" lines and "ratio-max N".
 //
 //   pelora-bench [--quick | --scale N] [--cache DIR] [--fresh] [--documents-only]
-//                [--only NAMES] [--generate-only]
+//                [--only NAMES] [--generate-only] [--server ADDRESS]
 //
+// --server the scenarios on a copy of the set on that PostgreSQL database
+//          (postgresql://USER@HOST:PORT/DATABASE; our tables there are
+//          replaced), their ratios to the same baseline statements there
 // --documents-only  only the posting scenario, which needs no generated set
 // --quick  a 100,000-row set instead of 1,000,000 (under a minute)
 // --scale  N times the goods, partners and rows (10: 100,000 goods, 10,000,000 rows)
@@ -25,8 +28,12 @@
 
 #include "core/AccountLedger.h"
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/LedgerCheck.h"
 #include "core/Schema.h"
+#include "core/ServerAddress.h"
+#include "core/SetCopy.h"
+#include "core/SqlDialect.h"
 #include "core/StockLedger.h"
 #include "core/ValueText.h"
 
@@ -103,9 +110,17 @@ double statusMegabytes(const char *key)
 // Every timed transaction starts with an empty write-ahead log: otherwise
 // the automatic checkpoint lands on whichever commit crosses its threshold,
 // and in a fixed sequence of transactions that is always the same one.
+// On a server, its own checkpoint does the same where the role may run it.
 void settle(Database &db)
 {
-    db.runSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (db.engine() == SqlEngine::Sqlite) {
+        db.runSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return;
+    }
+    try {
+        db.runSql(QStringLiteral("CHECKPOINT"));
+    } catch (const DbError &) {
+    }
 }
 
 double cpuSeconds()
@@ -558,7 +573,7 @@ void printUsage()
         names << s.name;
     QTextStream(stdout)
         << "usage: pelora-bench [--quick | --scale N] [--cache DIR] [--fresh] [--documents-only]\n"
-           "                    [--only NAMES] [--generate-only]\n\n"
+           "                    [--only NAMES] [--generate-only] [--server ADDRESS]\n\n"
            "  --quick           a 100,000-row set instead of 1,000,000 (under a minute)\n"
            "  --scale N         N times the goods, partners and rows\n"
            "  --only NAMES      the scenarios named, comma-separated: "
@@ -569,9 +584,20 @@ void printUsage()
            "  --cache DIR       where the generated sets are kept between runs\n"
            "                    (default $XDG_CACHE_HOME/pelora-bench, else ~/.cache/pelora-bench)\n"
            "  --fresh           generate again even when a cached set exists\n"
+           "  --server ADDRESS  run the scenarios on a copy of the set on that PostgreSQL database\n"
            "  --help            this text\n";
 }
 } // namespace
+
+// The tables of the server database, in lower case.
+QStringList serverTableNames(Database &db)
+{
+    QStringList names;
+    QSqlQuery q = db.openSelect(SqlDialect::tableNamesQuery(db.engine()));
+    while (q.next())
+        names << q.value(0).toString().toLower();
+    return names;
+}
 
 int main(int argc, char *argv[])
 {
@@ -643,25 +669,43 @@ int main(int argc, char *argv[])
         // A set cached before an index was added gets it here, as an older
         // account set does when it is opened.
         ensureIndexes(db);
-        const GeneratedLedger set = describeLedgers(db);
+        // --server: the same set copied onto a database of that server (our
+        // tables there are replaced), and every scenario runs on it.
+        const QString serverText = benchOption(args, QStringLiteral("--server"));
+        Database serverDb(scratch.path());
+        if (!serverText.isEmpty()) {
+            serverDb.openServer(ServerAddress::parse(serverText));
+            {
+                Transaction tx(serverDb);
+                for (const QString &table : serverTableNames(serverDb))
+                    if (findTableDef(table))
+                        serverDb.runSql(QStringLiteral("drop table ") + table);
+                tx.commit();
+            }
+            const double s = seconds([&] { copyAccountSet(db, serverDb, [](int p) { progress(QString::number(p) + QStringLiteral("%")); }); });
+            QTextStream(stderr) << "\n";
+            figure(QStringLiteral("server.copy_time"), s, QStringLiteral("s"));
+        }
+        Database &books = serverText.isEmpty() ? db : serverDb;
+        const GeneratedLedger set = describeLedgers(books);
         figure(QStringLiteral("set.goods"), size.goods, QStringLiteral("goods"));
         figure(QStringLiteral("set.stock_rows"),
-               db.queryValue(QStringLiteral("select count(*) from jxc_goodslist")).toDouble(), QStringLiteral("rows"));
+               books.queryValue(QStringLiteral("select count(*) from jxc_goodslist")).toDouble(), QStringLiteral("rows"));
         figure(QStringLiteral("set.account_rows"),
-               db.queryValue(QStringLiteral("select count(*) from jxc_ysyfk")).toDouble(), QStringLiteral("rows"));
+               books.queryValue(QStringLiteral("select count(*) from jxc_ysyfk")).toDouble(), QStringLiteral("rows"));
 
         const int repeats = 7;
         // Each repeat of (a) is one short transaction of 20 goods, a few
         // milliseconds; more of them steady its median on a shared machine.
         if (wanted(QStringLiteral("a")))
-            backDatedScenario(db, set, 3 * repeats);
+            backDatedScenario(books, set, 3 * repeats);
         if (wanted(QStringLiteral("b")))
-            rebuildScenario(db);
+            rebuildScenario(books);
         if (wanted(QStringLiteral("c")))
-            accountScenario(db, set, repeats);
+            accountScenario(books, set, repeats);
         if (wanted(QStringLiteral("d"))) {
             // The inventory summary of the last year against a hand-written aggregate.
-            const InventoryBenchResult inv = inventorySummaryBench(db, set.lastDate, repeats);
+            const InventoryBenchResult inv = inventorySummaryBench(books, set.lastDate, repeats);
             figure(QStringLiteral("d.summary_goods"), inv.goods, QStringLiteral("goods"));
             figure(QStringLiteral("d.summary"), inv.summaryMs, QStringLiteral("ms"));
             figure(QStringLiteral("d.baseline"), inv.baselineMs, QStringLiteral("ms"));
@@ -669,7 +713,7 @@ int main(int argc, char *argv[])
             benchRatio(QStringLiteral("d.summary_ratio"), inv.summaryMs, inv.baselineMs);
         }
 
-        run.db = &db;
+        run.db = &books;
         run.set = set;
         run.repeats = repeats;
         for (const BenchScenario &s : benchScenarios()) {

@@ -1,4 +1,4 @@
-// accountset add|list|rename|delete, backup, restore, cleanup, yearend, and
+// accountset add|list|rename|delete|move, backup, restore, cleanup, yearend, and
 // the list of closing records (report/export year-end).
 
 #include "Cli.h"
@@ -24,9 +24,24 @@ namespace {
 int accountSetAdd(CliRun &run)
 {
     const QString note = run.option(u"--note"_s);
+    const std::optional<QString> server = run.optionalOption(u"--server"_s);
     const QString name = run.positional(u"NAME"_s);
     run.finish();
-    run.printResult(addAccountSet(*run.ctx, name, note));
+    if (server && server->trimmed().isEmpty())
+        throw UsageError{u"accountset add: --server needs an address postgresql://USER@HOST:PORT/DATABASE"_s};
+    run.printResult(server ? addServerAccountSet(*run.ctx, name, note, *server) : addAccountSet(*run.ctx, name, note));
+    return ExitCode::Done;
+}
+
+int accountSetMove(CliRun &run)
+{
+    const std::optional<QString> to = run.optionalOption(u"--to"_s);
+    const bool toFile = run.flag(u"--to-file"_s);
+    const QString number = run.positional(u"NUMBER"_s);
+    run.finish();
+    if (toFile == bool(to) || (to && to->trimmed().isEmpty()))
+        throw UsageError{u"accountset move: give either --to ADDRESS or --to-file"_s};
+    run.printResult(moveAccountSet(*run.ctx, number, to ? *to : QString()));
     return ExitCode::Done;
 }
 
@@ -150,7 +165,8 @@ int closingExport(CliRun &run)
     return ExitCode::Done;
 }
 
-CliRegistration addReg({u"accountset add"_s, u"NAME [--note T]"_s, true, &accountSetAdd});
+CliRegistration addReg({u"accountset add"_s, u"NAME [--note T] [--server ADDRESS]"_s, true, &accountSetAdd});
+CliRegistration moveReg({u"accountset move"_s, u"NUMBER --to ADDRESS | --to-file"_s, true, &accountSetMove});
 CliRegistration listReg({u"accountset list"_s, QString(), true, &accountSetList, false});
 CliRegistration renameReg({u"accountset rename"_s, u"NUMBER NAME [--note T]"_s, true, &accountSetRename});
 CliRegistration deleteReg({u"accountset delete"_s, u"NUMBER"_s, true, &accountSetDelete});

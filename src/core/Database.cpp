@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QMap>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -401,9 +402,54 @@ void Database::requireOurs(const QString &path, FileKind kind) const
         throw DbError(problem);
 }
 
+namespace {
+
+// The tables an account set of this program always has.
+const QStringList &requiredSetTables()
+{
+    static const QStringList tables{QStringLiteral("jxc_admin"), QStringLiteral("jxc_role"), QStringLiteral("jxc_xtcs"),
+                                    QStringLiteral("jxc_goods"), QStringLiteral("jxc_goodslist")};
+    return tables;
+}
+
+} // namespace
+
+ServerSetState Database::inspectServer()
+{
+    QStringList tables;
+    {
+        QSqlQuery q = openSelect(SqlDialect::tableNamesQuery(engine()));
+        while (q.next())
+            tables << q.value(0).toString().toLower();
+    }
+    if (tables.isEmpty())
+        return ServerSetState::Empty;
+    for (const QString &table : requiredSetTables())
+        if (!tables.contains(table))
+            return ServerSetState::Foreign;
+    return ServerSetState::Ours;
+}
+
+QString Database::serverStateText(ServerSetState state, const QString &address)
+{
+    switch (state) {
+    case ServerSetState::Empty:
+        return QStringLiteral("数据库 %1 是空的，其中没有帐套。").arg(address);
+    case ServerSetState::Foreign:
+        return QStringLiteral("数据库 %1 不是本系统的帐套数据库，没有打开它。").arg(address);
+    case ServerSetState::Ours:
+        break;
+    }
+    return QString();
+}
+
 void Database::openDatabase(const QString &fileName, OpenMode mode)
 {
     closeDatabase();
+    if (ServerAddress::looksLikeServer(fileName)) {
+        openServerSet(fileName);
+        return;
+    }
     const QString path = dataDir() + QLatin1Char('/') + fileName;
     requireOurs(path, FileKind::AccountSet);
     openFile(path, mode);
@@ -420,6 +466,51 @@ void Database::openDatabase(const QString &fileName, OpenMode mode)
         ensureIndexes(*this);
         ensureFormatRecord(*this);
     }
+}
+
+void Database::openServerSet(const QString &addressText)
+{
+    ServerAddress address;
+    try {
+        address = ServerAddress::parse(addressText);
+    } catch (const Refusal &r) {
+        throw DbError(r.text());
+    }
+    openServer(address, serverPassword(address));
+    try {
+        const ServerSetState state = inspectServer();
+        if (state != ServerSetState::Ours)
+            throw DbError(serverStateText(state, address.toString()));
+        requireKnownSchema(*this);
+        ensureIndexes(*this);
+        ensureFormatRecord(*this);
+    } catch (...) {
+        closeDatabase();
+        throw;
+    }
+}
+
+namespace {
+
+QMap<QString, QString> &serverPasswords()
+{
+    static QMap<QString, QString> passwords;
+    return passwords;
+}
+
+} // namespace
+
+void Database::setServerPassword(const ServerAddress &address, const QString &password)
+{
+    if (password.isEmpty())
+        serverPasswords().remove(address.toString());
+    else
+        serverPasswords().insert(address.toString(), password);
+}
+
+QString Database::serverPassword(const ServerAddress &address)
+{
+    return serverPasswords().value(address.toString());
 }
 
 void Database::openFile(const QString &path, OpenMode mode)
@@ -532,7 +623,7 @@ void execOnce(QSqlQuery &q, const QString &sql, const SqlParams &params)
 QString Database::queryValueOn(QSqlDatabase db, const QString &sql, const SqlParams &params)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(SqlDialect::forwardOnlyReads(SqlDialect::engineOf(db)));
     execOnce(q, sql, params);
     if (!q.next())
         return QString();
@@ -550,7 +641,7 @@ int Database::runSqlOn(QSqlDatabase db, const QString &sql, const SqlParams &par
 QSqlQuery Database::selectOn(QSqlDatabase db, const QString &sql, const SqlParams &params)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(SqlDialect::forwardOnlyReads(SqlDialect::engineOf(db)));
     execOnce(q, sql, params);
     return q;
 }
@@ -587,7 +678,7 @@ void Database::setSqlText(QSqlQuery &query, const QString &sql)
 QSqlQuery Database::prepare(const QString &sql)
 {
     QSqlQuery q(connection());
-    q.setForwardOnly(true);
+    q.setForwardOnly(SqlDialect::forwardOnlyReads(engine()));
     if (!q.prepare(sql))
         fail(q.lastError(), sql);
     return q;

@@ -30,6 +30,13 @@ enum class FileState {
     Ours       // an account set (or catalogue) of this program
 };
 
+// What a database on a server holds, as far as its table names tell.
+enum class ServerSetState {
+    Empty,   // no table at all: a new account set may be built there
+    Foreign, // tables of another program
+    Ours     // an account set of this program
+};
+
 // Which of our two kinds of database file is expected.
 enum class FileKind { AccountSet, Catalogue };
 
@@ -54,6 +61,10 @@ public:
     // (Re)opens the account-set connection on <home>/data/<fileName>. The file
     // must be an account set of this program: anything else is refused with a
     // DbError naming the file, before a single byte of it is changed.
+    // A server address (see ServerAddress) instead of a file name opens that
+    // database of the server, refused unless it holds an account set of this
+    // program; the password is the one given to setServerPassword, else
+    // PostgreSQL's own (password file, PGPASSWORD).
     void openDatabase(const QString &fileName, OpenMode mode = OpenMode::ReadWrite);
     // Opens any SQLite file, an empty one included, as the account set
     // (building new files, backups, tests, tools). No check of its content.
@@ -64,6 +75,14 @@ public:
     // and kept nowhere. Throws DbError with a text for the clerk when the
     // server cannot be reached or refuses the login. No check of the content.
     void openServer(const ServerAddress &address, const QString &password = QString());
+    // What the open server database holds (account-set connection opened by
+    // openServer), and the refusal text for a state other than Ours.
+    ServerSetState inspectServer();
+    static QString serverStateText(ServerSetState state, const QString &address);
+    // A password asked for at login, for this program run only (never
+    // written anywhere); an empty one forgets it.
+    static void setServerPassword(const ServerAddress &address, const QString &password);
+    static QString serverPassword(const ServerAddress &address);
     void closeDatabase();
     bool isOpen() const;
     // The engine of the open account set.
@@ -140,6 +159,7 @@ private:
     QSqlDatabase openConnection(const QString &name, const QString &path, OpenMode mode, bool *readOnly);
     void configureConnection(QSqlDatabase &db, bool readOnly);
     void requireOurs(const QString &path, FileKind kind) const;
+    void openServerSet(const QString &addressText);
     static QString queryValueOn(QSqlDatabase db, const QString &sql, const SqlParams &params);
     static int runSqlOn(QSqlDatabase db, const QString &sql, const SqlParams &params);
     static QSqlQuery selectOn(QSqlDatabase db, const QString &sql, const SqlParams &params);

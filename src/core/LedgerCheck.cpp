@@ -1,4 +1,5 @@
 #include "LedgerCheck.h"
+#include "SqlDialect.h"
 #include "Schema.h"
 
 #include "AccountLedger.h"
@@ -418,7 +419,7 @@ void Checker::checkStock()
     // index out, so the table is read in storage order and sorted.
     RowWalk q(m_db, QStringLiteral(
         "select id, g_sn, gl_kdrq, gl_flag, gl_sl, gl_zje, gl_dj, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
-        "order by +g_sn, gl_kdrq, id"));
+        "order by %1, gl_kdrq, id").arg(SqlDialect::withoutIndex(m_db.engine(), QStringLiteral("g_sn"))));
     EffectCache effects;
     std::optional<GoodsWalk> walk;
     while (q.next()) {
@@ -521,7 +522,7 @@ void Checker::checkAccounts()
     // replay's, sorted from a plain read as above.
     RowWalk q(m_db, QStringLiteral(
         "select id, k_type, k_ghskh, k_qcje, k_yfje, k_sfje, k_ljje from jxc_ysyfk where k_rq is not null "
-        "order by +k_type, k_ghskh, k_rq, id"));
+        "order by %1, k_ghskh, k_rq, id").arg(SqlDialect::withoutIndex(m_db.engine(), QStringLiteral("k_type"))));
     std::optional<PartnerWalk> walk;
     while (q.next()) {
         ++summary.accountRows;

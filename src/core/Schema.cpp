@@ -250,7 +250,7 @@ void ensureIndexes(Database &db)
 {
     QStringList tables, indexes;
     {
-        QSqlQuery q = db.openSelect(QStringLiteral("select type, name from sqlite_master where type in ('table', 'index')"));
+        QSqlQuery q = db.openSelect(SqlDialect::schemaObjectsQuery(db.engine()));
         while (q.next())
             (q.value(0).toString() == QLatin1String("table") ? tables : indexes) << q.value(1).toString();
     }
@@ -266,7 +266,7 @@ void ensureIndexes(Database &db)
         if (!def || !tables.contains(table))
             continue;
         for (const char *columns : def->indexes)
-            if (!indexes.contains(schemaIndexName(*def, columns)))
+            if (!indexes.contains(schemaIndexName(*def, columns).toLower()))
                 missing << schemaIndexStatement(db.engine(), *def, columns);
     }
     if (missing.isEmpty() && newTables.isEmpty())

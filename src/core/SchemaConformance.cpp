@@ -5,6 +5,9 @@
 #include "InstallSettings.h"
 #include "Schema.h"
 #include "SchemaData.h"
+#include "SqlDialect.h"
+
+#include <QMap>
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +32,7 @@ struct Column
 QSqlQuery run(const QSqlDatabase &connection, const QString &sql, const QVariantList &params = {})
 {
     QSqlQuery q(connection);
-    q.setForwardOnly(true);
+    q.setForwardOnly(SqlDialect::forwardOnlyReads(SqlDialect::engineOf(connection)));
     if (!q.prepare(sql))
         throw DbError(q.lastError().text());
     for (int i = 0; i < params.size(); ++i)
@@ -116,10 +119,103 @@ void compareTable(const QSqlDatabase &connection, const TableDef &def, const QSt
     }
 }
 
+// The same check on a server database: our tables with our columns of our
+// types, no constraint, default or index of another program's, no view,
+// no trigger, no other table.
+QList<SchemaDifference> serverSchemaDifferences(const QSqlDatabase &connection)
+{
+    QList<SchemaDifference> out;
+    QStringList tables;
+    {
+        QSqlQuery q = run(connection, u"select table_name, table_type from information_schema.tables "
+                                      "where table_schema = current_schema() order by table_name"_s);
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (q.value(1).toString() == u"VIEW"_s)
+                out.append({name, u"带有视图 %1"_s.arg(name)});
+            else if (!ourTable(name))
+                out.append({name, u"多出了表 %1"_s.arg(name)});
+            else
+                tables << name.toLower();
+        }
+    }
+    {
+        QSqlQuery q = run(connection, u"select distinct trigger_name from information_schema.triggers "
+                                      "where trigger_schema = current_schema() order by trigger_name"_s);
+        while (q.next())
+            out.append({q.value(0).toString(), u"带有触发器 %1"_s.arg(q.value(0).toString())});
+    }
+    for (const auto *list : {&SchemaData::accountSetTables(), &SchemaData::extraTables()}) {
+        const bool required = list == &SchemaData::accountSetTables();
+        for (const TableDef &def : *list) {
+            const QString table = QLatin1String(def.name);
+            auto add = [&](const QString &text) { out.append({table, text}); };
+            if (!tables.contains(table)) {
+                if (required)
+                    add(u"缺少表 %1"_s.arg(table));
+                continue;
+            }
+            QSqlQuery c = run(connection, u"select lower(column_name), data_type, is_nullable, column_default, "
+                                          "is_identity, numeric_precision, numeric_scale from information_schema.columns "
+                                          "where table_schema = current_schema() and table_name = ?"_s,
+                              {table});
+            QMap<QString, QStringList> found;
+            while (c.next())
+                found.insert(c.value(0).toString(), {c.value(1).toString(), c.value(2).toString(),
+                                                      c.value(3).isNull() ? QString() : u"default"_s,
+                                                      c.value(4).toString(), c.value(5).toString(), c.value(6).toString()});
+            QStringList ours;
+            for (const ColumnDef &col : def.columns) {
+                const QString name = QLatin1String(col.name);
+                ours << name;
+                if (!found.contains(name)) {
+                    add(u"表 %1 缺少列 %2"_s.arg(table, name));
+                    continue;
+                }
+                const QStringList &k = found.value(name);
+                const bool key = col.type == ColumnType::Counter && def.primaryKey;
+                QString kind = u"integer"_s;
+                if (col.type == ColumnType::Text || col.type == ColumnType::Memo)
+                    kind = u"text"_s;
+                else if (col.type == ColumnType::Money)
+                    kind = u"numeric"_s;
+                if (k.at(0) != kind || (kind == u"numeric"_s && (k.at(4) != u"19"_s || k.at(5) != u"4"_s)))
+                    add(u"表 %1 的列 %2 是 %3 类型，应为 %4"_s.arg(table, name, k.at(0), kind));
+                else if (!key && (k.at(1) == u"NO"_s || !k.at(2).isEmpty() || k.at(3) == u"YES"_s))
+                    add(u"表 %1 的列 %2 带有本系统没有的约束"_s.arg(table, name));
+            }
+            for (auto it = found.begin(); it != found.end(); ++it)
+                if (!ours.contains(it.key()) && it.value().at(1) == u"NO"_s && it.value().at(2).isEmpty())
+                    add(u"表 %1 多出的列 %2 不能由本系统写入"_s.arg(table, it.key()));
+            QSqlQuery k = run(connection, u"select count(*) from information_schema.table_constraints "
+                                          "where table_schema = current_schema() and table_name = ? "
+                                          "and constraint_type in ('CHECK', 'UNIQUE', 'FOREIGN KEY') "
+                                          "and constraint_name not like '%_not_null'"_s,
+                              {table});
+            if (k.next() && k.value(0).toLongLong() > 0)
+                add(u"表 %1 带有本系统没有的约束"_s.arg(table));
+            QStringList known;
+            for (const char *columns : def.indexes)
+                known << schemaIndexName(def, columns).toLower();
+            QSqlQuery ix = run(connection, u"select indexname from pg_indexes where schemaname = current_schema() "
+                                           "and tablename = ? order by indexname"_s,
+                               {table});
+            while (ix.next()) {
+                const QString name = ix.value(0).toString();
+                if (!known.contains(name.toLower()) && name != table + u"_pkey"_s)
+                    add(u"表 %1 带有本系统没有的索引 %2"_s.arg(table, name));
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QList<SchemaDifference> schemaDifferences(const QSqlDatabase &connection)
 {
+    if (SqlDialect::engineOf(connection) != SqlEngine::Sqlite)
+        return serverSchemaDifferences(connection);
     QList<SchemaDifference> out;
     QMap<QString, QString> tables; // lower name -> create statement
     {

@@ -45,6 +45,33 @@ QString caseBlind(SqlEngine engine, const QString &expr, const char *op)
     return QStringLiteral("lower(%1) %2 lower(?)").arg(expr, QLatin1String(op));
 }
 
+QString holdsText(SqlEngine engine, const QString &expr)
+{
+    if (engine == SqlEngine::Sqlite)
+        return QStringLiteral("instr(%1, ?) > 0").arg(expr);
+    return QStringLiteral("strpos(%1, ?) > 0").arg(expr);
+}
+
+QString unitsOf(SqlEngine engine, const QString &column)
+{
+    // Not round() on the embedded engine: it goes through text and costs
+    // twice the scan. The server's cast to an integer rounds by itself (and
+    // the value scaled is exact), so adding a half there would be wrong.
+    if (engine == SqlEngine::Sqlite)
+        return QStringLiteral("cast(%1 * 10000 + (case when %1 < 0 then -0.5 else 0.5 end) as integer)").arg(column);
+    return QStringLiteral("cast(%1 * 10000 as bigint)").arg(column);
+}
+
+QString withoutIndex(SqlEngine engine, const QString &expr)
+{
+    return engine == SqlEngine::Sqlite ? QLatin1Char('+') + expr : expr;
+}
+
+bool forwardOnlyReads(SqlEngine engine)
+{
+    return engine == SqlEngine::Sqlite;
+}
+
 QString tableNamesQuery(SqlEngine engine)
 {
     if (engine == SqlEngine::Sqlite)
@@ -79,7 +106,9 @@ QString columnType(SqlEngine engine, const TableDef &table, const ColumnDef &col
         return QStringLiteral("INTEGER");
     case ColumnType::Text:
     case ColumnType::Memo:
-        return QStringLiteral("TEXT");
+        // Compared and sorted by their bytes, as the embedded engine does,
+        // whatever the server's own locale.
+        return QStringLiteral("TEXT COLLATE \"C\"");
     case ColumnType::Money:
         return QStringLiteral("NUMERIC(19,4)");
     }
@@ -110,12 +139,30 @@ QStringList beginWrite(SqlEngine engine)
     return {QStringLiteral("BEGIN"), QStringLiteral("select pg_advisory_xact_lock(7504850)")};
 }
 
+QString schemaObjectsQuery(SqlEngine engine)
+{
+    if (engine == SqlEngine::Sqlite)
+        return QStringLiteral("select type, lower(name) from sqlite_master where type in ('table', 'index')");
+    return QStringLiteral("select 'table', lower(table_name) from information_schema.tables "
+                          "where table_schema = current_schema() and table_type = 'BASE TABLE' "
+                          "union all select 'index', lower(indexname) from pg_indexes where schemaname = current_schema()");
+}
+
 QString tableExistsQuery(SqlEngine engine)
 {
     if (engine == SqlEngine::Sqlite)
         return QStringLiteral("select name from sqlite_master where type='table' and lower(name)=lower(?)");
     return QStringLiteral("select table_name from information_schema.tables "
                           "where table_schema = current_schema() and lower(table_name) = lower(?)");
+}
+
+QStringList counterContinues(SqlEngine engine, const QString &table, const QString &column)
+{
+    if (engine == SqlEngine::Sqlite)
+        return {};
+    return {QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), "
+                           "coalesce((select max(%2) from %1), 0) + 1, false)")
+                .arg(table, column)};
 }
 
 QString lastInsertIdQuery(SqlEngine engine)

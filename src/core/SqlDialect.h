@@ -31,6 +31,26 @@ QString containsAny(const QStringList &columns, const QString &key, SqlParams &p
 // indexes on the folded codes serve.
 QString caseBlind(SqlEngine engine, const QString &expr, const char *op = "=");
 
+// "`expr` holds the text of one bound value" (case as stored), as one condition.
+QString holdsText(SqlEngine engine, const QString &expr);
+
+// A money or quantity column as whole ten-thousandths (a 64-bit integer),
+// rounded half away from zero as Decimal rounds: on the embedded engine the
+// stored REAL is whole ten-thousandths up to binary noise; on the server the
+// exact value is scaled, never through a float.
+QString unitsOf(SqlEngine engine, const QString &column);
+
+// An ordering or condition term that no index may serve (`expr` read in
+// storage order and sorted is faster for a whole-table walk): the embedded
+// engine's unary plus; the server's planner chooses well by itself.
+QString withoutIndex(SqlEngine engine, const QString &expr);
+
+// Whether reads may stream their rows (forward-only). The server's driver
+// streams a forward-only result row by row on the connection itself, and any
+// other statement on that connection meanwhile (a lookup inside a walk)
+// discards the rows not yet read; there each result is read whole first.
+bool forwardOnlyReads(SqlEngine engine);
+
 // The names of the account set's own tables, in name order.
 QString tableNamesQuery(SqlEngine engine);
 
@@ -56,8 +76,17 @@ QString indexColumns(SqlEngine engine, const QString &columns);
 // account set: writers take it in the same order, so they cannot deadlock.
 QStringList beginWrite(SqlEngine engine);
 
+// Every table and index of the account set: rows of (kind, name), kind
+// "table" or "index", names in lower case.
+QString schemaObjectsQuery(SqlEngine engine);
+
 // Whether a table of that name (any case) exists: one bound value, the name.
 QString tableExistsQuery(SqlEngine engine);
+
+// The statements (selects) that make a table's counter go on after the
+// highest key, once rows were inserted with their keys given (a copied set).
+// The embedded engine's counter follows such inserts by itself.
+QStringList counterContinues(SqlEngine engine, const QString &table, const QString &column);
 
 // The key the last insert on this connection counted up (after an insert
 // into a table whose key counts).

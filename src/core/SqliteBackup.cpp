@@ -182,6 +182,9 @@ bool fileIsIntact(Database &db)
 
 int filePageSize(Database &db)
 {
+    // A database on a server has no pages of a file.
+    if (!SqliteLink::handle(db.connection()))
+        return 0;
     return db.queryValue(QStringLiteral("PRAGMA page_size")).toInt();
 }
 

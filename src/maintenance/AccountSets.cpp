@@ -6,11 +6,15 @@
 #include "core/Numbering.h"
 #include "core/Schema.h"
 #include "core/SchemaConformance.h"
+#include "core/ServerAddress.h"
+#include "core/SetCopy.h"
 #include "users/FieldLength.h"
 #include "users/Rights.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -112,6 +116,95 @@ QString addAccountSet(Context &ctx, const QString &name, const QString &note, co
         throw;
     }
     return number;
+}
+
+namespace {
+
+// The server database at `text`, opened on a connection of its own.
+std::unique_ptr<Database> openServerDatabase(Context &ctx, const ServerAddress &address)
+{
+    auto db = std::make_unique<Database>(ctx.db.homeDir());
+    db->openServer(address, Database::serverPassword(address));
+    return db;
+}
+
+} // namespace
+
+QString addServerAccountSet(Context &ctx, const QString &name, const QString &note, const QString &address)
+{
+    requireAccountSetRight(ctx);
+    const CleanTexts t = checkedTexts(name, note);
+    const ServerAddress server = ServerAddress::parse(address);
+    const QString location = server.toString();
+    const CatalogueScope catalogue(ctx.db);
+    if (!ctx.db.queryValueZT(u"select zt_sn from jxc_xtzt where zt_dbname = ?"_s, {location}).isEmpty())
+        throw Refusal(u"数据库 %1 已经是一个帐套。"_s.arg(location));
+    std::unique_ptr<Database> books = openServerDatabase(ctx, server);
+    switch (books->inspectServer()) {
+    case ServerSetState::Foreign:
+        throw Refusal(Database::serverStateText(ServerSetState::Foreign, location));
+    case ServerSetState::Ours:
+        try {
+            requireKnownSchema(*books);
+        } catch (const DbError &e) {
+            throw Refusal(e.message());
+        }
+        break;
+    case ServerSetState::Empty: {
+        // The whole set or nothing: one transaction on the server.
+        Transaction tx(*books);
+        createAllTables(*books);
+        ensureFormatRecord(*books);
+        tx.commit();
+        break;
+    }
+    }
+    books.reset();
+    CatalogueWrite write(ctx.db);
+    const QString number = newSerialNoZT(ctx.db, u"jxc_xtzt"_s, u"zt_sn"_s);
+    ctx.db.runSqlZT(u"insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, zt_dbpwd) "
+                    "values (?, ?, 0, 0, ?, ?, '')"_s,
+                    {number, t.name, t.note, location});
+    write.commit();
+    return number;
+}
+
+QString moveAccountSet(Context &ctx, const QString &number, const QString &address)
+{
+    requireAccountSetRight(ctx);
+    const CatalogueScope catalogue(ctx.db);
+    const AccountSet row = findAccountSet(ctx.db, number, true);
+    const bool fromServer = ServerAddress::looksLikeServer(row.dbFileName);
+    if (isAccountSetInUse(ctx, row.number))
+        throw Refusal(u"该帐套为当前正在使用帐套，不能移动！"_s);
+    Database source(ctx.db.homeDir());
+    source.openDatabase(row.dbFileName);
+    QString location;
+    if (!address.isEmpty()) {
+        const ServerAddress server = ServerAddress::parse(address);
+        location = server.toString();
+        if (fromServer && location == row.dbFileName)
+            throw Refusal(u"数据库 %1 已经是一个帐套。"_s.arg(location));
+        std::unique_ptr<Database> target = openServerDatabase(ctx, server);
+        const ServerSetState state = target->inspectServer();
+        if (state != ServerSetState::Empty)
+            throw Refusal(state == ServerSetState::Ours ? u"数据库 %1 已经是一个帐套。"_s.arg(location)
+                                                        : Database::serverStateText(state, location));
+        copyAccountSet(source, *target);
+    } else {
+        if (!fromServer)
+            throw Refusal(u"帐套%1已是本机文件帐套。"_s.arg(row.number));
+        const QDir data(ctx.db.dataDir());
+        location = u"jxc_"_s + row.number + u".db"_s;
+        for (int i = 2; QFileInfo::exists(data.filePath(location)); ++i)
+            location = u"jxc_%1_%2.db"_s.arg(row.number).arg(i);
+        copyAccountSetToFile(source, data.filePath(location));
+    }
+    source.closeDatabase();
+    CatalogueWrite write(ctx.db);
+    ctx.db.runSqlZT(u"update jxc_xtzt set zt_dbname = ? where id = ?"_s, {location, row.id});
+    write.commit();
+    return location;
 }
 
 void modifyAccountSet(Context &ctx, const QString &number, const QString &name, const QString &note)

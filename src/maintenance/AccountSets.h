@@ -23,6 +23,21 @@ struct Context;
 // row is written; when the row cannot be written the file goes again.
 // Returns the new number.
 QString addAccountSet(Context &ctx, const QString &name, const QString &note, const CopyProgress &progress = {});
+// Adds an account set on a PostgreSQL server database (ServerAddress form;
+// the password comes from PostgreSQL's own sources or the one given at
+// login). An empty database gets a new account set (every table and seed
+// row); one that already holds an account set of this program (another
+// workstation made it) is added as it is; one holding other tables, or an
+// account set of a newer program, is refused. The name and note as
+// addAccountSet checks them. Returns the new number.
+QString addServerAccountSet(Context &ctx, const QString &name, const QString &note, const QString &address);
+// Moves an account set's books: onto the empty server database `address`,
+// or (empty address) from its server into a new file under data/. The copy
+// is checked (copyAccountSet) before the catalogue row switches to it; on any
+// failure the row still names the source, which is never written. The set
+// in use cannot move. Returns where the set now lives (file name or address).
+QString moveAccountSet(Context &ctx, const QString &number, const QString &address);
+
 // Renames an account set; the built-in one keeps its name and note. Repairs
 // the default afterwards.
 void modifyAccountSet(Context &ctx, const QString &number, const QString &name, const QString &note);

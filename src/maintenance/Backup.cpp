@@ -1,5 +1,7 @@
 #include "Backup.h"
 
+#include "core/SetCopy.h"
+
 #include "core/Context.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -73,13 +75,7 @@ void copyOpenSet(Database &db, const QString &targetPath, const CopyProgress &pr
         throw DbError(u"没有打开的帐套"_s);
     if (db.transactionDepth() > 0)
         throw DbError(u"帐套正在写入，请在当前操作结束后再备份。"_s);
-    copyInto(targetPath, [&](const QString &part) {
-        if (!onlineBackup(db.connection(), part, progress)) {
-            db.runSql(u"VACUUM INTO ?"_s, {part});
-            if (progress)
-                progress(100);
-        }
-    });
+    copyInto(targetPath, [&](const QString &part) { copyOpenSetIntoFile(db, part, progress); });
 }
 
 QString backupInto(Context &ctx, const QString &folder, const CopyProgress &progress, const QDateTime &time)

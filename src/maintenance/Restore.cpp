@@ -1,5 +1,7 @@
 #include "Restore.h"
 
+#include "core/SetCopy.h"
+
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/FileSteps.h"
@@ -182,9 +184,22 @@ QString replacePages(const QString &home, const QString &setName, Database &targ
                      const CopyProgress &progress)
 {
     QString kept;
-    copyPagesInto(target.connection(), stage.file(), progress, [&] {
+    replaceAccountSet(target, stage.file(), progress, [&] {
         kept = safetyCopyPath(home, setName);
-        copyDatabaseFile(target.filePath(), kept);
+        if (QFileInfo::exists(target.filePath())) {
+            copyDatabaseFile(target.filePath(), kept);
+            return;
+        }
+        // A set on a server: its books as an ordinary account-set file.
+        const QString part = kept + u".part"_s;
+        QFile::remove(part);
+        try {
+            copyOpenSetIntoFile(target, part);
+            FileSteps::placeDurably(part, kept);
+        } catch (...) {
+            QFile::remove(part);
+            throw;
+        }
     });
     return kept;
 }

@@ -254,7 +254,8 @@ struct RowSelection
     SqlParams params;
 };
 
-RowSelection rowSelection(const StatisticsViewInfo &info, const StatisticsFilter &filter, const QString &flag)
+RowSelection rowSelection(SqlEngine engine, const StatisticsViewInfo &info, const StatisticsFilter &filter,
+                          const QString &flag)
 {
     RowSelection s;
     s.where = QStringLiteral("gl_djh <> '' and gl_kdrq >= ? and gl_kdrq <= ?");
@@ -282,7 +283,7 @@ RowSelection rowSelection(const StatisticsViewInfo &info, const StatisticsFilter
     for (const QString &f : flags)
         s.params << f;
     if (!flag.isEmpty()) {
-        s.where += QStringLiteral(" and instr(gl_flag, ?) > 0");
+        s.where += QStringLiteral(" and ") + SqlDialect::holdsText(engine, QStringLiteral("gl_flag"));
         s.params << flag;
     }
     return s;
@@ -296,7 +297,7 @@ void readRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
 {
     requireStatisticsRight(ctx, view);
     const StatisticsViewInfo &info = statisticsView(view);
-    RowSelection s = rowSelection(info, filter, flag);
+    RowSelection s = rowSelection(ctx.db.engine(), info, filter, flag);
     if (beforeId > 0) {
         s.where += QStringLiteral(" and id < ?");
         s.params << beforeId;
@@ -345,23 +346,17 @@ void readRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
     }
 }
 
-// A stored value as ten-thousandths, rounded as Decimal::fromVariant rounds
-// it (half away from zero; the stored values are whole ten-thousandths up to
-// binary noise). Not round(): it goes through text and costs twice the scan.
-QString unitsOf(const char *column)
-{
-    return QStringLiteral("cast(%1 * 10000 + (case when %1 < 0 then -0.5 else 0.5 end) as integer)")
-        .arg(QLatin1String(column));
-}
-
 // The per-row columns the aggregates sum: quantity, amount and (margins
 // only) the cost amount, the product rounded half away from zero to four
-// decimals just as Decimal's product rounds it.
-QString unitColumns(bool margins)
+// decimals just as Decimal's product rounds it. Each stored value as
+// ten-thousandths, rounded as Decimal::fromVariant rounds it.
+QString unitColumns(SqlEngine engine, bool margins)
 {
-    QString cols = QStringLiteral("%1 as q, %2 as a").arg(unitsOf("gl_sl"), unitsOf("gl_zje"));
+    using SqlDialect::unitsOf;
+    QString cols = QStringLiteral("%1 as q, %2 as a")
+                       .arg(unitsOf(engine, QStringLiteral("gl_sl")), unitsOf(engine, QStringLiteral("gl_zje")));
     if (margins)
-        cols += QStringLiteral(", %1 as c").arg(unitsOf("gl_pjjj"));
+        cols += QStringLiteral(", %1 as c").arg(unitsOf(engine, QStringLiteral("gl_pjjj")));
     return cols;
 }
 
@@ -410,10 +405,10 @@ StatisticsTotals statisticsTotals(Context &ctx, StatisticsView view, const Stati
 {
     requireStatisticsRight(ctx, view);
     const StatisticsViewInfo &info = statisticsView(view);
-    const RowSelection s = rowSelection(info, filter, flag);
+    const RowSelection s = rowSelection(ctx.db.engine(), info, filter, flag);
     QSqlQuery q = ctx.db.openSelect(QStringLiteral("select count(*), sum(q), sum(a), %1, min(id), max(id) from "
-                                                   "(select id, %2 from jxc_goodslist where %3)")
-                                        .arg(costSum(info.margins), unitColumns(info.margins), s.where),
+                                                   "(select id, %2 from jxc_goodslist where %3) r")
+                                        .arg(costSum(info.margins), unitColumns(ctx.db.engine(), info.margins), s.where),
                                     s.params);
     StatisticsTotals t;
     if (q.next()) {
@@ -435,7 +430,7 @@ QList<StatisticsGroup> groupStatistics(Context &ctx, StatisticsView view, const 
 {
     requireStatisticsRight(ctx, view);
     const StatisticsViewInfo &info = statisticsView(view);
-    const RowSelection s = rowSelection(info, filter, flag);
+    const RowSelection s = rowSelection(ctx.db.engine(), info, filter, flag);
     QString key;
     switch (grouping) {
     case StatisticsGrouping::Month:
@@ -453,9 +448,9 @@ QList<StatisticsGroup> groupStatistics(Context &ctx, StatisticsView view, const 
     QSqlQuery q = ctx.db.openSelect(
         QStringLiteral("select g.k, g.sq, g.sa, g.sc, coalesce(l.g_name, '') from "
                        "(select k, min(id) as first, sum(q) as sq, sum(a) as sa, %1 as sc from "
-                       "(select %2 as k, id, %3 from jxc_goodslist where %4) group by k) g "
+                       "(select %2 as k, id, %3 from jxc_goodslist where %4) r group by k) g "
                        "left join jxc_goodslist l on l.id = g.first")
-            .arg(costSum(info.margins), key, unitColumns(info.margins), s.where),
+            .arg(costSum(info.margins), key, unitColumns(ctx.db.engine(), info.margins), s.where),
         s.params);
     QMap<QString, StatisticsGroup> groups;
     while (q.next()) {

@@ -214,7 +214,7 @@ QList<StockAlarmRow> stockAlarm(Context &ctx, const QString &key)
     // minimum alarms and one equal to it never does.
     QString sql = QStringLiteral(
         "select g_sn, g_name, dw_name, gg_name, color_name, g_kc, g_zdkc from jxc_goods "
-        "where cast(round(coalesce(g_kc, 0) * 10000) as integer) < cast(round(coalesce(g_zdkc, 0) * 10000) as integer)");
+        "where cast(round(coalesce(g_kc, 0) * 10000) as bigint) < cast(round(coalesce(g_zdkc, 0) * 10000) as bigint)");
     SqlParams params;
     const QString k = searchKey(key);
     if (!k.isEmpty())

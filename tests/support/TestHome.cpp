@@ -2,6 +2,8 @@
 
 #include "RegisterAllKinds.h"
 #include "core/Home.h"
+#include "core/Schema.h"
+#include "core/ServerAddress.h"
 #include "users/Passwords.h"
 
 #if __has_include("core/SystemParameters.h")
@@ -47,7 +49,68 @@ void copyTree(const QString &from, const QString &to)
     }
 }
 
+// The prototype's account set on the test server, built once per process
+// from the prototype home's installation settings, dropped at exit; every
+// server TestHome copies it (a database made from a template).
+class ServerPrototype
+{
+public:
+    ServerPrototype()
+    {
+        m_name = QStringLiteral("pelora_p%1").arg(QCoreApplication::applicationPid());
+        runOnTestServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_name));
+        runOnTestServer(QStringLiteral("create database %1").arg(m_name));
+        Database db(prototypeHome());
+        db.openServer(ServerAddress::parse(testServerAddress()).withDatabase(m_name));
+        createAllTables(db);
+        ensureFormatRecord(db);
+        ensureIndexes(db);
+        db.closeDatabase();
+    }
+    ~ServerPrototype()
+    {
+        try {
+            runOnTestServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_name));
+        } catch (...) {
+        }
+    }
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
+const ServerPrototype &serverPrototype()
+{
+    static ServerPrototype prototype;
+    return prototype;
+}
+
 } // namespace
+
+bool testsOnServer()
+{
+    static const bool on = [] {
+        if (qEnvironmentVariable("PELORA_TEST_ENGINE") != QLatin1String("server"))
+            return false;
+        if (qEnvironmentVariable("PELORA_TEST_SERVER").isEmpty())
+            throw std::runtime_error("PELORA_TEST_ENGINE=server needs PELORA_TEST_SERVER");
+        return true;
+    }();
+    return on;
+}
+
+QString testServerAddress()
+{
+    return qEnvironmentVariable("PELORA_TEST_SERVER");
+}
+
+void runOnTestServer(const QString &sql)
+{
+    Database db(QDir::tempPath());
+    db.openServer(ServerAddress::parse(testServerAddress()));
+    db.runSql(sql);
+}
 
 TestHome::TestHome()
 {
@@ -59,12 +122,25 @@ TestHome::TestHome()
     copyTree(prototypeHome(), m_dir.path());
 
     m_db = std::make_unique<Database>(m_dir.path());
-    m_db->openDatabase(QStringLiteral("jxc.db"));
+    m_location = QStringLiteral("jxc.db");
+    if (testsOnServer()) {
+        static int counter = 0;
+        const QString prototype = serverPrototype().name();
+        m_serverName = QStringLiteral("pelora_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        runOnTestServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_serverName));
+        runOnTestServer(QStringLiteral("create database %1 template %2").arg(m_serverName, prototype));
+        m_location = ServerAddress::parse(testServerAddress()).withDatabase(m_serverName).toString();
+        m_db->openCatalogue();
+        m_db->runSqlZT(QStringLiteral("update jxc_xtzt set zt_dbname=? where zt_sn=?"),
+                       {m_location, QLatin1String(BuiltInAccountSet::number)});
+        m_db->closeCatalogue();
+    }
+    m_db->openDatabase(m_location);
     m_ctx = std::make_unique<Context>(*m_db);
     Session &s = m_ctx->session;
     s.operatorName = QStringLiteral("admin");
     s.roleCode = m_db->queryValue(QStringLiteral("select r_sn from jxc_admin where a_name=?"), {s.operatorName});
-    s.dbFileName = QStringLiteral("jxc.db");
+    s.dbFileName = m_location;
     m_db->openCatalogue();
     s.accountSetNumber = m_db->queryValueZT(QStringLiteral("select zt_sn from jxc_xtzt where zt_dbname=?"), {s.dbFileName});
     s.accountSetName = m_db->queryValueZT(QStringLiteral("select zt_name from jxc_xtzt where zt_dbname=?"), {s.dbFileName});
@@ -78,6 +154,12 @@ TestHome::~TestHome()
 {
     m_ctx.reset();
     m_db.reset();
+    if (!m_serverName.isEmpty()) {
+        try {
+            runOnTestServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_serverName));
+        } catch (...) {
+        }
+    }
 }
 
 CliResult TestHome::cli(const QStringList &args, const QMap<QString, QString> &env) const

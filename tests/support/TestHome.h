@@ -24,7 +24,15 @@
 // cli()   runs the built pelora-cli on this home (see runPeloraCli).
 //
 // The first TestHome in a test process installs a prototype home with the
-// real installation; every TestHome copies it. Creating one also switches
+// real installation; every TestHome copies it.
+//
+// With PELORA_TEST_ENGINE=server and PELORA_TEST_SERVER (an address whose
+// user may create databases) the built-in account set lives on that server
+// instead: each TestHome gets a fresh database of its own (a copy of one
+// built per test process from the same installation), the catalogue row
+// points at it, and it is dropped with the object. db(), ctx() and cli() then
+// all work on the server set; path() holds the catalogue and the resources
+// as before (its data/jxc.db is not the set). Creating one also switches
 // password hashing to its lowest cost for the rest of the test process.
 struct CliResult
 {
@@ -47,11 +55,31 @@ public:
     // (e.g. {{"PELORA_PASSWORD", "secret"}}).
     CliResult cli(const QStringList &args, const QMap<QString, QString> &env = {}) const;
 
+    // True when this home's account set lives on the test server.
+    bool onServer() const { return !m_serverName.isEmpty(); }
+    // The catalogue's name of the built-in set: "jxc.db", or the server address.
+    QString setLocation() const { return m_location; }
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Context> m_ctx;
+    QString m_serverName; // the database on the test server; empty: a file set
+    QString m_location;
 };
+
+// True when the test process runs its account sets on the test server
+// (PELORA_TEST_ENGINE=server); such a run without PELORA_TEST_SERVER fails.
+bool testsOnServer();
+// The test server's address from PELORA_TEST_SERVER (its maintenance database).
+QString testServerAddress();
+// A statement on the test server's maintenance database (create/drop database).
+void runOnTestServer(const QString &sql);
+
+// Skips a test that holds only for one engine, saying why.
+#define SKIP_ON_SERVER(why) \
+    if (testsOnServer()) \
+    QSKIP("file account sets only: " why)
 
 // The pelora-cli binary next to the test binary (every binary is in build/bin).
 QString peloraCliPath();
