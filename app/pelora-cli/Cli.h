@@ -84,15 +84,12 @@ struct UsageError
 };
 
 // A number typed on the command line, parsed exactly as a number field takes
-// it. It hands itself to the logic as Decimal, or as double where a logic
-// entry point still takes one; never silently as a whole number.
+// it. It hands itself to the logic as the exact Decimal it is, never as a
+// double or silently as a whole number.
 struct CliNumber
 {
     Decimal value;
     operator Decimal() const { return value; }
-    template<typename T>
-        requires std::same_as<T, double>
-    operator T() const { return value.toDouble(); }
 };
 
 // `text` as a number for the option `what` ("--paid"): NaN, infinities,

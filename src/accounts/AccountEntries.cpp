@@ -51,7 +51,7 @@ QString checkedDate(const QString &text)
     const QString date = text.trimmed().isEmpty() ? today() : text.trimmed();
     const QDate parsed = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
     if (!parsed.isValid() || parsed.toString(QStringLiteral("yyyy-MM-dd")) != date)
-        throw Refusal(QStringLiteral("日期") + date + QStringLiteral("不正确！"));
+        throw Refusal(QStringLiteral("日期") + date + QStringLiteral("不正确！"), RefusalField::Date);
     return date;
 }
 
@@ -60,16 +60,16 @@ QString checkedDate(const QString &text)
 void checkAmount(const EntryKindTraits &t, Decimal amount)
 {
     if (amount.isZero())
-        throw Refusal(t.zeroText);
+        throw Refusal(t.zeroText, RefusalField::Amount);
     if (amount < Decimal(0))
-        throw Refusal(t.label + QStringLiteral("不能为负数！"));
+        throw Refusal(t.label + QStringLiteral("不能为负数！"), RefusalField::Amount);
 }
 
 QString checkedNote(const QString &text)
 {
     const QString note = text.trimmed();
-    refuseControlCharacters(note, QStringLiteral("备注"), true);
-    requireFits(ledgerTable, QStringLiteral("k_note"), note, QStringLiteral("备注"));
+    refuseControlCharacters(note, QStringLiteral("备注"), true, RefusalField::Note);
+    requireFits(ledgerTable, QStringLiteral("k_note"), note, QStringLiteral("备注"), RefusalField::Note);
     return note;
 }
 

@@ -38,6 +38,11 @@ inline const QString Tele = QStringLiteral("tele");
 inline const QString Address = QStringLiteral("address");
 inline const QString PartnerType = QStringLiteral("partner_type");
 inline const QString Zone = QStringLiteral("zone");
+inline const QString Role = QStringLiteral("role");
+inline const QString CompanyName = QStringLiteral("company_name");
+inline const QString CompanyShortName = QStringLiteral("company_short_name");
+inline const QString CurrentPassword = QStringLiteral("current_password");
+inline const QString PasswordConfirm = QStringLiteral("password_confirm");
 } // namespace RefusalField
 
 // The system refuses a user action; `text` is the message shown to the user

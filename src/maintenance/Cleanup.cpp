@@ -116,9 +116,11 @@ void saveGuideCompany(Context &ctx, const GuideCompany &company)
                               cleanSqlText(company.address.trimmed(), CleanForm::Short)};
     const char *columns[] = {"c_name", "c_jc", "c_tele", "c_address"};
     const QString labels[] = {u"公司全名"_s, u"公司简称"_s, u"联系电话"_s, u"联系地址"_s};
+    const QString fields[] = {RefusalField::CompanyName, RefusalField::CompanyShortName, RefusalField::Tele,
+                              RefusalField::Address};
     for (int i = 0; i < 4; ++i) {
-        refuseControlCharacters(values[i], labels[i]);
-        requireFits(u"jxc_company"_s, QLatin1String(columns[i]), values[i], labels[i]);
+        refuseControlCharacters(values[i], labels[i], false, fields[i]);
+        requireFits(u"jxc_company"_s, QLatin1String(columns[i]), values[i], labels[i], fields[i]);
     }
     Transaction tx(ctx.db);
     const QString id = ctx.db.queryValue(u"select id from jxc_company order by id limit 1"_s);

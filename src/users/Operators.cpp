@@ -38,7 +38,7 @@ StoredOperator loadOperator(Context &ctx, const QString &code)
 void requireRoleExists(Context &ctx, const QString &roleCode)
 {
     if (ctx.db.queryValue(u"select count(*) from jxc_role where r_sn = ?"_s, {roleCode}).toInt() == 0)
-        throw Refusal(u"所属角色不存在！"_s);
+        throw Refusal(u"所属角色不存在！"_s, RefusalField::Role);
 }
 
 // The dialog checks of "增加操作员" and "修改操作员", in their order; returns
@@ -48,18 +48,18 @@ void requireRoleExists(Context &ctx, const QString &roleCode)
 QString checkOperatorInput(Context &ctx, const OperatorInput &input, qint64 ownId)
 {
     if (input.name.trimmed().isEmpty())
-        throw Refusal(u"用户名称必须填写！"_s);
-    refuseControlCharacters(input.name, u"用户名称"_s);
+        throw Refusal(u"用户名称必须填写！"_s, RefusalField::Name);
+    refuseControlCharacters(input.name, u"用户名称"_s, false, RefusalField::Name);
     if (input.password.trimmed() != input.confirmation.trimmed())
-        throw Refusal(u"两次密码输入不一致！"_s);
+        throw Refusal(u"两次密码输入不一致！"_s, RefusalField::PasswordConfirm);
     const QString name = cleanSqlText(input.name.trimmed(), CleanForm::Short);
     // "ADMIN" is the same name as "admin", as the login finds it.
     if (ctx.db.queryValue(u"select count(*) from jxc_admin where lower(a_name) = lower(?) and id <> ?"_s,
                           {name, ownId})
             .toInt()
         > 0)
-        throw Refusal(u"用户名称不能重复！"_s);
-    requireFits(u"jxc_admin"_s, u"a_name"_s, name, u"用户名称"_s);
+        throw Refusal(u"用户名称不能重复！"_s, RefusalField::Name);
+    requireFits(u"jxc_admin"_s, u"a_name"_s, name, u"用户名称"_s, RefusalField::Name);
     requireRoleExists(ctx, input.roleCode);
     return name;
 }
@@ -167,7 +167,7 @@ QString pasteOperator(Context &ctx, const CopiedOperator &copied)
     Transaction tx(ctx.db);
     const QString code = newSerialNo(ctx.db, u"jxc_admin"_s, u"a_sn"_s);
     const QString name = copied.name + code;
-    requireFits(u"jxc_admin"_s, u"a_name"_s, name, u"用户名称"_s);
+    requireFits(u"jxc_admin"_s, u"a_name"_s, name, u"用户名称"_s, RefusalField::Name);
     insertOperator(ctx, code, name, copied.roleCode, copied.zreoje, copied.storedPassword);
     tx.commit();
     return code;

@@ -18,11 +18,11 @@ void changePassword(Context &ctx, const QString &current, const QString &newPass
                     const QString &confirmation)
 {
     if (newPassword.trimmed() != confirmation.trimmed())
-        throw Refusal(u"新密码和验证密码不一致，不能修改密码！"_s);
+        throw Refusal(u"新密码和验证密码不一致，不能修改密码！"_s, RefusalField::PasswordConfirm);
     Transaction tx(ctx.db);
     const auto stored = findStoredLogin(ctx.db, ctx.session.operatorName);
     if (!stored || !Passwords::matches(current, stored->password))
-        throw Refusal(u"当前密码错误，不能修改密码！"_s);
+        throw Refusal(u"当前密码错误，不能修改密码！"_s, RefusalField::CurrentPassword);
     ctx.db.runSql(u"update jxc_admin set a_pwd = ? where id = ?"_s, {Passwords::hash(newPassword), stored->id});
     tx.commit();
 }

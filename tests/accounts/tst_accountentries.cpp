@@ -272,31 +272,32 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<bool>("forbid");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field"); // the field key the refusal names
         const QString ok = QStringLiteral("2025-04-02");
-        QTest::newRow("zero YS") << EntryKind::Receivable << "100001" << "0" << ok << "" << false << "应收款不能为0！";
-        QTest::newRow("zero SK") << EntryKind::Collection << "100001" << "0" << ok << "" << false << "收款不能为0！";
-        QTest::newRow("zero YF") << EntryKind::Payable << "100001" << "0" << ok << "" << false << "应付款不能为0！";
-        QTest::newRow("zero FK") << EntryKind::Payment << "100001" << "0.00001" << ok << "" << false << "付款不能为0！";
-        QTest::newRow("negative FK") << EntryKind::Payment << "100001" << "-5" << ok << "" << false << "付款不能为负数！";
+        QTest::newRow("zero YS") << EntryKind::Receivable << "100001" << "0" << ok << "" << false << "应收款不能为0！" << RefusalField::Amount;
+        QTest::newRow("zero SK") << EntryKind::Collection << "100001" << "0" << ok << "" << false << "收款不能为0！" << RefusalField::Amount;
+        QTest::newRow("zero YF") << EntryKind::Payable << "100001" << "0" << ok << "" << false << "应付款不能为0！" << RefusalField::Amount;
+        QTest::newRow("zero FK") << EntryKind::Payment << "100001" << "0.00001" << ok << "" << false << "付款不能为0！" << RefusalField::Amount;
+        QTest::newRow("negative FK") << EntryKind::Payment << "100001" << "-5" << ok << "" << false << "付款不能为负数！" << RefusalField::Amount;
         QTest::newRow("negative YS") << EntryKind::Receivable << "100001" << "-0.01" << ok << "" << false
-                                     << "应收款不能为负数！";
-        QTest::newRow("unknown partner") << EntryKind::Payable << "999999" << "5" << ok << "" << false << "请选择客户！";
-        QTest::newRow("no partner") << EntryKind::Collection << "" << "5" << ok << "" << false << "请选择客户！";
+                                     << "应收款不能为负数！" << RefusalField::Amount;
+        QTest::newRow("unknown partner") << EntryKind::Payable << "999999" << "5" << ok << "" << false << "请选择客户！" << QString();
+        QTest::newRow("no partner") << EntryKind::Collection << "" << "5" << ok << "" << false << "请选择客户！" << QString();
         QTest::newRow("forbidden supplier") << EntryKind::Payment << "100001" << "5" << ok << "" << true
-                                            << "请选择客户！";
+                                            << "请选择客户！" << QString();
         QTest::newRow("forbidden customer") << EntryKind::Receivable << "100001" << "5" << ok << "" << true
-                                            << "请选择客户！";
+                                            << "请选择客户！" << QString();
         QTest::newRow("no date") << EntryKind::Payable << "100001" << "5" << "2025-02-30" << "" << false
-                                 << "日期2025-02-30不正确！";
+                                 << "日期2025-02-30不正确！" << RefusalField::Date;
         QTest::newRow("date with time") << EntryKind::Payable << "100001" << "5" << "2025-02-03 10:00" << "" << false
-                                        << "日期2025-02-03 10:00不正确！";
+                                        << "日期2025-02-03 10:00不正确！" << RefusalField::Date;
         QTest::newRow("control character") << EntryKind::Payment << "100001" << "5" << ok << "a\x1b[2Jb" << false
-                                           << "*";
+                                           << "*" << RefusalField::Note;
         QTest::newRow("note too long") << EntryKind::Payment << "100001" << "5" << ok << QString(201, QChar(u'备'))
-                                       << false << "*";
+                                       << false << "*" << RefusalField::Note;
         // The balance would leave what a money column holds.
         QTest::newRow("balance out of range") << EntryKind::Payable << "100001" << "99999999999.9999" << ok << ""
-                                              << false << "*";
+                                              << false << "*" << QString();
     }
     void refusalsWriteNothing()
     {
@@ -307,15 +308,17 @@ private slots:
         QFETCH(QString, note);
         QFETCH(bool, forbid);
         QFETCH(QString, text);
+        QFETCH(QString, field);
         const EntryKindTraits &t = entryKindTraits(kind);
         postRow(t.ledgerType, code, t.prefix, QStringLiteral("期初金额"), "2025-04-01", "100", "0", "0");
         if (forbid)
             ctx->db.runSql(QStringLiteral("update %1 set %2 = 1 where %3 = ?").arg(t.partnerTable, t.forbidColumn, t.codeColumn),
                            {partner});
         const QString before = snapshot();
-        const QString refusal = refusalOf([&] {
+        const auto [refusal, key] = refusalAndFieldOf([&] {
             AccountEntries::add(*ctx, kind, {partner, *Decimal::parse(amount), date, note});
         });
+        QCOMPARE(key, field);
         if (text == QLatin1String("*"))
             QVERIFY(!refusal.isEmpty());
         else

@@ -488,21 +488,21 @@ void TestWidgets::numberDelegateTexts()
 void TestWidgets::moneyEditFormats()
 {
     MoneyEdit money;
-    money.setValue(1234.567);
-    QCOMPARE(money.value(), 1234.57);
+    money.setDecimalValue(Decimal::of("1234.567"));
+    QCOMPARE(money.decimalValue(), Decimal::of("1234.57"));
     QCOMPARE(money.text(), u"￥1,234.57"_s);
     applyMoneyFormat(&money, 2); // leaves the edit's own two decimals
     QCOMPARE(money.format().decimals, 2);
     applyMoneyFormat(&money, 4);
     QCOMPARE(money.format().decimals, 4);
     QCOMPARE(money.maxLength(), 12);
-    money.setValue(-0.12345);
+    money.setDecimalValue(Decimal::of("-0.12345"));
     QCOMPARE(money.text(), u"-￥0.1235"_s);
 
     QtyEdit qty;
     QCOMPARE(qty.text(), u"0.00"_s);
     applyQtyFormat(&qty, 3);
-    qty.setValue(2.5);
+    qty.setDecimalValue(Decimal::of("2.5"));
     QCOMPARE(qty.text(), u"2.500"_s);
 }
 
@@ -541,7 +541,7 @@ void TestWidgets::numberEditRefusesBadNumbers()
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QVERIFY(edit->setValue(5));
+    edit->setDecimalValue(Decimal(5));
     QSignalSpy refused(edit, &NumberEdit::refused);
 
     edit->setFocus();
@@ -561,12 +561,13 @@ void TestWidgets::numberEditRefusesBadNumbers()
         QCOMPARE(edit->decimalValue(), Decimal::of(value.toLatin1().constData()));
         QCOMPARE(QApplication::focusWidget(), other);
     }
-    // Set from code: refused alike, nothing changes.
-    const Decimal before = edit->decimalValue();
-    QVERIFY(!edit->setValue(std::numeric_limits<double>::quiet_NaN()));
-    QVERIFY(!edit->setValue(std::numeric_limits<double>::infinity()));
-    QVERIFY(!edit->setValue(1e308));
-    QCOMPARE(edit->decimalValue(), before);
+    // From code only a Decimal gets in: a double (NaN, infinity, 1e308 or any
+    // other) has no way into the edit but through Decimal::fromDouble, which
+    // refuses what is not finite.
+    static_assert(!std::is_invocable_v<decltype(&NumberEdit::setDecimalValue), NumberEdit &, double>);
+    QVERIFY(!Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()));
+    QVERIFY(!Decimal::fromDouble(std::numeric_limits<double>::infinity()));
+    QVERIFY(!Decimal::fromDouble(1e308));
     guard.restore();
 }
 

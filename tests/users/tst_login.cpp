@@ -238,11 +238,14 @@ private slots:
         QTest::addColumn<QString>("newPassword");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("field"); // the field key the refusal names
         QTest::newRow("confirmation differs") << u"old"_s << u"new"_s << u"neu"_s
-                                              << u"新密码和验证密码不一致，不能修改密码！"_s;
-        QTest::newRow("current wrong") << u"olt"_s << u"new"_s << u"new"_s << u"当前密码错误，不能修改密码！"_s;
-        QTest::newRow("changed") << u"old"_s << u"n.w"_s << u" n.w"_s << QString();
-        QTest::newRow("to empty") << u"old"_s << u""_s << u""_s << QString();
+                                              << u"新密码和验证密码不一致，不能修改密码！"_s
+                                              << RefusalField::PasswordConfirm;
+        QTest::newRow("current wrong") << u"olt"_s << u"new"_s << u"new"_s << u"当前密码错误，不能修改密码！"_s
+                                       << RefusalField::CurrentPassword;
+        QTest::newRow("changed") << u"old"_s << u"n.w"_s << u" n.w"_s << QString() << QString();
+        QTest::newRow("to empty") << u"old"_s << u""_s << u""_s << QString() << QString();
     }
     void passwordChange()
     {
@@ -250,6 +253,7 @@ private slots:
         QFETCH(QString, newPassword);
         QFETCH(QString, confirmation);
         QFETCH(QString, refusal);
+        QFETCH(QString, field);
         TestHome home;
         setStoredPassword(home, Passwords::hash(u"old"_s));
         const QString before = storedPassword(home);
@@ -258,6 +262,7 @@ private slots:
             QVERIFY(refusal.isEmpty());
         } catch (const Refusal &r) {
             QCOMPARE(r.text(), refusal);
+            QCOMPARE(r.field(), field);
             QCOMPARE(storedPassword(home), before);
             return;
         }

@@ -47,23 +47,24 @@ private slots:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("empty name") << u"  "_s << u"a"_s << u"b"_s << u"100001"_s << u"用户名称必须填写！"_s;
-        QTest::newRow("passwords differ") << u"bob"_s << u"a"_s << u"b"_s << u"100001"_s << u"两次密码输入不一致！"_s;
+        QTest::addColumn<QString>("field"); // the field key the refusal names
+        QTest::newRow("empty name") << u"  "_s << u"a"_s << u"b"_s << u"100001"_s << u"用户名称必须填写！"_s << RefusalField::Name;
+        QTest::newRow("passwords differ") << u"bob"_s << u"a"_s << u"b"_s << u"100001"_s << u"两次密码输入不一致！"_s << RefusalField::PasswordConfirm;
         QTest::newRow("name taken after cleaning") << u"a.b"_s << u"x"_s << u"x "_s << u"100001"_s
-                                                   << u"用户名称不能重复！"_s;
+                                                   << u"用户名称不能重复！"_s << RefusalField::Name;
         QTest::newRow("name too long") << QString(33, u'名') << u""_s << u""_s << u"100001"_s
-                                       << u"用户名称不能超过32个字符！"_s;
-        QTest::newRow("unknown role") << u"bob"_s << u""_s << u""_s << u"999999"_s << u"所属角色不存在！"_s;
+                                       << u"用户名称不能超过32个字符！"_s << RefusalField::Name;
+        QTest::newRow("unknown role") << u"bob"_s << u""_s << u""_s << u"999999"_s << u"所属角色不存在！"_s << RefusalField::Role;
         QTest::newRow("name differs only in case") << u"ADMIN"_s << u""_s << u""_s << u"100001"_s
-                                                   << u"用户名称不能重复！"_s;
+                                                   << u"用户名称不能重复！"_s << RefusalField::Name;
         QTest::newRow("mixed case of an added name") << u"A。B"_s << u""_s << u""_s << u"100001"_s
-                                                     << u"用户名称不能重复！"_s;
+                                                     << u"用户名称不能重复！"_s << RefusalField::Name;
         QTest::newRow("escape sequence in name") << u"bob\x1b[2J"_s << u""_s << u""_s << u"100001"_s
-                                                 << u"用户名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+                                                 << u"用户名称不能包含控制字符（如换行、制表符），请重新输入！"_s << RefusalField::Name;
         QTest::newRow("line break in name") << u"bo\nb"_s << u""_s << u""_s << u"100001"_s
-                                            << u"用户名称不能包含控制字符（如换行、制表符），请重新输入！"_s;
+                                            << u"用户名称不能包含控制字符（如换行、制表符），请重新输入！"_s << RefusalField::Name;
         QTest::newRow("direction override in name") << u"bob\u202Egnp"_s << u""_s << u""_s << u"100001"_s
-                                                    << u"用户名称不能包含文字方向控制符，请重新输入！"_s;
+                                                    << u"用户名称不能包含文字方向控制符，请重新输入！"_s << RefusalField::Name;
     }
     void addRefusals()
     {
@@ -72,10 +73,13 @@ private slots:
         QFETCH(QString, confirmation);
         QFETCH(QString, role);
         QFETCH(QString, refusal);
+        QFETCH(QString, field);
         TestHome home;
         addOperator(home.ctx(), input(u"a。b"_s));
         const int before = count(home, u"jxc_admin"_s);
-        QCOMPARE(refusalOf([&] { addOperator(home.ctx(), {name, role, password, confirmation, 0}); }), refusal);
+        const auto [text, key] = refusalAndFieldOf([&] { addOperator(home.ctx(), {name, role, password, confirmation, 0}); });
+        QCOMPARE(text, refusal);
+        QCOMPARE(key, field);
         QCOMPARE(count(home, u"jxc_admin"_s), before);
     }
 

@@ -136,9 +136,9 @@ void AccountEntryDialog::showEvent(QShowEvent *event)
 void AccountEntryDialog::confirm()
 {
     const EntryInput input{m_partnerCode, m_amount->decimalValue(), m_date->date().toString(u"yyyy-MM-dd"_s), m_note->text()};
-    const FaultField fault = faultByKeyword({{entryKindTraits(m_kind).label, m_amount},
-                                             {u"备注"_s, m_note},
-                                             {u"日期"_s, m_date}});
+    const FaultField fault = faultByField({{RefusalField::Amount, m_amount},
+                                           {RefusalField::Note, m_note},
+                                           {RefusalField::Date, m_date}});
     const bool done = runGuarded(this, [&] {
         if (m_id == 0)
             m_number->setText(AccountEntries::add(m_ctx, m_kind, input));

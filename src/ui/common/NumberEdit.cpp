@@ -54,16 +54,7 @@ void NumberEdit::setDecimalValue(Decimal value)
     m_value = v;
     showValue();
     if (changed)
-        emit valueChanged(m_value.toDouble());
-}
-
-bool NumberEdit::setValue(double value)
-{
-    const std::optional<Decimal> d = Decimal::fromDouble(value);
-    if (!d)
-        return false;
-    setDecimalValue(*d);
-    return true;
+        emit valueChanged(m_value);
 }
 
 void NumberEdit::refuse(const QString &text)

@@ -17,16 +17,15 @@ class DataGrid;
 class NumberEdit : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
+    Q_PROPERTY(Decimal value READ decimalValue WRITE setDecimalValue NOTIFY valueChanged USER true)
 public:
     explicit NumberEdit(QWidget *parent = nullptr);
 
     Decimal decimalValue() const { return m_value; }
+    // Rounded to the edit's stored decimals. There is no double way in: a
+    // number from elsewhere becomes a Decimal first (Decimal::fromDouble
+    // refuses what is not finite).
     void setDecimalValue(Decimal value);
-    // The value as a double, for display code and older callers.
-    double value() const { return m_value.toDouble(); }
-    // False (and nothing changes) for a non-finite or out-of-range number.
-    bool setValue(double value);
     // What the edit holds, named in its refusal ("单价", "数量"); "数值" by default.
     void setLabel(const QString &label) { m_label = label; }
     QString label() const { return m_label; }
@@ -44,7 +43,7 @@ public:
     bool commitTyping(bool quiet = false);
 
 signals:
-    void valueChanged(double value);
+    void valueChanged(const Decimal &value);
     // A typed or set number was refused; `text` is the message shown.
     void refused(const QString &text);
 

@@ -84,8 +84,9 @@ DocQueryTab::DocQueryTab(DocumentWindow &window)
         filters->addWidget(m_key);
         connect(m_key, &QLineEdit::returnPressed, this, &DocQueryTab::search);
     }
-    if (!texts.queryEitherLabel.isEmpty()) {
-        // One field for the partner or the number ("回车键开始查询").
+    if (DocumentViews::keyIsPartnerOrNumber(m_kind)) {
+        // One field for the partner or the number ("回车键开始查询"), for the
+        // kinds whose query key is either, as on the command line.
         filters->addWidget(new QLabel(texts.queryEitherLabel));
         m_either = new QLineEdit;
         m_either->setObjectName(u"tchkKey3"_s);

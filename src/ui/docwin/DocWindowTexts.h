@@ -56,7 +56,9 @@ struct DocWindowTexts
     // The query tab.
     QString queryDateLabel;       // "查询时间："
     QString queryPartnerLabel;    // "供货商名称："; empty: no partner field
-    // One keyword field that matches the number or the partner ("供货商/单据号：").
+    // The caption of the one keyword field that matches the number or the
+    // partner ("供货商/单据号："), for the kinds whose key is either
+    // (DocumentViews::keyIsPartnerOrNumber).
     QString queryEitherLabel;
     QString queryKeyLabel;        // "单据编号信息：" (the document view)
     QString queryKeyGoodsLabel;   // "商品名称编号：" (the goods views)

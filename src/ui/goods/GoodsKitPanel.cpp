@@ -137,7 +137,7 @@ void GoodsKitPanel::reloadKit()
     m_kitModel->removeRows(0, m_kitModel->rowCount());
     for (const KitComponent &p : std::as_const(parts)) {
         auto *quantity = new QStandardItem;
-        quantity->setData(p.quantity.toDouble(), Qt::EditRole);
+        quantity->setData(p.quantity.variant(), Qt::EditRole);
         auto *id = new QStandardItem;
         id->setData(p.id, Qt::EditRole);
         m_kitModel->appendRow({new QStandardItem(p.code), new QStandardItem(p.name), new QStandardItem(p.unit),

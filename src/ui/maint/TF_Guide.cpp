@@ -2,6 +2,7 @@
 
 #include "TF_Backup.h"
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "maintenance/Cleanup.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/common/Prompter.h"
@@ -239,8 +240,10 @@ void TF_Guide::next()
         return;
     case 2: {
         const GuideCompany c{m_company[0]->text(), m_company[1]->text(), m_company[2]->text(), m_company[3]->text()};
-        const FaultField fault = faultByKeyword({{u"公司全名"_s, m_company[0]}, {u"公司简称"_s, m_company[1]},
-                                                 {u"联系电话"_s, m_company[2]}, {u"联系地址"_s, m_company[3]}});
+        const FaultField fault = faultByField({{RefusalField::CompanyName, m_company[0]},
+                                               {RefusalField::CompanyShortName, m_company[1]},
+                                               {RefusalField::Tele, m_company[2]},
+                                               {RefusalField::Address, m_company[3]}});
         if (runGuarded(this, [&] { saveGuideCompany(m_ctx, c); }, fault))
             showStep(3);
         return;

@@ -1,6 +1,7 @@
 #include "TF_Admin_Edit.h"
 
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "users/Roles.h"
 
 #include <QComboBox>
@@ -61,7 +62,9 @@ void OperatorDialog::setValues(const QString &name, const QString &roleCode, Dec
 FaultField OperatorDialog::faultField() const
 {
     // Two passwords that differ: the second one is retyped.
-    return faultByKeyword({{u"用户名称"_s, m_name}, {u"密码"_s, m_confirm}, {u"角色"_s, m_role}});
+    return faultByField({{RefusalField::Name, m_name},
+                         {RefusalField::PasswordConfirm, m_confirm},
+                         {RefusalField::Role, m_role}});
 }
 
 void OperatorDialog::store()

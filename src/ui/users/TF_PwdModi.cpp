@@ -1,6 +1,7 @@
 #include "TF_PwdModi.h"
 
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/InputFilter.h"
 #include "ui/common/KeyNavigation.h"
@@ -85,8 +86,8 @@ void TF_PwdModi::showEvent(QShowEvent *event)
 
 void TF_PwdModi::change()
 {
-    const FaultField fault = faultByKeyword({{u"当前密码"_s, m_current}, {u"验证密码"_s, m_confirm},
-                                             {u"新密码"_s, m_new}});
+    const FaultField fault = faultByField({{RefusalField::CurrentPassword, m_current},
+                                           {RefusalField::PasswordConfirm, m_confirm}});
     if (runGuarded(this, [this] { changePassword(m_ctx, m_current->text(), m_new->text(), m_confirm->text()); },
                    fault)) {
         Prompter::instance().info(this, passwordChangedText());
