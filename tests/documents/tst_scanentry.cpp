@@ -49,8 +49,8 @@ private slots:
         scan(u"6901234567892"_s);
         scan(u"3*CODE-128"_s);
         scan(u"10000001"_s);                 // the goods code scans too
-        scan(u"7*code-128"_s);               // and is case-blind, the barcode not
         QCOMPARE(lines(ctx, n), QStringList({u"10000001|3|12.35|37.05"_s, u"10000002|3|0.1|0.3"_s}));
+        // Barcodes are matched exactly, letter case included.
         QCOMPARE(refusalOf([&] { scan(u"7*code-128"_s); }), u"条码“7*code-128”没有对应的商品！"_s);
         scan(u"7*CODE-128"_s);
         QCOMPARE(lines(ctx, n), QStringList({u"10000001|3|12.35|37.05"_s, u"10000002|10|0.1|1"_s}));
@@ -109,11 +109,10 @@ private slots:
         QVERIFY(ScanEntry::scan(ctx, xs, n, customer, u"6901234567892"_s, false).isEmpty());
         // A second one sells more than the stock: the line dialog's question, nothing written unanswered.
         const QStringList questions = ScanEntry::scan(ctx, xs, n, customer, u"6901234567892"_s, false);
+        QVERIFY(!questions.isEmpty());
         QCOMPARE(lines(ctx, n), QStringList{u"10000001|1|5|5"_s});
-        if (!questions.isEmpty()) {
-            ScanEntry::scan(ctx, xs, n, customer, u"6901234567892"_s, true);
-            QCOMPARE(lines(ctx, n), QStringList{u"10000001|2|5|10"_s});
-        }
+        ScanEntry::scan(ctx, xs, n, customer, u"6901234567892"_s, true);
+        QCOMPARE(lines(ctx, n), QStringList{u"10000001|2|5|10"_s});
     }
 };
 
