@@ -17,17 +17,22 @@ struct Param
     int maximum;
     std::function<int &(XtcsValues &)> value;
     std::function<bool &(XtcsValues &)> flag;
+    std::function<std::optional<bool> &(XtcsValues &)> option;
 };
 
 QList<Param> windowParams()
 {
     auto number = [](const char *column, const char *caption, int XtcsValues::*member) {
         return Param{QString::fromLatin1(column), QString::fromUtf8(caption), 6,
-                     [member](XtcsValues &v) -> int & { return v.*member; }, {}};
+                     [member](XtcsValues &v) -> int & { return v.*member; }, {}, {}};
     };
     auto check = [](const char *column, const char *caption, bool XtcsValues::*member) {
         return Param{QString::fromLatin1(column), QString::fromUtf8(caption), 0, {},
-                     [member](XtcsValues &v) -> bool & { return v.*member; }};
+                     [member](XtcsValues &v) -> bool & { return v.*member; }, {}};
+    };
+    auto option = [](const char *column, const char *caption, std::optional<bool> XtcsValues::*member) {
+        return Param{QString::fromLatin1(column), QString::fromUtf8(caption), 0, {}, {},
+                     [member](XtcsValues &v) -> std::optional<bool> & { return v.*member; }};
     };
     return {
         number("cs_xsws", "系统金额小数位数", &XtcsValues::moneyDecimals),
@@ -39,8 +44,8 @@ QList<Param> windowParams()
         check("cs_spbh", "增加商品基本信息时商品自动编号", &XtcsValues::autoGoodsCode),
         check("cs_tx", "程序启动时弹出提醒窗口", &XtcsValues::showAlarm),
         check("cs_mryt", "程序启动时显示每日一贴", &XtcsValues::showDailyTip),
-        check("cs_barcode", "使用条形码（单据中扫描条码录入商品）", &XtcsValues::useBarcodes),
-        check("cs_barunique", "一个条形码只能对应一个商品", &XtcsValues::uniqueBarcodes),
+        option("cs_barcode", "使用条形码（单据中扫描条码录入商品）", &XtcsValues::useBarcodes),
+        option("cs_barunique", "一个条形码只能对应一个商品", &XtcsValues::uniqueBarcodes),
     };
 }
 
@@ -57,7 +62,9 @@ int paramList(CliRun &run)
     XtcsValues values = readSystemSettings(ctx.db);
     QList<QStringList> rows;
     for (const Param &p : windowParams()) {
-        const int value = p.maximum > 0 ? p.value(values) : int(p.flag(values));
+        const int value = p.maximum > 0 ? p.value(values)
+                          : p.option      ? int(p.option(values).value_or(false))
+                                          : int(p.flag(values));
         rows << QStringList{p.column, p.caption, QString::number(value)};
     }
     run.printTable({QStringLiteral("name"), QStringLiteral("caption"), QStringLiteral("value")}, rows);
@@ -83,6 +90,8 @@ int paramSet(CliRun &run)
     XtcsValues values = readSystemSettings(ctx.db);
     if (it->maximum > 0)
         it->value(values) = value;
+    else if (it->option)
+        it->option(values) = value != 0;
     else
         it->flag(values) = value != 0;
     saveSystemSettings(ctx, values);

@@ -156,8 +156,8 @@ void saveSystemSettings(Context &ctx, const XtcsValues &values)
                   companyValues);
     }
 
-    // The window's eleven columns; the others keep what is stored.
-    const QList<QPair<QString, QVariant>> shown = {
+    // The window's columns; the others keep what is stored.
+    QList<QPair<QString, QVariant>> shown = {
         {QStringLiteral("cs_xgdj"), int(values.allowPriceChange)},
         {QStringLiteral("cs_kc"), int(values.allowZeroStock)},
         {QStringLiteral("cs_spbh"), int(values.autoGoodsCode)},
@@ -167,9 +167,11 @@ void saveSystemSettings(Context &ctx, const XtcsValues &values)
         {QStringLiteral("cs_mryt"), int(values.showDailyTip)},
         {QStringLiteral("cs_xsws"), values.moneyDecimals},
         {QStringLiteral("cs_cbjs"), values.quantityDecimals},
-        {QStringLiteral("cs_barcode"), int(values.useBarcodes)},
-        {QStringLiteral("cs_barunique"), int(values.uniqueBarcodes)},
     };
+    if (values.useBarcodes)
+        shown.append({QStringLiteral("cs_barcode"), int(*values.useBarcodes)});
+    if (values.uniqueBarcodes)
+        shown.append({QStringLiteral("cs_barunique"), int(*values.uniqueBarcodes)});
     QStringList assignments;
     SqlParams params;
     for (const auto &[column, value] : shown) {

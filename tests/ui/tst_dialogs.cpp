@@ -485,7 +485,7 @@ private slots:
         home.db().runSql(u"update jxc_role set qtcz = '111101111111111' where r_sn = ?"_s, {home.ctx().session.roleCode});
         const CliResult refused = home.cli({u"param"_s, u"set"_s, u"cs_barcode"_s, u"0"_s});
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY(readSystemSettings(home.db()).useBarcodes);
+        QCOMPARE(readSystemSettings(home.db()).useBarcodes, std::optional<bool>(true));
     }
 
     // ---- TF_Xtsd -----------------------------------------------------------

@@ -172,6 +172,7 @@ private slots:
         QCOMPARE(m_prompter->shown, QStringList{u"条形码“6901234567891”的校验位错误，应为2！"_s});
         QCOMPARE(QApplication::focusWidget(), barcode);
         QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'B1'"_s), u"0"_s);
+        QTest::keyClick(barcode, Qt::Key_End);
         QTest::keyClick(barcode, Qt::Key_Backspace);
         QTest::keyClick(barcode, Qt::Key_2);
         QVERIFY(d.save());

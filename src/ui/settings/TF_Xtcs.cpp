@@ -127,8 +127,8 @@ void TF_Xtcs::showEvent(QShowEvent *event)
         m_spbh->setChecked(v.autoGoodsCode);
         m_tx->setChecked(v.showAlarm);
         m_mryt->setChecked(v.showDailyTip);
-        m_barcode->setChecked(v.useBarcodes);
-        m_barunique->setChecked(v.uniqueBarcodes);
+        m_barcode->setChecked(v.useBarcodes.value_or(false));
+        m_barunique->setChecked(v.uniqueBarcodes.value_or(false));
     });
     m_name->setFocus();
     QDialog::showEvent(event);
