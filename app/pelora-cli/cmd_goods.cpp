@@ -1,4 +1,4 @@
-// class add, goods add, goods list.
+// class add, goods add, goods modify, goods find, goods list.
 
 #include "Cli.h"
 
@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "masterdata/Dictionary.h"
 #include "masterdata/GoodsAccess.h"
+#include "masterdata/GoodsBarcode.h"
 #include "masterdata/GoodsClassTree.h"
 #include "masterdata/GoodsEditor.h"
 #include "masterdata/GoodsKit.h"
@@ -52,6 +53,7 @@ int goodsAdd(CliRun &run)
     const QString opening = run.option(QStringLiteral("--opening"), QStringLiteral("0"));
     in.maker = run.option(QStringLiteral("--maker"));
     in.note = run.option(QStringLiteral("--note"));
+    in.barcode = run.option(QStringLiteral("--barcode"));
     const QStringList kit = run.options(QStringLiteral("--kit"));
     run.finish();
 
@@ -99,6 +101,72 @@ int goodsAdd(CliRun &run)
     return ExitCode::Done;
 }
 
+// As the modification window: the goods as loaded, with the fields given
+// changed; the code itself never changes.
+int goodsModify(CliRun &run)
+{
+    Context &ctx = *run.ctx;
+    const QString code = run.positional(QStringLiteral("CODE"));
+    const auto text = [&run](const char *name) { return run.optionalOption(QString::fromLatin1(name)); };
+    const auto name = text("--name"), unit = text("--unit"), classCode = text("--class"), spec = text("--spec"),
+               color = text("--color"), shelf = text("--shelf"), priceIn = text("--price-in"),
+               priceOut = text("--price-out"), minimum = text("--min"),
+               maker = text("--maker"), note = text("--note"), barcode = text("--barcode");
+    run.finish();
+    requireGoodsManagement(ctx);
+    Transaction tx(ctx.db);
+    GoodsRecord r = GoodsEditor::load(ctx, code);
+    if (r.id == 0)
+        throw Refusal(QStringLiteral("商品“%1”不存在！").arg(code));
+    GoodsInput in = r.input;
+    if (classCode)
+        in.classCid = classByCode(ctx, *classCode).cid;
+    for (const auto &[given, field] : {std::pair{name, &in.name}, {unit, &in.unit}, {spec, &in.spec},
+                                       {color, &in.color}, {shelf, &in.shelf}, {maker, &in.maker},
+                                       {note, &in.note}, {barcode, &in.barcode}}) {
+        if (given)
+            *field = *given;
+    }
+    if (priceIn)
+        in.priceIn = numberArgument(QStringLiteral("--price-in"), *priceIn);
+    if (priceOut)
+        in.priceOut = numberArgument(QStringLiteral("--price-out"), *priceOut);
+    if (minimum)
+        in.minStock = numberArgument(QStringLiteral("--min"), *minimum);
+    GoodsEditor::modify(ctx, r.input.code, in);
+    tx.commit();
+    return ExitCode::Done;
+}
+
+// The goods row (as `goods list` prints it) of the goods with that code or,
+// failing that, that barcode.
+int goodsFind(CliRun &run)
+{
+    const QString text = run.positional(QStringLiteral("TEXT"));
+    run.finish();
+    Context &ctx = *run.ctx;
+    requireGoodsManagement(ctx);
+    const QString code = GoodsBarcode::findGoods(ctx, text, false);
+    if (code.isEmpty())
+        throw Refusal(QStringLiteral("商品“%1”不存在！").arg(text.trimmed()));
+    const QList<GoodsListColumn> columns = GoodsList::columns(ctx);
+    QStringList headers;
+    for (const GoodsListColumn &c : columns)
+        headers << c.caption;
+    QList<QStringList> rows;
+    QSqlQuery q = GoodsList::open(ctx, GoodsList::Scope::All);
+    while (q.next()) {
+        if (GoodsList::fieldText(q, QStringLiteral("g_sn")) != code)
+            continue;
+        QStringList row;
+        for (const GoodsListColumn &c : columns)
+            row << GoodsList::fieldText(q, c.field);
+        rows << row;
+    }
+    run.printTable(headers, rows);
+    return ExitCode::Done;
+}
+
 int goodsList(CliRun &run)
 {
     const bool all = run.flag(QStringLiteral("--all"));
@@ -125,8 +193,14 @@ CliRegistration classAddReg({QStringLiteral("class add"), QStringLiteral("NAME [
 CliRegistration goodsAddReg({QStringLiteral("goods add"),
                              QStringLiteral("--name N --unit U [--class CLASSCODE] [--code C] [--spec S] [--color C] "
                                             "[--shelf S] [--price-in X] [--price-out Y] [--min N] [--opening Q] "
-                                            "[--maker T] [--note T] [--kit GOODS:QTY]..."),
+                                            "[--maker T] [--note T] [--barcode CODE] [--kit GOODS:QTY]..."),
                              true, &goodsAdd});
+CliRegistration goodsModifyReg({QStringLiteral("goods modify"),
+                                QStringLiteral("CODE [--name N] [--unit U] [--class CLASSCODE] [--spec S] [--color C] "
+                                               "[--shelf S] [--price-in X] [--price-out Y] [--min N] [--maker T] [--note T] "
+                                               "[--barcode CODE]"),
+                                true, &goodsModify});
+CliRegistration goodsFindReg({QStringLiteral("goods find"), QStringLiteral("TEXT"), true, &goodsFind, false});
 CliRegistration goodsListReg({QStringLiteral("goods list"), QStringLiteral("[--all]"), true, &goodsList, false});
 
 } // namespace

@@ -118,7 +118,7 @@ XtcsValues readSystemSettings(Database &db)
         v.companyAddress = valueText(c.value(3));
     }
     QSqlQuery p = db.openSelect(QStringLiteral("select cs_xsws, cs_cbjs, cs_ct, cs_xt, cs_xgdj, cs_kc, cs_spbh, cs_tx, "
-                                               "cs_mryt from jxc_xtcs order by id limit 1"));
+                                               "cs_mryt, cs_barcode, cs_barunique from jxc_xtcs order by id limit 1"));
     if (p.next()) {
         const auto on = [&p](int i) { return bitText(p.value(i)) == QLatin1String("True"); };
         v.moneyDecimals = valueText(p.value(0)).toInt();
@@ -130,6 +130,8 @@ XtcsValues readSystemSettings(Database &db)
         v.autoGoodsCode = on(6);
         v.showAlarm = on(7);
         v.showDailyTip = on(8);
+        v.useBarcodes = on(9);
+        v.uniqueBarcodes = on(10);
     }
     return v;
 }
@@ -154,8 +156,8 @@ void saveSystemSettings(Context &ctx, const XtcsValues &values)
                   companyValues);
     }
 
-    // The window's nine columns; the others keep what is stored.
-    const QList<QPair<QString, QVariant>> shown = {
+    // The window's columns; the others keep what is stored.
+    QList<QPair<QString, QVariant>> shown = {
         {QStringLiteral("cs_xgdj"), int(values.allowPriceChange)},
         {QStringLiteral("cs_kc"), int(values.allowZeroStock)},
         {QStringLiteral("cs_spbh"), int(values.autoGoodsCode)},
@@ -166,6 +168,10 @@ void saveSystemSettings(Context &ctx, const XtcsValues &values)
         {QStringLiteral("cs_xsws"), values.moneyDecimals},
         {QStringLiteral("cs_cbjs"), values.quantityDecimals},
     };
+    if (values.useBarcodes)
+        shown.append({QStringLiteral("cs_barcode"), int(*values.useBarcodes)});
+    if (values.uniqueBarcodes)
+        shown.append({QStringLiteral("cs_barunique"), int(*values.uniqueBarcodes)});
     QStringList assignments;
     SqlParams params;
     for (const auto &[column, value] : shown) {

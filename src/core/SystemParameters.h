@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Database;
 struct Context;
@@ -33,6 +34,9 @@ struct XtcsValues
     bool autoGoodsCode = true;      // cs_spbh
     bool showAlarm = true;          // cs_tx
     bool showDailyTip = true;       // cs_mryt
+    // Left unset, saving keeps what is stored (callers that do not show them).
+    std::optional<bool> useBarcodes;    // cs_barcode
+    std::optional<bool> uniqueBarcodes; // cs_barunique
 };
 
 // The values the window opens with, read from the tables.
@@ -41,6 +45,7 @@ XtcsValues readSystemSettings(Database &db);
 // Saves the window's values in one transaction and reloads ctx.settings.
 // Refuses "公司信息必须填写！" when the company's full or short name is empty
 // (nothing is written). The company texts are trimmed and cleaned (short
-// form). Only the window's nine parameter columns change: the others keep
+// form). Only the window's parameter columns change (the barcode options
+// only when set): the others keep
 // their stored values. A missing company or parameter row is created.
 void saveSystemSettings(Context &ctx, const XtcsValues &values);

@@ -49,12 +49,12 @@ QString GoodsPicker::pickerQuery(const QString &partnerCode, const QString &cond
         .arg(where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" and ")), order);
 }
 
-// The search of the picker and the kit dialog: name, initials, code or spec
-// contain the text, whatever its case.
+// The search of the picker and the kit dialog: name, initials, code, spec
+// or barcode contain the text, whatever its case (a scanned barcode finds its goods).
 static QString goodsSearchCondition(const QString &text, QVariantList &params)
 {
     return SqlDialect::containsAny({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_sn"),
-                                    QStringLiteral("g.gg_name")},
+                                    QStringLiteral("g.gg_name"), QStringLiteral("g.g_sptm")},
                                    text, params);
 }
 

@@ -21,7 +21,7 @@ public:
     using DocumentPart::DocumentPart;
 
     // The goods offered for `partnerCode` (empty: the default partner),
-    // narrowed to those whose name, initials, code or spec contain the
+    // narrowed to those whose name, initials, code, spec or barcode contain the
     // trimmed `filterText`.
     QList<PickerGoodsRow> pickerGoods(const QString &partnerCode, const QString &filterText = QString()) const;
     bool pickerOffers(const QString &partnerCode, const QString &goods) const;

@@ -21,6 +21,9 @@ namespace GoodsImport {
 namespace {
 
 const QString kTable = QStringLiteral("jxc_goods");
+// The barcode column: not in the seeded catalogue, offered beside it.
+const QString kBarcodeField = QStringLiteral("g_sptm");
+const QString kBarcodeName = QStringLiteral("条形码");
 
 // Headings our own goods export writes where the catalogue has another name,
 // so that an exported list reads back into the same goods.
@@ -29,6 +32,7 @@ const QHash<QString, QString> &exportHeadings()
     static const QHash<QString, QString> map = {
         {QStringLiteral("产品规格"), QStringLiteral("gg_name")},
         {QStringLiteral("产品产地"), QStringLiteral("g_sccs")},
+        {kBarcodeName, kBarcodeField},
     };
     return map;
 }
@@ -78,6 +82,7 @@ QString nextCode(Context &ctx, int classCid, const QString &code)
 QString columnOfRefusal(const QString &text, const QHash<QString, QString> &headingOfField)
 {
     static const QList<QPair<QString, QString>> words = {
+        {kBarcodeName, kBarcodeField},
         {QStringLiteral("库存下限"), QStringLiteral("g_zdkc")}, {QStringLiteral("商品名称"), QStringLiteral("g_name")},
         {QStringLiteral("商品编号"), QStringLiteral("g_sn")},   {QStringLiteral("规格型号"), QStringLiteral("gg_name")},
         {QStringLiteral("颜色"), QStringLiteral("color_name")}, {QStringLiteral("单位"), QStringLiteral("dw_name")},
@@ -121,8 +126,13 @@ QList<ImportField> fields(Context &ctx)
     QList<ImportField> out;
     QSqlQuery q = ctx.db.openSelect(
         QStringLiteral("select i_fieldid, i_fieldname from jxc_import where i_tablename = ? order by id"), {kTable});
-    while (q.next())
+    bool barcode = false;
+    while (q.next()) {
         out.append({valueText(q.value(0)), valueText(q.value(1))});
+        barcode = barcode || out.last().field == kBarcodeField;
+    }
+    if (!barcode)
+        out.append({kBarcodeField, kBarcodeName});
     return out;
 }
 
@@ -206,6 +216,7 @@ ImportSummary importRows(Context &ctx, const SheetTable &sheet, const GoodsImpor
     const int minColumn = last("g_zdkc");
     const int makerColumn = last("g_sccs");
     const int noteColumn = last("g_bz");
+    const int barcodeColumn = last("g_sptm");
     QHash<QString, QString> headingOfField;
     for (const ImportColumn &c : settings.mapping) {
         if (c.selected && !c.field.isEmpty())
@@ -310,6 +321,7 @@ ImportSummary importRows(Context &ctx, const SheetTable &sheet, const GoodsImpor
         in.minStock = numberCell(sheet, row, minColumn, heading(minColumn)).value_or(Decimal());
         in.maker = sheet.text(row, makerColumn);
         in.note = sheet.text(row, noteColumn);
+        in.barcode = sheet.text(row, barcodeColumn);
         const bool newUnit = !units.contains(folded(in.unit));
         const bool newColour = !in.color.isEmpty() && !colours.contains(folded(in.color));
         try {

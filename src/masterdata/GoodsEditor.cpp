@@ -1,6 +1,7 @@
 #include "GoodsEditor.h"
 
 #include "GoodsAccess.h"
+#include "GoodsBarcode.h"
 #include "GoodsClassTree.h"
 #include "GoodsKit.h"
 #include "GoodsPhoto.h"
@@ -217,6 +218,8 @@ QString Batch::create(const GoodsInput &input)
         throw Refusal(QStringLiteral("商品编号已经存在，请重新输入！"), RefusalField::GoodsCode);
     checkFields(*d, t);
     const int minStock = checkedMinStock(input.minStock);
+    const QString barcode = GoodsBarcode::checked(input.barcode);
+    GoodsBarcode::requireUnique(ctx, barcode, t.code);
 
     const Decimal priceIn = input.priceIn;
     const Decimal opening = input.opening;
@@ -236,13 +239,13 @@ QString Batch::create(const GoodsInput &input)
     d->run(
         QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, g_jj, g_sj, g_zdkc, g_sccs, g_bz, g_kc, g_scjj, "
                        "g_cbj, g_pjjj, gc_sn, gc_cid, dw_name, gg_name, color_name, hj_name, g_tssp, ghs_sn, "
-                       "g_tjsp, g_cgpl, g_xspl, g_jgpl, g_plpl, g_jy, g_clxs, g_dzll, g_tjqx, g_dxdz, g_tj, g_hyj) "
+                       "g_tjsp, g_cgpl, g_xspl, g_jgpl, g_plpl, g_jy, g_clxs, g_dzll, g_tjqx, g_dxdz, g_tj, g_hyj, g_sptm) "
                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0)"),
+                       "0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, ?)"),
         {t.code, t.name, stored(initials), priceIn.toVariant(), input.priceOut.toVariant(), minStock, stored(t.maker),
          stored(t.note), opening.toVariant(), priceIn.toVariant(), priceIn.toVariant(), priceIn.toVariant(),
          stored(cls.code), cls.cid, stored(t.unit), stored(t.spec), stored(t.color), stored(t.shelf),
-         input.kit ? 1 : 0, stored(supplier)});
+         input.kit ? 1 : 0, stored(supplier), stored(barcode)});
     if (input.kit) {
         GoodsKit::adoptPending(ctx, t.code);
     } else if (!d->pendingKitDiscarded) {
@@ -264,7 +267,7 @@ GoodsRecord load(Context &ctx, const QString &code)
     QSqlQuery q = ctx.db.openSelect(
         QStringLiteral("select a.id, a.gc_cid, a.gc_sn, b.gc_name, a.g_sn, a.g_name, a.gg_name, a.dw_name, "
                        "a.color_name, a.hj_name, a.g_zdkc, a.g_jj, a.g_sj, a.g_kc, a.g_sccs, a.g_bz, a.g_tssp, "
-                       "a.g_jm, a.g_jy from jxc_goods a left join jxc_goodsclass b "
+                       "a.g_jm, a.g_jy, a.g_sptm from jxc_goods a left join jxc_goodsclass b "
                        "on coalesce(a.gc_sn, '') = coalesce(b.gc_sn, '') "
                        "where a.g_sn = ? order by a.id, b.id"),
         {found});
@@ -290,6 +293,7 @@ GoodsRecord load(Context &ctx, const QString &code)
     r.input.kit = isOn(bitText(q.value(16)));
     r.initials = valueText(q.value(17));
     r.disabled = isOn(bitText(q.value(18)));
+    r.input.barcode = valueText(q.value(19));
     return r;
 }
 
@@ -310,16 +314,18 @@ void modify(Context &ctx, const QString &code, const GoodsInput &input)
     t.code.clear();   // the code is not edited here
     checkFields(st, t);
     const int minStock = checkedMinStock(input.minStock);
+    const QString barcode = GoodsBarcode::checked(input.barcode);
     const QString goods = requireGoods(ctx, code);
+    GoodsBarcode::requireUnique(ctx, barcode, goods);
 
     const Decimal priceIn = input.priceIn;
     ctx.db.runSql(
         QStringLiteral("update jxc_goods set gc_cid = ?, gc_sn = ?, g_name = ?, g_jm = ?, gg_name = ?, dw_name = ?, "
                        "color_name = ?, g_zdkc = ?, g_jj = ?, g_scjj = ?, g_sj = ?, g_sccs = ?, g_bz = ?, "
-                       "hj_name = ?, g_tssp = ? where g_sn = ?"),
+                       "hj_name = ?, g_tssp = ?, g_sptm = ? where g_sn = ?"),
         {cls.cid, stored(cls.code), t.name, stored(pinyinInitials(t.name)), stored(t.spec), stored(t.unit),
          stored(t.color), minStock, priceIn.toVariant(), priceIn.toVariant(), input.priceOut.toVariant(),
-         stored(t.maker), stored(t.note), stored(t.shelf), input.kit ? 1 : 0, goods});
+         stored(t.maker), stored(t.note), stored(t.shelf), input.kit ? 1 : 0, stored(barcode), goods});
     if (!input.kit)
         GoodsKit::removeAll(ctx, goods);
     if (!hasDocumentRows(ctx, goods)) {

@@ -24,6 +24,7 @@ struct GoodsInput
     QString maker;           // g_sccs
     QString note;            // g_bz
     bool kit = false;        // g_tssp
+    QString barcode;         // g_sptm "条形码" (GoodsBarcode.h checks it)
 };
 
 // A goods as the modification window loads it.

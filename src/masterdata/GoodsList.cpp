@@ -28,6 +28,7 @@ QList<GoodsListColumn> allColumns()
         {QStringLiteral("g_jm"), QStringLiteral("名称简码")},
         {QStringLiteral("g_sccs"), QStringLiteral("产品产地")},
         {QStringLiteral("g_bz"), QStringLiteral("备注")},
+        {QStringLiteral("g_sptm"), QStringLiteral("条形码")},
     };
 }
 

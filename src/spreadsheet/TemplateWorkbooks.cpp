@@ -27,7 +27,8 @@ QList<TemplateWorkbook> templateWorkbooks()
         // Goods import: headings are matched by name; code, name and unit are needed.
         makeTemplate(QStringLiteral("商品信息模板"),
                      {code, goodsName, unit, spec, colour, QStringLiteral("预设进价"), QStringLiteral("预设售价"),
-                      QStringLiteral("最低库存"), QStringLiteral("生产厂商"), QStringLiteral("备注")},
+                      QStringLiteral("最低库存"), QStringLiteral("生产厂商"), QStringLiteral("备注"),
+                      QStringLiteral("条形码")},
                      {0, 1, 2}),
         // Purchase import reads columns 1, 2, 6 and 7 by position.
         makeTemplate(QStringLiteral("采购进货单模板"), {code, goodsName, unit, spec, colour, price, quantity}, {0, 1, 6}),

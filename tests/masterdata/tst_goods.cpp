@@ -722,11 +722,12 @@ private slots:
                 list << c.field;
             return list;
         };
-        QCOMPARE(fields().size(), 15);
+        QCOMPARE(fields().size(), 16);
         QCOMPARE(GoodsList::columns(ctx).at(10).caption, u"预设进价"_s);
+        QCOMPARE(GoodsList::columns(ctx).last().caption, u"条形码"_s);
         home.db().runSql(u"update jxc_role set qtcz = '111111111111' where r_sn = ?"_s, {ctx.session.roleCode});
         QVERIFY(!fields().contains(u"g_jj"_s));
-        QCOMPARE(fields().size(), 14);
+        QCOMPARE(fields().size(), 15);
     }
 
     void initialsAreCleanedUpperCase()

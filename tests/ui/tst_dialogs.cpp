@@ -443,6 +443,51 @@ private slots:
         QCOMPARE(child<QSpinBox>(&window, u"edt_Xsws"_s)->value(), 3);
     }
 
+    // The two barcode options: shown as stored, saved with the others, and
+    // the command line reads what the window wrote.
+    void settingsBarcodeOptions()
+    {
+        TestHome home;
+        home.db().runSql(u"update jxc_company set c_name = '明达', c_jc = '明达'"_s);
+        TF_Xtcs window(home.ctx());
+        open(window);
+        auto *use = child<QCheckBox>(&window, u"chk_Barcode"_s);
+        auto *unique = child<QCheckBox>(&window, u"chk_Barunique"_s);
+        QVERIFY(!use->isChecked());
+        QVERIFY(!unique->isChecked());
+        use->setChecked(true);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QVERIFY(!window.isVisible());
+        QVERIFY(home.ctx().settings.paramOn(u"cs_barcode"_s));
+        QVERIFY(!home.ctx().settings.paramOn(u"cs_barunique"_s));
+        const CliResult list = home.cli({u"param"_s, u"list"_s});
+        QCOMPARE(list.exitCode, 0);
+        QVERIFY2(list.out.contains(u"\ncs_barcode\t"_s) && list.out.contains(u"\ncs_barunique\t"_s), qPrintable(list.out));
+        for (const QString &line : list.out.split(u'\n')) {
+            if (line.startsWith(u"cs_barcode\t"_s))
+                QVERIFY(line.endsWith(u"\t1"_s));
+            if (line.startsWith(u"cs_barunique\t"_s))
+                QVERIFY(line.endsWith(u"\t0"_s));
+        }
+
+        // Set from the command line, the window shows it.
+        QCOMPARE(home.cli({u"param"_s, u"set"_s, u"cs_barunique"_s, u"1"_s}).exitCode, 0);
+        QCOMPARE(home.cli({u"param"_s, u"set"_s, u"cs_barunique"_s, u"2"_s}).exitCode, 2);
+        QCOMPARE(home.cli({u"param"_s, u"set"_s, u"cs_ts"_s, u"1"_s}).exitCode, 2);
+        QCOMPARE(home.cli({u"param"_s, u"set"_s, u"cs_xsws"_s, u"4"_s}).exitCode, 0);
+        open(window);
+        QVERIFY(use->isChecked());
+        QVERIFY(unique->isChecked());
+        QCOMPARE(child<QSpinBox>(&window, u"edt_Xsws"_s)->value(), 4);
+        window.reject();
+
+        // Without the right of the settings window the command line is refused as the menu refuses it.
+        home.db().runSql(u"update jxc_role set qtcz = '111101111111111' where r_sn = ?"_s, {home.ctx().session.roleCode});
+        const CliResult refused = home.cli({u"param"_s, u"set"_s, u"cs_barcode"_s, u"0"_s});
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(readSystemSettings(home.db()).useBarcodes, std::optional<bool>(true));
+    }
+
     // ---- TF_Xtsd -----------------------------------------------------------
     void screenLock()
     {

@@ -154,6 +154,41 @@ private slots:
         QCOMPARE(child<QLineEdit>(&d, u"g_name"_s)->text(), u"钳子"_s);
     }
 
+    // "条形码" is typed like any field; a wrong EAN check digit is refused
+    // naming the right one, with the focus on the field; the modification
+    // window shows and changes it.
+    void barcodeTypedAndChecked()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        const int cid = addClass(ctx, u"五金"_s);
+        TF_Spxxgl_Add d(ctx);
+        open(d);
+        fillGoods(&d, cid, u"B1"_s, u"钳子"_s, u"0"_s);
+        auto *barcode = child<QLineEdit>(&d, u"g_sptm"_s);
+        barcode->setFocus();
+        QTest::keyClicks(barcode, u"6901234567891"_s);
+        QVERIFY(!d.save());
+        QCOMPARE(m_prompter->shown, QStringList{u"条形码“6901234567891”的校验位错误，应为2！"_s});
+        QCOMPARE(QApplication::focusWidget(), barcode);
+        QCOMPARE(value(home, u"select count(*) from jxc_goods where g_sn = 'B1'"_s), u"0"_s);
+        QTest::keyClick(barcode, Qt::Key_End);
+        QTest::keyClick(barcode, Qt::Key_Backspace);
+        QTest::keyClick(barcode, Qt::Key_2);
+        QVERIFY(d.save());
+        QCOMPARE(value(home, u"select g_sptm from jxc_goods where g_sn = 'B1'"_s), u"6901234567892"_s);
+
+        TF_Spxxgl_Modi m(ctx);
+        QVERIFY(m.setGoods(u"B1"_s));
+        open(m);
+        auto *modBarcode = child<QLineEdit>(&m, u"g_sptm"_s);
+        QCOMPARE(modBarcode->text(), u"6901234567892"_s);
+        modBarcode->selectAll();
+        QTest::keyClicks(modBarcode, u"XY-1"_s);
+        QVERIFY(m.save());
+        QCOMPARE(value(home, u"select g_sptm from jxc_goods where g_sn = 'B1'"_s), u"XY-1"_s);
+    }
+
     // Components are picked by typing in the kit panel, their quantities
     // checked in the component dialog, and given the kit's code on saving.
     void kitWithTwoComponents()

@@ -9,11 +9,14 @@
 #include "DocumentWindow.h"
 #include "GoodsPickerDialog.h"
 #include "KitIssueDialog.h"
+#include "ScanCatcher.h"
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/MoneyCapitals.h"
 #include "core/Numbering.h"
+#include "documents/DocumentEntry.h"
+#include "documents/ScanEntry.h"
 #include "masterdata/Dictionary.h"
 #include "reports/DocumentPrint.h"
 #include "reports/ReportTemplate.h"
@@ -25,6 +28,7 @@
 #include "ui/settings/DialogButtons.h"
 #include "ui/settings/GuardedAction.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -111,6 +115,19 @@ DocEntryTab::DocEntryTab(DocumentWindow &window)
     }
     head->addStretch(1);
     layout->addLayout(head);
+
+    m_scanRow = new QWidget;
+    auto *scanRow = new QHBoxLayout(m_scanRow);
+    scanRow->setContentsMargins(0, 0, 0, 0);
+    scanRow->addWidget(new QLabel(u"扫描条码："_s));
+    m_scan = new QLineEdit;
+    m_scan->setObjectName(u"edt_Scan"_s);
+    m_scan->setMaxLength(80);
+    scanRow->addWidget(m_scan, 1);
+    layout->addWidget(m_scanRow);
+    m_scanRow->hide();
+    m_catcher = new ScanCatcher(this, m_scan, ScanCatcher::fromSettings(m_ctx.db.homeDir()));
+    connect(m_catcher, &ScanCatcher::scanned, this, &DocEntryTab::scanBarcode);
 
     m_grid = new DocViewGrid(m_ctx);
     m_grid->setObjectName(u"cxGridView"_s);
@@ -304,6 +321,42 @@ void DocEntryTab::open()
         m_picker->reload();
     reloadLines();
     amountsChanged();
+    const bool scanning = m_ctx.settings.paramOn(u"cs_barcode"_s);
+    m_scanRow->setVisible(scanning);
+    m_catcher->setActive(scanning);
+    m_scan->clear();
+    if (scanning)
+        m_scan->setFocus();
+}
+
+void DocEntryTab::scanBarcode(const QString &text)
+{
+    m_scan->clear();
+    if (text.trimmed().isEmpty())
+        return;
+    if (docWindowTexts(m_kind).partnerNeededToAdd && partnerText().isEmpty()) {
+        QApplication::beep();
+        Prompter::instance().info(this, m_kind.noPartnerText);
+        m_scan->setFocus();
+        return;
+    }
+    keepNumber();
+    const QString partner = chosenPartner();
+    runGuarded(this, [&] {
+        try {
+            runConfirmed(
+                [&](bool confirmed) { return ScanEntry::scan(m_ctx, m_kind, m_number, partner, text, confirmed); },
+                [this](const QString &question) {
+                    return Prompter::instance().askYesNo(this, question) == Prompter::Yes;
+                });
+        } catch (const Refusal &) {
+            QApplication::beep();
+            throw;
+        }
+    });
+    reloadLines();
+    amountsChanged();
+    m_scan->setFocus();
 }
 
 void DocEntryTab::reloadLines()

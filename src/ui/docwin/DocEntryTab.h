@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class ScanCatcher;
 class QTimer;
 class QToolButton;
 struct Context;
@@ -40,6 +41,9 @@ public:
     void print();
     void importDocument();   // "单据导入"
     void issueKit();
+    // A barcode ("CODE" or "COUNT*CODE") from the scan field or caught from
+    // another field: into the lines, the focus back on the scan field.
+    void scanBarcode(const QString &text);
     // "保存(F5)": its refusals and question; true when the document was saved.
     bool save();
     // Leaving the window: the unsaved lines dropped, the number let go.
@@ -52,6 +56,8 @@ public:
     QComboBox *settlementBox() const { return m_settlement; }
     QLineEdit *noteEdit() const { return m_note; }
     DocPartnerPanel *partnerPicker() const { return m_picker; }
+    // "扫描条码：", shown while barcodes are in use (cs_barcode).
+    QLineEdit *scanEdit() const { return m_scan; }
 
 private:
     void reloadLines();
@@ -90,4 +96,7 @@ private:
     QLineEdit *m_note = nullptr;
     DocPartnerPanel *m_picker = nullptr;
     QMenu *m_menu = nullptr;
+    QWidget *m_scanRow = nullptr;
+    QLineEdit *m_scan = nullptr;
+    ScanCatcher *m_catcher = nullptr;
 };

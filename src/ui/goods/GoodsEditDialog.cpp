@@ -8,6 +8,7 @@
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/ValueText.h"
+#include "masterdata/GoodsBarcode.h"
 #include "masterdata/GoodsClassTree.h"
 #include "masterdata/GoodsEditor.h"
 #include "masterdata/GoodsKit.h"
@@ -65,7 +66,7 @@ GoodsEditDialog::GoodsEditDialog(Context &ctx, Mode mode, QWidget *parent)
       m_codeEdit(textEdit(u"g_sn"_s, 20)), m_name(textEdit(u"g_name"_s, 32)), m_spec(textEdit(u"gg_name"_s, 32)),
       m_unit(new QComboBox), m_colour(new QComboBox), m_shelf(new QComboBox), m_priceIn(new MoneyEdit),
       m_priceOut(new MoneyEdit), m_minStock(new NumberEdit), m_opening(new QtyEdit),
-      m_maker(textEdit(u"g_sccs"_s, 32)), m_note(textEdit(u"g_bz"_s, 32)),
+      m_maker(textEdit(u"g_sccs"_s, 32)), m_note(textEdit(u"g_bz"_s, 32)), m_barcode(textEdit(u"g_sptm"_s, 64)),
       m_kit(new QCheckBox(u"该商品由其他配料组成"_s)), m_kitGroup(nullptr), m_tree(new GoodsClassView(ctx)),
       m_classPanel(new QFrame(this))
 {
@@ -173,7 +174,9 @@ QGroupBox *GoodsEditDialog::buildGoodsGroup()
     grid->addWidget(m_maker, 5, 3);
     grid->addWidget(label(u"备        注："_s), 6, 0);
     grid->addWidget(m_note, 6, 1, 1, 3);
-    grid->addWidget(m_kit, 7, 1, 1, 3);
+    grid->addWidget(label(u"条形码："_s), 7, 0);
+    grid->addWidget(m_barcode, 7, 1, 1, 3);
+    grid->addWidget(m_kit, 8, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -341,6 +344,7 @@ void GoodsEditDialog::clearFields()
     m_opening->setDecimalValue(Decimal());
     m_maker->clear();
     m_note->clear();
+    m_barcode->clear();
     m_kit->setChecked(false);
     applyMoneyFormat(m_priceIn, m_ctx.settings.moneyDecimals);
     applyMoneyFormat(m_priceOut, m_ctx.settings.moneyDecimals);
@@ -452,6 +456,7 @@ GoodsInput GoodsEditDialog::input() const
     in.maker = m_maker->text();
     in.note = m_note->text();
     in.kit = m_kit->isChecked();
+    in.barcode = m_barcode->text();
     return in;
 }
 
@@ -470,7 +475,8 @@ bool GoodsEditDialog::save()
                                            {RefusalField::Shelf, m_shelf},
                                            {RefusalField::MinStock, m_minStock},
                                            {RefusalField::Maker, m_maker},
-                                           {RefusalField::Note, m_note}});
+                                           {RefusalField::Note, m_note},
+                                           {GoodsBarcode::Field, m_barcode}});
     const bool ok = runGuarded(
         this,
         [&] {
@@ -560,6 +566,7 @@ bool TF_Spxxgl_Modi::setGoods(const QString &code)
     m_opening->setDecimalValue(r.stock);
     m_maker->setText(r.input.maker);
     m_note->setText(r.input.note);
+    m_barcode->setText(r.input.barcode);
     m_kit->setChecked(r.input.kit);
     m_kitGroup->setEnabled(r.input.kit);
     // Once the goods has business its stock belongs to the ledger.

@@ -98,6 +98,7 @@ protected:
     NumberEdit *m_opening;
     QLineEdit *m_maker;
     QLineEdit *m_note;
+    QLineEdit *m_barcode;   // "条形码"
     QCheckBox *m_kit;
     QGroupBox *m_kitGroup;
     GoodsKitPanel *m_kitPanel = nullptr;

@@ -64,7 +64,7 @@ TF_Spxxgl::TF_Spxxgl(Context &ctx, QWidget *parent)
     m_grid->setModel(m_model);
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setToolTip(u"在右键菜单中禁用商品信息，打印商品信息"_s);
-    m_grid->setFilterColumns({u"名称简码"_s, u"商品名称"_s, u"商品编号"_s, u"产品规格"_s});
+    m_grid->setFilterColumns({u"名称简码"_s, u"商品名称"_s, u"商品编号"_s, u"产品规格"_s, u"条形码"_s});
     m_grid->setCountCaption(u"商品合计:"_s, u"商品编号"_s);
     m_grid->setSumColumns({u"当前库存"_s});
 

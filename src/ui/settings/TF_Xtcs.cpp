@@ -83,6 +83,8 @@ TF_Xtcs::TF_Xtcs(Context &ctx, QWidget *parent)
     m_spbh = addCheck(groupLayout, u"增加商品基本信息时商品自动编号"_s, u"chk_Spbh"_s);
     m_tx = addCheck(groupLayout, u"程序启动时弹出提醒窗口"_s, u"chk_Tx"_s);
     m_mryt = addCheck(groupLayout, u"程序启动时显示每日一贴"_s, u"chk_Mryt"_s);
+    m_barcode = addCheck(groupLayout, u"使用条形码（单据中扫描条码录入商品）"_s, u"chk_Barcode"_s);
+    m_barunique = addCheck(groupLayout, u"一个条形码只能对应一个商品"_s, u"chk_Barunique"_s);
     paramsLayout->addWidget(group);
     paramsLayout->addStretch(1);
     m_tabs->addTab(params, u"系统参数"_s);
@@ -104,7 +106,7 @@ TF_Xtcs::TF_Xtcs(Context &ctx, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &TF_Xtcs::reject);
     bindKey(this, Qt::Key_F5, [this] { save(); });
     installEnterNavigation(this);
-    resize(460, 420);
+    resize(460, 470);
 }
 
 void TF_Xtcs::showEvent(QShowEvent *event)
@@ -125,6 +127,8 @@ void TF_Xtcs::showEvent(QShowEvent *event)
         m_spbh->setChecked(v.autoGoodsCode);
         m_tx->setChecked(v.showAlarm);
         m_mryt->setChecked(v.showDailyTip);
+        m_barcode->setChecked(v.useBarcodes.value_or(false));
+        m_barunique->setChecked(v.uniqueBarcodes.value_or(false));
     });
     m_name->setFocus();
     QDialog::showEvent(event);
@@ -146,6 +150,8 @@ void TF_Xtcs::save()
     v.autoGoodsCode = m_spbh->isChecked();
     v.showAlarm = m_tx->isChecked();
     v.showDailyTip = m_mryt->isChecked();
+    v.useBarcodes = m_barcode->isChecked();
+    v.uniqueBarcodes = m_barunique->isChecked();
     // "公司信息必须填写！" is about whichever of the two names is empty.
     const FaultField byLabel = faultByKeyword({{u"公司全名"_s, m_name}, {u"公司简名"_s, m_shortName},
                                                {u"联系电话"_s, m_tele}, {u"联系地址"_s, m_address},

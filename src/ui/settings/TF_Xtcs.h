@@ -36,4 +36,6 @@ private:
     QCheckBox *m_spbh;
     QCheckBox *m_tx;
     QCheckBox *m_mryt;
+    QCheckBox *m_barcode;     // cs_barcode
+    QCheckBox *m_barunique;   // cs_barunique
 };
