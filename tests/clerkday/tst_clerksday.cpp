@@ -16,6 +16,7 @@
 #include "core/Decimal.h"
 #include "ui/all/AllWindowAreas.h"
 #include "ui/common/DataGrid.h"
+#include "ui/common/NumberEdit.h"
 #include "ui/docwin/DocViewGrid.h"
 #include "ui/shell/TF_Login.h"
 #include "ui/shell/TF_MainForm.h"
@@ -252,6 +253,7 @@ private slots:
 private:
     void masterData();
     void purchase();
+    void sale();
     // Lines through the goods picker (F2): each goods found by typing its
     // name, F8, the line dialog typed, F5; the picker's F5 at the end.
     struct Line
@@ -260,6 +262,7 @@ private:
         QString quantity;
         QString price;
         QString rate = {};
+        QString total = {}; // what the line dialog shows as the line's total
     };
     void pickLines(const QList<Line> &lines);
     // The window's tabs by Ctrl+Tab until the named page is shown.
@@ -295,6 +298,9 @@ void TestClerksDay::day()
     purchase();
     if (QTest::currentTestFailed())
         return;
+    sale();
+    if (QTest::currentTestFailed())
+        return;
 }
 
 void TestClerksDay::pickLines(const QList<Line> &lines)
@@ -309,15 +315,23 @@ void TestClerksDay::pickLines(const QList<Line> &lines)
             QVERIFY(within([&] { key(Qt::Key_F8); }, [&](QDialog *line) {
                 QCOMPARE(child<QLabel>(line, u"lbl_Name"_s)->text(), m_names.at(l.goods));
                 const bool rated = !l.rate.isEmpty();
-                const QList<std::pair<QString, QString>> fields =
-                    rated ? QList<std::pair<QString, QString>>{{u"tgsj"_s, l.price}, {u"tdzl"_s, l.rate}, {u"tsl"_s, l.quantity}}
-                          : QList<std::pair<QString, QString>>{{u"tsl"_s, l.quantity}, {u"tgpjjj"_s, l.price}};
-                for (const auto &[field, text] : fields) {
-                    if (text.isEmpty())
-                        continue;
-                    enterTo(field);
-                    retype(text);
+                // The dialog opens on the quantity. A purchase line's price follows it
+                // (Enter); a sale's price and rate stand above it (Shift+Tab).
+                QCOMPARE(focusName(), u"tsl"_s);
+                retype(l.quantity);
+                if (rated) {
+                    // A sale is priced at the goods's sale price unless typed otherwise.
+                    QCOMPARE(child<NumberEdit>(line, u"tgsj"_s)->decimalValue(), dec(l.price));
+                    key(Qt::Key_Backtab, Qt::ShiftModifier);
+                    QCOMPARE(focusName(), u"tdzl"_s);
+                    QVERIFY(child<QWidget>(line, u"lbl_RateHint"_s)->isVisible());
+                    retype(l.rate);
+                } else if (!l.price.isEmpty()) {
+                    enterTo(u"tgpjjj"_s);
+                    retype(l.price);
                 }
+                if (!l.total.isEmpty())
+                    QCOMPARE(child<QLabel>(line, u"lzje"_s)->text(), l.total);
                 key(Qt::Key_F5);
                 QVERIFY(!line->isVisible());
             }));
@@ -547,6 +561,61 @@ void TestClerksDay::purchase()
         QCOMPARE(value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[goods]}), Decimal(quantity));
         QCOMPARE(value(db(), u"select g_pjjj from jxc_goods where g_sn = ?"_s, {m_codes[goods]}), Decimal::of(average));
     }
+}
+
+// Three wrenches to the new customer at 35 less 10 % (94.5); 90 received
+// and the rest let go as a discount.
+void TestClerksDay::sale()
+{
+    step(2, u"btn_Menu2_Btn1"_s, u"TF_Spxs"_s, [&](QDialog *w) {
+        const QString number = child<QLabel>(w, u"jsn"_s)->text();
+        QVERIFY(number.startsWith(u"XS"_s));
+        // The customer list opens from its button only; the search typed, F5 takes the row.
+        QTest::mouseClick(child<QAbstractButton>(w, u"btn_Ghs"_s), Qt::LeftButton);
+        QCOMPARE(focusName(), u"tGhsKey"_s);
+        type(u"城南"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(in<QLineEdit>(u"tkh"_s)->text(), u"城南装修队"_s);
+
+        pickLines({{0, u"3"_s, u"35"_s, u"0.9"_s, u"94.5"_s}});
+        QCOMPARE(child<DataGrid>(w, u"cxGridView"_s)->rowCount(), 1);
+        QCOMPARE(in<QLabel>(u"yfje"_s)->text(), u"94.5"_s);
+        // The customer list took the focus with it when it closed; Tab brings the clerk back into the fields.
+        tabFocus(u"tssje"_s);
+        QCOMPARE(in<NumberEdit>(u"tssje"_s)->decimalValue(), Decimal::of("94.5"));
+        retype(u"90"_s);
+        enterTo(u"comJsfs"_s);
+        QCOMPARE(in<QComboBox>(u"comJsfs"_s)->currentText(), u"按实付款结算"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(db().queryValue(u"select ls_status from jxc_lsxsd where gl_djh = ?"_s, {number}), u"0"_s);
+
+        // Posted from the pending list's menu; the posting window offers what was received.
+        auto *tabs = child<QTabWidget>(w, u"cxTab"_s);
+        tabTo(tabs, 1);
+        auto *pending = child<DocViewGrid>(w, u"grid_Shdj"_s);
+        QCOMPARE(pending->rowCount(), 1);
+        QAbstractItemView *view = pending->view();
+        QVERIFY(within([&] {
+            menuItem(view->viewport(), view->visualRect(view->model()->index(0, 1)).center(), Qt::Key_W);
+        }, [&](QDialog *post) {
+            QCOMPARE(in<QLineEdit>(u"tsfje"_s)->text(), u"90"_s);
+            key(Qt::Key_F5);
+            QVERIFY(!post->isVisible());
+        }));
+        QCOMPARE(pending->rowCount(), 0);
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // Received 90, 4.5 let go, nothing owed; the wrench's stock down to 12 at the same average.
+    const QString sold = u"select %1 from jxc_lsxsd where kh_sn = (select kh_sn from jxc_khxx where kh_name = ?)"_s;
+    QCOMPARE(db().queryValue(sold.arg(u"ls_status"_s), {u"城南装修队"_s}), u"1"_s);
+    QCOMPARE(value(db(), sold.arg(u"ls_sfje"_s), {u"城南装修队"_s}), Decimal(90));
+    QCOMPARE(value(db(), sold.arg(u"ls_yhje"_s), {u"城南装修队"_s}), Decimal::of("4.5"));
+    QCOMPARE(value(db(), u"select kh_lwje from jxc_khxx where kh_name = ?"_s, {u"城南装修队"_s}), Decimal(0));
+    QCOMPARE(value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[0]}), Decimal(12));
+    QCOMPARE(value(db(), u"select g_pjjj from jxc_goods where g_sn = ?"_s, {m_codes[0]}), Decimal::of("20.6667"));
 }
 
 QTEST_MAIN(TestClerksDay)
