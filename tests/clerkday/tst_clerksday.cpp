@@ -254,6 +254,7 @@ private:
     void masterData();
     void purchase();
     void sale();
+    void stockViews();
     // Lines through the goods picker (F2): each goods found by typing its
     // name, F8, the line dialog typed, F5; the picker's F5 at the end.
     struct Line
@@ -301,6 +302,7 @@ void TestClerksDay::day()
     sale();
     if (QTest::currentTestFailed())
         return;
+    stockViews();
 }
 
 void TestClerksDay::pickLines(const QList<Line> &lines)
@@ -616,6 +618,30 @@ void TestClerksDay::sale()
     QCOMPARE(value(db(), u"select kh_lwje from jxc_khxx where kh_name = ?"_s, {u"城南装修队"_s}), Decimal(0));
     QCOMPARE(value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[0]}), Decimal(12));
     QCOMPARE(value(db(), u"select g_pjjj from jxc_goods where g_sn = ?"_s, {m_codes[0]}), Decimal::of("20.6667"));
+}
+
+// The stock query shows what the day did.
+void TestClerksDay::stockViews()
+{
+    // name, stock as shown
+    const QList<std::pair<QString, QString>> expected{{u"扳手"_s, u"12"_s}, {u"螺丝刀"_s, u"12"_s}, {u"钳子"_s, u"4"_s}};
+    step(3, u"img_Menu3_Cangku"_s, u"TF_Kccx"_s, [&](QDialog *w) {
+        auto *grid = child<DataGrid>(w, u"grid"_s);
+        for (const auto &[name, stock] : expected) {
+            const int row = rowOf(grid, u"商品名称"_s, name);
+            QVERIFY2(row >= 0, qPrintable(name));
+            QCOMPARE(cell(grid, row, u"当前库存"_s), stock);
+        }
+        // The footer sums the whole list: 12 + 12 + 4.
+        QCOMPARE(grid->footerText(u"当前库存"_s), u"28"_s);
+        // F2 with a key typed narrows the list.
+        tabFocus(u"tkey"_s);
+        type(u"钳"_s);
+        key(Qt::Key_F2);
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(cell(grid, 0, u"商品名称"_s), u"钳子"_s);
+        key(Qt::Key_Escape);
+    });
 }
 
 QTEST_MAIN(TestClerksDay)
