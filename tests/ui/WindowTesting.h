@@ -28,6 +28,8 @@ inline void click(QWidget *parent, const QString &button)
 // A window key, typed where the focus is in an active window, as a user would.
 inline void press(QWidget *window, Qt::Key key)
 {
+    // On a desktop the window system decides; ask it as well.
+    window->activateWindow();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QWidget *focus = QApplication::focusWidget();
@@ -38,6 +40,7 @@ inline void press(QWidget *window, Qt::Key key)
 inline void open(QWidget &window)
 {
     window.show();
+    window.activateWindow();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }

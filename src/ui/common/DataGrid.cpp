@@ -139,6 +139,9 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Whole rows, read only: the arrows move between rows, and Tab leaves the
+    // grid for the next field instead of walking its cells round and round.
+    m_view->setTabKeyNavigation(false);
     m_view->setAlternatingRowColors(true);
     m_view->setWordWrap(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 10);
@@ -526,9 +529,20 @@ void DataGrid::setCurrentRow(int sourceRow)
 {
     if (!m_source)
         return;
-    const QModelIndex index = m_proxy->mapFromSource(m_source->index(sourceRow, 0));
-    if (index.isValid())
-        m_view->setCurrentIndex(index);
+    // The current cell in a shown column: in a hidden one the arrow keys
+    // would find no cell to move to, and the row could not be left by keys.
+    int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : 0;
+    if (m_view->isColumnHidden(column)) {
+        for (int c = 0; c < m_proxy->columnCount(); ++c) {
+            if (!m_view->isColumnHidden(c)) {
+                column = c;
+                break;
+            }
+        }
+    }
+    const QModelIndex row = m_proxy->mapFromSource(m_source->index(sourceRow, 0));
+    if (row.isValid())
+        m_view->setCurrentIndex(m_proxy->index(row.row(), column));
 }
 
 QVariant DataGrid::value(int sourceRow, const QString &name) const

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTableView>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -232,6 +233,22 @@ DocLineDialog::DocLineDialog(Context &ctx, const DocumentKind &kind, const Targe
         }
         recompute();
     }
+    // Enter walks the fields in the order they are shown and then reaches
+    // "确定(F5)"; the history grid comes last, so that Enter never ends in it.
+    QList<QWidget *> order;
+    if (m_rate)
+        order = {m_price, m_rate, m_quantity};
+    else if (count)
+        order = {m_quantity};
+    else if (saleHistory)
+        order = {m_price, m_quantity};
+    else
+        order = {m_quantity, m_price};
+    order << buttons[0] << buttons[1];
+    if (m_history)
+        order << m_history->view();
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
     bindKey(this, Qt::Key_F5, [this] { confirm(); });
     installEnterNavigation(this);
     m_quantity->setFocus();

@@ -1,0 +1,648 @@
+// A clerk's day with the whole program, typed key by key from the main
+// window: the login, the master data, a purchase receipt saved pending,
+// corrected and posted, a sale with a discount, the stock query, the
+// inventory summary and a backup. Each step types into the field that has
+// the focus, moves with Enter and presses the window's own keys; a mouse
+// click only where the window offers no key (a button of the main window, a
+// context menu). After each step what the windows show is held against what
+// the books hold and against figures worked out by hand below.
+
+#include "../ui/WindowTesting.h"
+#include "../ui/ScriptedPrompterGuard.h"
+#include "TestHome.h"
+
+#include "RegisterAllKinds.h"
+#include "core/Database.h"
+#include "core/Decimal.h"
+#include "ui/all/AllWindowAreas.h"
+#include "ui/common/DataGrid.h"
+#include "ui/common/NumberEdit.h"
+#include "ui/docwin/DocViewGrid.h"
+#include "ui/shell/TF_Login.h"
+#include "ui/shell/TF_MainForm.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+QWidget *front();
+
+QString focusName()
+{
+    front();
+    QWidget *w = focused();
+    // An item view's editor or a combo's line edit answer for their owner.
+    while (w && w->objectName().isEmpty() && w->parentWidget())
+        w = w->parentWidget();
+    // A grid's table answers for the grid.
+    if (w && qobject_cast<QAbstractItemView *>(w) && qobject_cast<DataGrid *>(w->parentWidget()))
+        w = w->parentWidget();
+    return w ? w->objectName() : u"(none)"_s;
+}
+
+// The active modal window, made the active window so that its keys reach it.
+QWidget *front()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    if (w) {
+        QApplication::setActiveWindow(w);
+        [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
+    }
+    return w;
+}
+
+// A key where the focus is, in the window in front.
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *window = front();
+    QWidget *target = focused() && focused()->window() == window ? focused() : window;
+    QTest::keyClick(target, k, mods);
+    // What the key posted (an item editor commits later) runs before the next key.
+    QCoreApplication::processEvents();
+}
+
+// Text typed into the field that has the focus: Latin letters and digits
+// key by key, Chinese as the input method hands it over (one commit per word).
+void type(const QString &text)
+{
+    front();
+    QWidget *target = focused();
+    QVERIFY2(target, "nothing has the focus");
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const bool ascii = text.at(at).unicode() < 128;
+        qsizetype end = at;
+        while (end < text.size() && (text.at(end).unicode() < 128) == ascii)
+            ++end;
+        const QString run = text.mid(at, end - at);
+        if (ascii) {
+            QTest::keyClicks(target, run);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(run);
+            QApplication::sendEvent(target, &commit);
+        }
+        at = end;
+    }
+}
+
+// Enter until the focus is on the named field: the window's own order of fields.
+void enterTo(const QString &name)
+{
+    for (int i = 0; i < 20 && focusName() != name; ++i)
+        key(Qt::Key_Return);
+    QCOMPARE(focusName(), name);
+}
+
+// The named field's whole text replaced by typing, as a clerk does after
+// moving into it: select all, then type.
+void retype(const QString &text)
+{
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(text);
+}
+
+template<typename T>
+T *in(const QString &name)
+{
+    QWidget *window = front();
+    return window ? child<T>(window, name) : nullptr;
+}
+
+// A right click on `target` (no key opens these menus) and the menu item by its accelerator.
+void menuItem(QWidget *target, QPoint at, Qt::Key accelerator)
+{
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &e);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), accelerator);
+}
+
+// A modal window that `start` opens, handled by `act`; fails when none opens.
+template<typename W = QDialog, typename Start, typename Act>
+bool within(Start start, Act act)
+{
+    bool failed = false;
+    const bool opened = onModal<W>(start, [&](W *w) {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        act(w);
+        failed = QTest::currentTestFailed();
+    });
+    return opened && !failed;
+}
+
+// Acts on the first modal window named `name` that comes up from now on, as
+// a timer of the program brings it (no action of the test opens it).
+class WhenModal
+{
+public:
+    WhenModal(const QString &name, std::function<void(QWidget *)> act) : m_name(name), m_act(std::move(act))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != m_name || m_done)
+                return;
+            m_timer.stop();
+            m_done = true;
+            QApplication::setActiveWindow(w);
+            m_act(w);
+        });
+        m_timer.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    QString m_name;
+    std::function<void(QWidget *)> m_act;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+Decimal dec(const QString &text)
+{
+    return Decimal::of(qPrintable(text));
+}
+
+Decimal value(Database &db, const QString &sql, const QVariantList &params = {})
+{
+    return Decimal::fromVariant(db.queryValue(sql, params));
+}
+
+// The grid's text at `row` in the column captioned `caption`.
+QString cell(DataGrid *grid, int row, const QString &caption)
+{
+    QAbstractItemModel *m = grid->view()->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == caption)
+            return m->index(row, c).data().toString();
+    qWarning("no column %s", qPrintable(caption));
+    return {};
+}
+
+int rowOf(DataGrid *grid, const QString &caption, const QString &text)
+{
+    QAbstractItemModel *m = grid->view()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (cell(grid, r, caption) == text)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestClerksDay : public QObject
+{
+    Q_OBJECT
+
+    ScriptedPrompterGuard m_guard;
+    ScriptedPrompter *m_prompter = nullptr;
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<TF_MainForm> m_form;
+
+    Database &db() { return m_home->db(); }
+    // A button of the main window's groups: its group first, then the button.
+    void openFromMain(int group, const QString &button)
+    {
+        QTest::mouseClick(child<QAbstractButton>(m_form.get(), u"menu%1_btn"_s.arg(group)), Qt::LeftButton);
+        QTest::mouseClick(child<QAbstractButton>(m_form.get(), button), Qt::LeftButton);
+    }
+    template<typename W = QDialog, typename Act>
+    void step(int group, const QString &button, const QString &window, Act act)
+    {
+        const bool done = within<W>([&] { openFromMain(group, button); }, [&](W *w) {
+            QCOMPARE(w->objectName(), window);
+            act(w);
+        });
+        QVERIFY2(done, qPrintable(window));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerAllKinds();
+        registerAllWindowAreas();
+    }
+    void init() { m_prompter = m_guard.install(); }
+    void cleanup() { m_guard.restore(); }
+
+    void day();
+
+private:
+    void masterData();
+    void purchase();
+    void sale();
+    void stockViews();
+    // Lines through the goods picker (F2): each goods found by typing its
+    // name, F8, the line dialog typed, F5; the picker's F5 at the end.
+    struct Line
+    {
+        int goods;
+        QString quantity;
+        QString price;
+        QString rate = {};
+        QString total = {}; // what the line dialog shows as the line's total
+    };
+    void pickLines(const QList<Line> &lines);
+    // The window's tabs by Ctrl+Tab until the named page is shown.
+    void tabTo(QTabWidget *tabs, int index);
+    // Tab until the focus is on the named widget.
+    void tabFocus(const QString &name);
+    QStringList m_codes; // the three goods: wrench, screwdriver, pliers
+    const QStringList m_names{u"扳手"_s, u"螺丝刀"_s, u"钳子"_s};
+};
+
+void TestClerksDay::day()
+{
+    m_home = std::make_unique<TestHome>();
+    m_form = std::make_unique<TF_MainForm>(m_home->ctx());
+
+    // ---- The login: the seeded admin, no password yet; Enter logs in.
+    bool started = false;
+    QVERIFY(within<TF_Login>([&] { started = m_form->start(); }, [&](TF_Login *) {
+        QCOMPARE(focusName(), u"tpwd"_s);
+        key(Qt::Key_Return);
+    }));
+    QVERIFY(started);
+    QVERIFY(m_form->isVisible());
+    // The day's tip comes 200 ms later, then the stock alarm; the clerk closes each with Esc.
+    WhenModal tip(u"TF_Mryt"_s, [](QWidget *) { key(Qt::Key_Escape); });
+    WhenModal alarm(u"TF_Kcbj"_s, [](QWidget *) { key(Qt::Key_Escape); });
+    QTRY_VERIFY(tip.done() && alarm.done());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    masterData();
+    if (QTest::currentTestFailed())
+        return;
+    purchase();
+    if (QTest::currentTestFailed())
+        return;
+    sale();
+    if (QTest::currentTestFailed())
+        return;
+    stockViews();
+}
+
+void TestClerksDay::pickLines(const QList<Line> &lines)
+{
+    QVERIFY(within([&] { key(Qt::Key_F2); }, [&](QDialog *picker) {
+        auto *chosen = child<DataGrid>(picker, u"grid_Chosen"_s);
+        const int before = chosen->rowCount();
+        for (const Line &l : lines) {
+            // The search field filters the goods as the name is typed.
+            QCOMPARE(focusName(), u"tKey"_s);
+            retype(m_names.at(l.goods));
+            QVERIFY(within([&] { key(Qt::Key_F8); }, [&](QDialog *line) {
+                QCOMPARE(child<QLabel>(line, u"lbl_Name"_s)->text(), m_names.at(l.goods));
+                const bool rated = !l.rate.isEmpty();
+                // The dialog opens on the quantity. A purchase line's price follows it
+                // (Enter); a sale's price and rate stand above it (Shift+Tab).
+                QCOMPARE(focusName(), u"tsl"_s);
+                retype(l.quantity);
+                if (rated) {
+                    // A sale is priced at the goods's sale price unless typed otherwise.
+                    QCOMPARE(child<NumberEdit>(line, u"tgsj"_s)->decimalValue(), dec(l.price));
+                    key(Qt::Key_Backtab, Qt::ShiftModifier);
+                    QCOMPARE(focusName(), u"tdzl"_s);
+                    QVERIFY(child<QWidget>(line, u"lbl_RateHint"_s)->isVisible());
+                    retype(l.rate);
+                } else if (!l.price.isEmpty()) {
+                    enterTo(u"tgpjjj"_s);
+                    retype(l.price);
+                }
+                if (!l.total.isEmpty())
+                    QCOMPARE(child<QLabel>(line, u"lzje"_s)->text(), l.total);
+                key(Qt::Key_F5);
+                QVERIFY(!line->isVisible());
+            }));
+        }
+        QCOMPARE(chosen->rowCount(), before + lines.size());
+        key(Qt::Key_F5);
+        QVERIFY(!picker->isVisible());
+    }));
+}
+
+void TestClerksDay::tabTo(QTabWidget *tabs, int index)
+{
+    // A drop-down list takes Ctrl+Tab for its own search; the clerk leaves it first.
+    if (qobject_cast<QComboBox *>(focused()))
+        key(Qt::Key_Tab);
+    for (int i = 0; i < tabs->count() && tabs->currentIndex() != index; ++i)
+        key(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), index);
+}
+
+void TestClerksDay::tabFocus(const QString &name)
+{
+    for (int i = 0; i < 30 && focusName() != name; ++i)
+        key(Qt::Key_Tab);
+    QCOMPARE(focusName(), name);
+}
+
+// A class, a unit, three goods (the first with opening stock), a supplier and a customer.
+void TestClerksDay::masterData()
+{
+    step(6, u"btn_Menu6_Btn1"_s, u"TF_Spxxgl"_s, [&](QDialog *goods) {
+        // The class: the tree's menu on the root, "创建类别(X)", its name typed in place.
+        auto *tree = child<QTreeWidget>(goods, u"classTree"_s);
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        QVERIFY(root);
+        tree->setFocus();
+        menuItem(tree->viewport(), tree->visualItemRect(root).center(), Qt::Key_X);
+        type(u"五金"_s);
+        key(Qt::Key_Return);
+        QCOMPARE(db().queryValue(u"select count(*) from jxc_goodsclass where gc_name = ?"_s, {u"五金"_s}).toInt(), 1);
+
+        // The goods, one after the other in the add window, which stays open.
+        QVERIFY(within([&] { click(goods, u"btn_Add"_s); }, [&](QDialog *add) {
+            QCOMPARE(add->objectName(), u"TF_Spxxgl_Add"_s);
+            // No class yet: the class panel from its button, the new class by the arrow keys, F5.
+            QTest::mouseClick(child<QAbstractButton>(add, u"btn_Class"_s), Qt::LeftButton);
+            QCOMPARE(focusName(), u"classTree"_s);
+            for (int i = 0; i < 5 && child<QTreeWidget>(add, u"classTree"_s)->currentItem()->text(0) != u"五金"_s; ++i)
+                key(Qt::Key_Down);
+            key(Qt::Key_F5);
+            QCOMPARE(in<QLineEdit>(u"gc_name"_s)->text(), u"五金"_s);
+            const QString first = in<QLineEdit>(u"g_sn"_s)->text();
+            QCOMPARE(first.size(), 8);
+            QCOMPARE(focusName(), u"g_sn"_s);
+
+            enterTo(u"g_name"_s);
+            type(u"扳手"_s);
+            // The unit: "增加新单位..." at the top of the list opens the units, "增加" a new one.
+            enterTo(u"ComDw"_s);
+            // The list starts empty; Down reaches the first item.
+            QVERIFY(within([&] { key(Qt::Key_Down); }, [&](QDialog *units) {
+                QVERIFY(within([&] { click(units, u"btn_Add"_s); }, [&](QDialog *entry) {
+                    QCOMPARE(focusName(), u"edt_Name"_s);
+                    type(u"把"_s);
+                    key(Qt::Key_F5);
+                    QVERIFY(!entry->isVisible());
+                }));
+                // The new unit is the current row; Enter in the list takes it.
+                tabFocus(u"grid_Dict"_s);
+                QCOMPARE(child<DataGrid>(units, u"grid_Dict"_s)->currentRow() >= 0, true);
+                key(Qt::Key_Return);
+                QVERIFY(!units->isVisible());
+            }));
+            QCOMPARE(in<QComboBox>(u"ComDw"_s)->currentText(), u"把"_s);
+            enterTo(u"g_jj"_s);
+            type(u"20"_s);
+            enterTo(u"g_sj"_s);
+            type(u"35"_s);
+            enterTo(u"g_kc"_s);
+            type(u"10"_s);
+            key(Qt::Key_F5);
+            QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->shown.join(u'|')));
+            QCOMPARE(db().queryValue(u"select g_name from jxc_goods where g_sn = ?"_s, {first}),
+                     u"扳手"_s);
+
+            // The next two in the same class and unit, without opening stock.
+            const QList<std::tuple<QString, QString, QString>> more{{u"螺丝刀"_s, u"8"_s, u"15"_s},
+                                                                     {u"钳子"_s, u"12"_s, u"22"_s}};
+            for (const auto &[name, priceIn, priceOut] : more) {
+                // The code was cleared with the fields; the class chosen again gives the next one.
+                QCOMPARE(focusName(), u"g_sn"_s);
+                QVERIFY(in<QLineEdit>(u"g_sn"_s)->text().isEmpty());
+                QTest::mouseClick(child<QAbstractButton>(add, u"btn_Class"_s), Qt::LeftButton);
+                key(Qt::Key_F5);
+                QCOMPARE(focusName(), u"g_sn"_s);
+                QVERIFY(in<QLineEdit>(u"g_sn"_s)->text() > first);
+                enterTo(u"g_name"_s);
+                type(name);
+                // The unit stays from the goods before.
+                QCOMPARE(in<QComboBox>(u"ComDw"_s)->currentText(), u"把"_s);
+                enterTo(u"g_jj"_s);
+                type(priceIn);
+                enterTo(u"g_sj"_s);
+                type(priceOut);
+                key(Qt::Key_F5);
+                QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->shown.join(u'|')));
+            }
+            key(Qt::Key_Escape);
+            QVERIFY(!add->isVisible());
+        }));
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // The goods as stored, and the opening row of the first.
+    QSqlQuery q = db().openSelect(u"select g_sn, g_name, dw_name, g_jj, g_sj, g_kc from jxc_goods where g_name in (?, ?, ?) order by g_sn"_s,
+                             {u"扳手"_s, u"螺丝刀"_s, u"钳子"_s});
+    QStringList rows;
+    while (q.next()) {
+        m_codes << q.value(0).toString();
+        rows << QStringList{q.value(1).toString(), q.value(2).toString(), Decimal::fromVariant(q.value(3)).toString(),
+                            Decimal::fromVariant(q.value(4)).toString(), Decimal::fromVariant(q.value(5)).toString()}
+                    .join(u' ');
+    }
+    QCOMPARE(rows, (QStringList{u"扳手 把 20 35 10"_s, u"螺丝刀 把 8 15 0"_s, u"钳子 把 12 22 0"_s}));
+    QCOMPARE(value(db(), u"select sum(gl_sl) from jxc_goodslist where gl_flag = 'qc' and g_sn = ?"_s, {m_codes[0]}),
+             Decimal(10));
+
+    // A supplier and a customer, each from its list's "增加".
+    const QList<std::tuple<QString, QString, QString, QString>> partners{
+        {u"btn_Menu6_Btn2"_s, u"TF_Ghsgl"_s, u"TF_Ghsgl_Add"_s, u"华东五金批发"_s},
+        {u"btn_Menu6_Btn3"_s, u"TF_Khgl"_s, u"TF_Khgl_Add"_s, u"城南装修队"_s}};
+    for (const auto &[button, list, add, name] : partners) {
+        step(6, button, list, [&](QDialog *w) {
+            QVERIFY(within([&] { click(w, u"btn_Add"_s); }, [&](QDialog *d) {
+                QCOMPARE(d->objectName(), add);
+                QCOMPARE(focusName(), u"edt_Name"_s);
+                type(name);
+                enterTo(u"edt_Lxr"_s);
+                type(u"王"_s);
+                key(Qt::Key_F5);
+                QVERIFY(!d->isVisible());
+            }));
+            key(Qt::Key_Escape);
+        });
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(db().queryValue(u"select count(*) from jxc_ghsxx where ghs_name = ?"_s, {u"华东五金批发"_s}).toInt(), 1);
+    QCOMPARE(db().queryValue(u"select count(*) from jxc_khxx where kh_name = ?"_s, {u"城南装修队"_s}).toInt(), 1);
+}
+
+// Three lines from the new supplier, 200 of 256 paid and the rest owed:
+// typed, saved pending, one line corrected on the pending tab, posted.
+void TestClerksDay::purchase()
+{
+    step(1, u"btn_Menu1_Btn1"_s, u"TF_Cgjh"_s, [&](QDialog *w) {
+        const QString number = child<QLabel>(w, u"jsn"_s)->text();
+        QVERIFY(number.startsWith(u"CJ"_s));
+        // The supplier: typed into its field, the list that pops up taken with F5.
+        tabFocus(u"tghs"_s);
+        type(u"华东"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(in<QLineEdit>(u"tghs"_s)->text(), u"华东五金批发"_s);
+
+        // 5 × 22 + 10 × 8 + 4 × 12.5 = 240
+        pickLines({{0, u"5"_s, u"22"_s}, {1, u"10"_s, QString()}, {2, u"4"_s, u"12.5"_s}});
+        auto *lines = child<DataGrid>(w, u"cxGridView"_s);
+        QCOMPARE(lines->rowCount(), 3);
+        QCOMPARE(in<QLabel>(u"yfje"_s)->text(), u"240"_s);
+        // 200 paid, the rest owed to the supplier.
+        enterTo(u"tsfje"_s);
+        retype(u"200"_s);
+        enterTo(u"comJsfs"_s);
+        key(Qt::Key_Down);
+        QCOMPARE(in<QComboBox>(u"comJsfs"_s)->currentText(), u"余款记入应付帐"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(db().queryValue(u"select j_status from jxc_jhd where gl_djh = ?"_s, {number}), u"0"_s);
+        QCOMPARE(value(db(), u"select j_sfje from jxc_jhd where gl_djh = ?"_s, {number}), Decimal(200));
+        QCOMPARE(lines->rowCount(), 0);
+
+        // Reopened on the pending tab: the screwdriver's quantity 10 → 12 (256 in all).
+        auto *tabs = child<QTabWidget>(w, u"cxTab"_s);
+        tabTo(tabs, 1);
+        auto *pending = child<DocViewGrid>(w, u"grid_Shdj"_s);
+        QCOMPARE(pending->rowCount(), 1);
+        QCOMPARE(pending->table().text(0, u"djh"_s), number);
+        tabFocus(u"grid_Shsp"_s);
+        auto *pendingLines = child<DocViewGrid>(w, u"grid_Shsp"_s);
+        QCOMPARE(pendingLines->rowCount(), 3);
+        for (int i = 0; i < 3 && pendingLines->currentText(u"g_name"_s) != m_names[1]; ++i) {
+            key(Qt::Key_Down);
+        }
+        QVERIFY(within([&] { key(Qt::Key_Return); }, [&](QDialog *line) {
+            enterTo(u"tsl"_s);
+            QCOMPARE(in<QLineEdit>(u"tsl"_s)->text(), u"10"_s);
+            retype(u"12"_s);
+            key(Qt::Key_F5);
+            QVERIFY(!line->isVisible());
+        }));
+        QCOMPARE(value(db(), u"select j_yfje from jxc_jhd where gl_djh = ?"_s, {number}), Decimal(256));
+
+        // Posted from the list's menu "单据审核(W)": the posting window offers what was paid.
+        tabFocus(u"grid_Shdj"_s);
+        QAbstractItemView *view = pending->view();
+        QVERIFY(within([&] {
+            menuItem(view->viewport(), view->visualRect(view->model()->index(0, 1)).center(), Qt::Key_W);
+        }, [&](QDialog *post) {
+            QCOMPARE(focusName(), u"tsfje"_s);
+            QCOMPARE(in<QLineEdit>(u"tsfje"_s)->text(), u"200"_s);
+            key(Qt::Key_F5);
+            QVERIFY(!post->isVisible());
+        }));
+        QCOMPARE(pending->rowCount(), 0);
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // The books: the receipt posted, 56 owed to the supplier, the stock at its moving average.
+    QCOMPARE(db().queryValue(u"select j_status from jxc_jhd where ghs_sn = (select ghs_sn from jxc_ghsxx where ghs_name = ?)"_s,
+                              {u"华东五金批发"_s}), u"1"_s);
+    QCOMPARE(value(db(), u"select ghs_lwje from jxc_ghsxx where ghs_name = ?"_s, {u"华东五金批发"_s}), Decimal(56));
+    const QList<std::tuple<int, int, const char *>> stock{{0, 15, "20.6667"}, {1, 12, "8"}, {2, 4, "12.5"}};
+    for (const auto &[goods, quantity, average] : stock) {
+        QCOMPARE(value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[goods]}), Decimal(quantity));
+        QCOMPARE(value(db(), u"select g_pjjj from jxc_goods where g_sn = ?"_s, {m_codes[goods]}), Decimal::of(average));
+    }
+}
+
+// Three wrenches to the new customer at 35 less 10 % (94.5); 90 received
+// and the rest let go as a discount.
+void TestClerksDay::sale()
+{
+    step(2, u"btn_Menu2_Btn1"_s, u"TF_Spxs"_s, [&](QDialog *w) {
+        const QString number = child<QLabel>(w, u"jsn"_s)->text();
+        QVERIFY(number.startsWith(u"XS"_s));
+        // The customer list opens from its button only; the search typed, F5 takes the row.
+        QTest::mouseClick(child<QAbstractButton>(w, u"btn_Ghs"_s), Qt::LeftButton);
+        QCOMPARE(focusName(), u"tGhsKey"_s);
+        type(u"城南"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(in<QLineEdit>(u"tkh"_s)->text(), u"城南装修队"_s);
+
+        pickLines({{0, u"3"_s, u"35"_s, u"0.9"_s, u"94.5"_s}});
+        QCOMPARE(child<DataGrid>(w, u"cxGridView"_s)->rowCount(), 1);
+        QCOMPARE(in<QLabel>(u"yfje"_s)->text(), u"94.5"_s);
+        // The customer list took the focus with it when it closed; Tab brings the clerk back into the fields.
+        tabFocus(u"tssje"_s);
+        QCOMPARE(in<NumberEdit>(u"tssje"_s)->decimalValue(), Decimal::of("94.5"));
+        retype(u"90"_s);
+        enterTo(u"comJsfs"_s);
+        QCOMPARE(in<QComboBox>(u"comJsfs"_s)->currentText(), u"按实付款结算"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(db().queryValue(u"select ls_status from jxc_lsxsd where gl_djh = ?"_s, {number}), u"0"_s);
+
+        // Posted from the pending list's menu; the posting window offers what was received.
+        auto *tabs = child<QTabWidget>(w, u"cxTab"_s);
+        tabTo(tabs, 1);
+        auto *pending = child<DocViewGrid>(w, u"grid_Shdj"_s);
+        QCOMPARE(pending->rowCount(), 1);
+        QAbstractItemView *view = pending->view();
+        QVERIFY(within([&] {
+            menuItem(view->viewport(), view->visualRect(view->model()->index(0, 1)).center(), Qt::Key_W);
+        }, [&](QDialog *post) {
+            QCOMPARE(in<QLineEdit>(u"tsfje"_s)->text(), u"90"_s);
+            key(Qt::Key_F5);
+            QVERIFY(!post->isVisible());
+        }));
+        QCOMPARE(pending->rowCount(), 0);
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // Received 90, 4.5 let go, nothing owed; the wrench's stock down to 12 at the same average.
+    const QString sold = u"select %1 from jxc_lsxsd where kh_sn = (select kh_sn from jxc_khxx where kh_name = ?)"_s;
+    QCOMPARE(db().queryValue(sold.arg(u"ls_status"_s), {u"城南装修队"_s}), u"1"_s);
+    QCOMPARE(value(db(), sold.arg(u"ls_sfje"_s), {u"城南装修队"_s}), Decimal(90));
+    QCOMPARE(value(db(), sold.arg(u"ls_yhje"_s), {u"城南装修队"_s}), Decimal::of("4.5"));
+    QCOMPARE(value(db(), u"select kh_lwje from jxc_khxx where kh_name = ?"_s, {u"城南装修队"_s}), Decimal(0));
+    QCOMPARE(value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[0]}), Decimal(12));
+    QCOMPARE(value(db(), u"select g_pjjj from jxc_goods where g_sn = ?"_s, {m_codes[0]}), Decimal::of("20.6667"));
+}
+
+// The stock query shows what the day did.
+void TestClerksDay::stockViews()
+{
+    // name, stock as shown
+    const QList<std::pair<QString, QString>> expected{{u"扳手"_s, u"12"_s}, {u"螺丝刀"_s, u"12"_s}, {u"钳子"_s, u"4"_s}};
+    step(3, u"img_Menu3_Cangku"_s, u"TF_Kccx"_s, [&](QDialog *w) {
+        auto *grid = child<DataGrid>(w, u"grid"_s);
+        for (const auto &[name, stock] : expected) {
+            const int row = rowOf(grid, u"商品名称"_s, name);
+            QVERIFY2(row >= 0, qPrintable(name));
+            QCOMPARE(cell(grid, row, u"当前库存"_s), stock);
+        }
+        // The footer sums the whole list: 12 + 12 + 4.
+        QCOMPARE(grid->footerText(u"当前库存"_s), u"28"_s);
+        // F2 with a key typed narrows the list.
+        tabFocus(u"tkey"_s);
+        type(u"钳"_s);
+        key(Qt::Key_F2);
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(cell(grid, 0, u"商品名称"_s), u"钳子"_s);
+        key(Qt::Key_Escape);
+    });
+}
+
+QTEST_MAIN(TestClerksDay)
+#include "tst_clerksday.moc"
