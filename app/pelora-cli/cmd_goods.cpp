@@ -138,6 +138,28 @@ int goodsModify(CliRun &run)
     return ExitCode::Done;
 }
 
+// The goods rows as the goods list shows them: all in the scope, or only the
+// goods with code `onlyCode`.
+void printGoodsRows(CliRun &run, GoodsList::Scope scope, const QString &onlyCode = QString())
+{
+    Context &ctx = *run.ctx;
+    const QList<GoodsListColumn> columns = GoodsList::columns(ctx);
+    QStringList headers;
+    for (const GoodsListColumn &c : columns)
+        headers << c.caption;
+    QList<QStringList> rows;
+    QSqlQuery q = GoodsList::open(ctx, scope);
+    while (q.next()) {
+        if (!onlyCode.isEmpty() && GoodsList::fieldText(q, QStringLiteral("g_sn")) != onlyCode)
+            continue;
+        QStringList row;
+        for (const GoodsListColumn &c : columns)
+            row << GoodsList::fieldText(q, c.field);
+        rows << row;
+    }
+    run.printTable(headers, rows);
+}
+
 // The goods row (as `goods list` prints it) of the goods with that code or,
 // failing that, that barcode.
 int goodsFind(CliRun &run)
@@ -149,21 +171,7 @@ int goodsFind(CliRun &run)
     const QString code = GoodsBarcode::findGoods(ctx, text, false);
     if (code.isEmpty())
         throw Refusal(QStringLiteral("商品“%1”不存在！").arg(text.trimmed()));
-    const QList<GoodsListColumn> columns = GoodsList::columns(ctx);
-    QStringList headers;
-    for (const GoodsListColumn &c : columns)
-        headers << c.caption;
-    QList<QStringList> rows;
-    QSqlQuery q = GoodsList::open(ctx, GoodsList::Scope::All);
-    while (q.next()) {
-        if (GoodsList::fieldText(q, QStringLiteral("g_sn")) != code)
-            continue;
-        QStringList row;
-        for (const GoodsListColumn &c : columns)
-            row << GoodsList::fieldText(q, c.field);
-        rows << row;
-    }
-    run.printTable(headers, rows);
+    printGoodsRows(run, GoodsList::Scope::All, code);
     return ExitCode::Done;
 }
 
@@ -173,19 +181,7 @@ int goodsList(CliRun &run)
     run.finish();
     Context &ctx = *run.ctx;
     requireGoodsManagement(ctx);
-    const QList<GoodsListColumn> columns = GoodsList::columns(ctx);
-    QStringList headers;
-    for (const GoodsListColumn &c : columns)
-        headers << c.caption;
-    QList<QStringList> rows;
-    QSqlQuery q = GoodsList::open(ctx, all ? GoodsList::Scope::All : GoodsList::Scope::Enabled);
-    while (q.next()) {
-        QStringList row;
-        for (const GoodsListColumn &c : columns)
-            row << GoodsList::fieldText(q, c.field);
-        rows << row;
-    }
-    run.printTable(headers, rows);
+    printGoodsRows(run, all ? GoodsList::Scope::All : GoodsList::Scope::Enabled);
     return ExitCode::Done;
 }
 
