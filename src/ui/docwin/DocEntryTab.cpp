@@ -334,9 +334,8 @@ void DocEntryTab::scanBarcode(const QString &text)
     m_scan->clear();
     if (text.trimmed().isEmpty())
         return;
-    if (docWindowTexts(m_kind).partnerNeededToAdd && partnerText().isEmpty()) {
+    if (!partnerChosenToAdd()) {
         QApplication::beep();
-        Prompter::instance().info(this, m_kind.noPartnerText);
         m_scan->setFocus();
         return;
     }
@@ -481,12 +480,19 @@ QString DocEntryTab::partnerText() const
     return QString();
 }
 
-void DocEntryTab::addOldGoods()
+bool DocEntryTab::partnerChosenToAdd()
 {
     if (docWindowTexts(m_kind).partnerNeededToAdd && partnerText().isEmpty()) {
         Prompter::instance().info(this, m_kind.noPartnerText);
-        return;
+        return false;
     }
+    return true;
+}
+
+void DocEntryTab::addOldGoods()
+{
+    if (!partnerChosenToAdd())
+        return;
     const QString partner = chosenPartner();
     keepNumber();
     GoodsPickerDialog picker(m_ctx, m_kind, m_number, partner, this);

@@ -44,6 +44,8 @@ public:
     // A barcode ("CODE" or "COUNT*CODE") from the scan field or caught from
     // another field: into the lines, the focus back on the scan field.
     void scanBarcode(const QString &text);
+    // False, after saying so, when the kind adds goods only for a chosen partner and none is chosen.
+    bool partnerChosenToAdd();
     // "保存(F5)": its refusals and question; true when the document was saved.
     bool save();
     // Leaving the window: the unsaved lines dropped, the number let go.
