@@ -1,4 +1,4 @@
-// label print: barcode labels into a PDF file.
+// label print: barcode labels into a PDF file, laid out by the label template.
 
 #include "Cli.h"
 
@@ -35,7 +35,9 @@ int labelPrint(CliRun &run)
     run.finish();
     Context &ctx = *run.ctx;
     requireGoodsManagement(ctx);
-    BarcodeLabels::renderToPdf(BarcodeLabels::labelsFor(ctx, requests), file);
+    // Laid out by the home's label template, as the price-tag window prints them.
+    BarcodeLabels::renderToPdf(BarcodeLabels::labelsFor(ctx, requests), file,
+                               BarcodeLabels::labelTemplate(ctx.db.homeDir()));
     return ExitCode::Done;
 }
 

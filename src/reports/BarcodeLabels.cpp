@@ -6,12 +6,13 @@
 #include "core/Errors.h"
 #include "masterdata/GoodsBarcode.h"
 #include "masterdata/MasterText.h"
+#include "reports/ReportRenderer.h"
+#include "reports/ReportTemplate.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSqlQuery>
 
 #include <zint.h>
@@ -23,8 +24,7 @@ namespace BarcodeLabels {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr int kColumns = 3;
-constexpr int kRows = 8;
+constexpr int kColumns = 3;   // 8 rows of labels fill the page
 constexpr double kLabelW = 70;   // mm
 constexpr double kLabelH = 36;
 constexpr double kLeft = 0;
@@ -138,68 +138,88 @@ QList<Label> labelsFor(Context &ctx, const QList<Request> &requests)
     return out;
 }
 
-int pageCount(const QList<Label> &labels)
+QString formName()
 {
-    const int perPage = kColumns * kRows;
-    return int((labels.size() + perPage - 1) / perPage);
+    return QStringLiteral("barcode");
 }
 
-void paintPage(QPainter &painter, const QList<Label> &labels, int page)
+Report builtinReport()
 {
-    QPaintDevice *device = painter.device();
-    const double sx = device->logicalDpiX() / kMmPerInch;
-    const double sy = device->logicalDpiY() / kMmPerInch;
-    const int perPage = kColumns * kRows;
-    for (int i = 0; i < perPage; ++i) {
-        const qsizetype index = qsizetype(page) * perPage + i;
-        if (index >= labels.size())
-            break;
-        const Label &l = labels.at(index);
-        const double x = (kLeft + (i % kColumns) * kLabelW) * sx;
-        const double y = (kTop + (i / kColumns) * kLabelH) * sy;
-        const QRectF nameBox(x + 3 * sx, y + 2 * sy, (kLabelW - 6) * sx, 6 * sy);
-        const QRectF priceBox(x + 3 * sx, y + 8 * sy, (kLabelW - 6) * sx, 6 * sy);
-        const QRectF codeBox(x + 3 * sx, y + 14.5 * sy, (kLabelW - 6) * sx, 20 * sy);
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPixelSize(std::max(1, int(4 * sy)));
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, l.name);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("￥") + l.price);
-        paintBarcode(painter, codeBox, l.barcode);
-    }
+    Report report;
+    report.name = QStringLiteral("条码标签");
+    report.page.margins = QMarginsF(kLeft, kTop, 0, 0);
+    ReportBand &band = report.addBand(BandKind::MasterData, kLabelH);
+    band.columns = kColumns;
+    band.columnWidth = kLabelW;
+    band.items << ReportItem::textItem(3, 2, kLabelW - 6, 6, QStringLiteral("[frxDBDataset1.\"g_name\"]"),
+                                       Qt::AlignLeft | Qt::AlignVCenter, FrameNone, 11)
+               << ReportItem::textItem(3, 8, kLabelW - 6, 6, QStringLiteral("￥[frxDBDataset1.\"g_sj\"]"),
+                                       Qt::AlignLeft | Qt::AlignVCenter, FrameNone, 11, true)
+               << ReportItem::barcode(3, 14.5, kLabelW - 6, 20, QStringLiteral("[frxDBDataset1.\"g_sptm\"]"));
+    return report;
 }
 
-QImage renderPage(const QList<Label> &labels, int page, int dpi)
+Report labelTemplate(const QString &homeDir)
+{
+    return loadDocumentTemplate(homeDir, formName());
+}
+
+ReportData labelData(const QList<Label> &labels)
+{
+    ReportData data({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_sj"),
+                     QStringLiteral("g_sptm")});
+    for (const Label &l : labels)
+        data.addRow({l.code, l.name, l.price, l.barcode});
+    return data;
+}
+
+namespace {
+
+// A page of white paper at `dpi`, the size of the layout's page.
+QImage blankPage(const Report &layout, int dpi)
 {
     const int dotsPerMeter = int(dpi / kMmPerInch * 1000 + 0.5);
-    QImage image(int(210 / kMmPerInch * dpi), int(297 / kMmPerInch * dpi), QImage::Format_RGB32);
+    const QSizeF mm = layout.page.size();
+    QImage image(int(mm.width() / kMmPerInch * dpi), int(mm.height() / kMmPerInch * dpi), QImage::Format_RGB32);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
-    QPainter painter(&image);
-    paintPage(painter, labels, page);
     return image;
 }
 
-void renderToPdf(const QList<Label> &labels, const QString &path)
+} // namespace
+
+int pageCount(const QList<Label> &labels, const Report &layout)
 {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1200);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw DbError(QStringLiteral("无法写入文件：%1").arg(path));
-    const int pages = std::max(1, pageCount(labels));
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0)
-            writer.newPage();
-        paintPage(painter, labels, p);
-    }
-    painter.end();
+    if (labels.isEmpty())
+        return 0;
+    const ReportData data = labelData(labels);
+    const ReportVariables variables;
+    ReportRenderer renderer(layout, data, variables);
+    QImage probe = blankPage(layout, 10);
+    return renderer.layout(&probe);
+}
+
+void paintPage(QPainter &painter, const QList<Label> &labels, int page, const Report &layout)
+{
+    const ReportData data = labelData(labels);
+    const ReportVariables variables;
+    ReportRenderer renderer(layout, data, variables);
+    renderer.layout(painter.device());
+    renderer.paintPage(painter, page);
+}
+
+QImage renderPage(const QList<Label> &labels, int page, int dpi, const Report &layout)
+{
+    QImage image = blankPage(layout, dpi);
+    QPainter painter(&image);
+    paintPage(painter, labels, page, layout);
+    return image;
+}
+
+void renderToPdf(const QList<Label> &labels, const QString &path, const Report &layout)
+{
+    ::renderToPdf(layout, labelData(labels), ReportVariables(), path);
 }
 
 } // namespace BarcodeLabels

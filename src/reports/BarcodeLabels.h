@@ -5,6 +5,9 @@
 // Code 128) and painted from its vector output, with its quiet zones and
 // human-readable text, so that a PDF or a printer draws sharp bars.
 
+#include "reports/Report.h"
+#include "reports/ReportData.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -42,11 +45,23 @@ struct Request
 // for a goods without a barcode.
 QList<Label> labelsFor(Context &ctx, const QList<Request> &requests);
 
-// The label sheet: A4 pages of 3 × 8 labels of 70 × 36 mm.
-int pageCount(const QList<Label> &labels);
-void paintPage(QPainter &painter, const QList<Label> &labels, int page);
+// The label sheet is a report template like the printed forms, edited in the
+// report designer: <home>/report/barcode.report.json. Its data set holds one
+// row per label with the columns g_sn, g_name, g_sj (the price as the grids
+// show it) and g_sptm; the shipped layout puts 3 × 8 labels of 70 × 36 mm on
+// an A4 page, each with the name, the price and the barcode.
+QString formName();          // "barcode"
+Report builtinReport();
+// The home folder's template, or the built-in layout when it is missing or
+// unreadable (Report::fallbackNote then says so).
+Report labelTemplate(const QString &homeDir);
+ReportData labelData(const QList<Label> &labels);
+
+// The sheet laid out by `layout` (the built-in one when none is given).
+int pageCount(const QList<Label> &labels, const Report &layout = builtinReport());
+void paintPage(QPainter &painter, const QList<Label> &labels, int page, const Report &layout = builtinReport());
 // A page as an image at `dpi` (white paper), and every page into a PDF.
-QImage renderPage(const QList<Label> &labels, int page, int dpi);
-void renderToPdf(const QList<Label> &labels, const QString &path);
+QImage renderPage(const QList<Label> &labels, int page, int dpi, const Report &layout = builtinReport());
+void renderToPdf(const QList<Label> &labels, const QString &path, const Report &layout = builtinReport());
 
 } // namespace BarcodeLabels

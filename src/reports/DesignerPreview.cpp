@@ -43,6 +43,8 @@ void designerPreviewData(Context &ctx, const QString &baseName, const QStringLis
                 values << row * 2;
             else if (c == u"g_name"_s)
                 values << u"示例商品%1"_s.arg(row);
+            else if (c == u"g_sptm"_s)
+                values << QStringList{u"6901234567892"_s, u"96385074"_s, u"AB-1024"_s}.at(row - 1);
             else
                 values << c.toUpper();
         }

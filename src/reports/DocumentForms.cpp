@@ -1,5 +1,7 @@
 #include "reports/DocumentForms.h"
 
+#include "reports/BarcodeLabels.h"
+
 #include <stdexcept>
 
 namespace {
@@ -268,11 +270,18 @@ bool isDocumentFormName(const QString &baseName)
     return documentFormNames().contains(baseName);
 }
 
+QStringList designerFormNames()
+{
+    return documentFormNames() << BarcodeLabels::formName();
+}
+
 Report builtinDocumentReport(const QString &baseName)
 {
     for (const Form &f : forms()) {
         if (f.baseName == baseName)
             return buildForm(f);
     }
+    if (baseName == BarcodeLabels::formName())
+        return BarcodeLabels::builtinReport();
     throw std::invalid_argument("no built-in printed form named " + baseName.toStdString());
 }

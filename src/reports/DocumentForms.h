@@ -27,6 +27,10 @@
 
 QStringList documentFormNames();
 bool isDocumentFormName(const QString &baseName);
+// Every form the report designer edits: the document forms, then the
+// barcode label sheet ("barcode", BarcodeLabels).
+QStringList designerFormNames();
 
-// The built-in layout; throws std::invalid_argument for an unknown base name.
+// The built-in layout of a designer form; throws std::invalid_argument for
+// an unknown base name.
 Report builtinDocumentReport(const QString &baseName);

@@ -43,6 +43,15 @@ ReportItem ReportItem::picture(double x, double y, double w, double h, const QSt
     return item;
 }
 
+ReportItem ReportItem::barcode(double x, double y, double w, double h, const QString &expression)
+{
+    ReportItem item;
+    item.kind = ItemKind::Barcode;
+    item.rect = QRectF(x, y, w, h);
+    item.text = expression;
+    return item;
+}
+
 const ReportBand *Report::band(BandKind kind) const
 {
     for (const ReportBand &b : bands) {

@@ -40,7 +40,11 @@ enum class BandKind { ReportTitle, PageHeader, ColumnHeader, MasterData, ReportS
 
 // Picture: an image scaled into its box, keeping its proportions; either a
 // file of the program folder (a relative path) or PNG bytes kept in the template.
-enum class ItemKind { Text, Line, Rect, Picture };
+// Barcode: the symbol of the value its text gives (an expression such as
+// [frxDBDataset1."g_sptm"]): EAN-13 or EAN-8 when the value is a valid one,
+// else Code 128, drawn as vectors into its box with its quiet zones and
+// digits, keeping its proportions; nothing when the value is empty.
+enum class ItemKind { Text, Line, Rect, Picture, Barcode };
 
 // Frame sides of a text item (combine with |).
 enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8,
@@ -52,7 +56,7 @@ struct ReportItem
     // Text and Rect: the box, relative to the band's top-left corner.
     // Line: from rect.topLeft() to rect.bottomRight() (may be a zero-width box).
     QRectF rect;
-    QString text;
+    QString text;                  // Text; Barcode: the barcode's expression
     QString fontFamily;            // empty: the report's font
     double fontSize = 10;          // points
     bool bold = false;
@@ -70,6 +74,7 @@ struct ReportItem
     static ReportItem rectangle(double x, double y, double w, double h, double width = 0.2);
     static ReportItem picture(double x, double y, double w, double h, const QString &file,
                               const QByteArray &png = {});
+    static ReportItem barcode(double x, double y, double w, double h, const QString &expression);
 
     bool operator==(const ReportItem &) const = default;
 };

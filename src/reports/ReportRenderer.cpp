@@ -1,6 +1,7 @@
 #include "reports/ReportRenderer.h"
 
 #include "core/Errors.h"
+#include "reports/BarcodeLabels.h"
 #include "reports/PdfTextFix.h"
 #include "reports/ReportPicture.h"
 
@@ -249,6 +250,14 @@ void ReportRenderer::paintBand(QPainter &painter, const Placed &placed, int page
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(target, image);
             painter.restore();
+            break;
+        }
+        case ItemKind::Barcode: {
+            // A value that cannot be encoded (none, characters outside Code 128)
+            // leaves its place empty, as an empty text does.
+            const QString value = expandExpressions(item.text, scope).trimmed();
+            if (!value.isEmpty())
+                BarcodeLabels::paintBarcode(painter, box, value);
             break;
         }
         case ItemKind::Text: {

@@ -89,8 +89,10 @@ QJsonObject reportItemToJson(const ReportItem &item)
     case ItemKind::Rect:
     case ItemKind::Text:
     case ItemKind::Picture:
+    case ItemKind::Barcode:
         o[QStringLiteral("type")] = item.kind == ItemKind::Rect      ? QStringLiteral("rect")
                                     : item.kind == ItemKind::Picture ? QStringLiteral("picture")
+                                    : item.kind == ItemKind::Barcode ? QStringLiteral("barcode")
                                                                      : QStringLiteral("text");
         o[QStringLiteral("x")] = item.rect.x();
         o[QStringLiteral("y")] = item.rect.y();
@@ -117,6 +119,8 @@ QJsonObject reportItemToJson(const ReportItem &item)
         if (item.frame != FrameNone)
             o[QStringLiteral("frame")] = frameText(item.frame);
     }
+    if (item.kind == ItemKind::Barcode)
+        o[QStringLiteral("text")] = item.text;
     if (item.kind == ItemKind::Picture) {
         if (!item.pictureData.isEmpty())
             o[QStringLiteral("png")] = QString::fromLatin1(item.pictureData.toBase64());
@@ -202,9 +206,10 @@ public:
             item.rect = QRectF(QPointF(number(o, "x1", 0, where), number(o, "y1", 0, where)),
                                QPointF(number(o, "x2", 0, where), number(o, "y2", 0, where)));
         } else if (type == QLatin1String("text") || type == QLatin1String("rect")
-                   || type == QLatin1String("picture")) {
+                   || type == QLatin1String("picture") || type == QLatin1String("barcode")) {
             item.kind = type == QLatin1String("text")      ? ItemKind::Text
                         : type == QLatin1String("picture") ? ItemKind::Picture
+                        : type == QLatin1String("barcode") ? ItemKind::Barcode
                                                            : ItemKind::Rect;
             item.rect = QRectF(number(o, "x", 0, where), number(o, "y", 0, where),
                                number(o, "w", 0, where, 0), number(o, "h", 0, where, 0));
@@ -215,6 +220,8 @@ public:
         item.lineWidth = number(o, "lineWidth", item.lineWidth, where, 0, 10);
         if (item.kind == ItemKind::Picture)
             picture(o, item, where);
+        if (item.kind == ItemKind::Barcode)
+            item.text = text(o, "text", QString(), where);
         if (item.kind != ItemKind::Text)
             return item;
 
@@ -500,7 +507,7 @@ void restoreDocumentTemplate(const QString &homeDir, const QString &baseName)
 
 void saveDocumentTemplate(const QString &homeDir, const QString &baseName, const Report &report)
 {
-    if (!isDocumentFormName(baseName))
+    if (!designerFormNames().contains(baseName))
         throw Refusal{QStringLiteral("没有名为“%1”的单据格式！").arg(baseName)};
     QString error;
     if (!saveReport(report, templatePath(homeDir, baseName), &error))

@@ -8,7 +8,8 @@
 #include <optional>
 
 // Template files: one report per file, UTF-8 JSON, extension ".report.json",
-// under <home>/report/ (cgjh, cgth, scrkd, sctkd, spxs, xsth, bmthd, kcpdd, bmlyd).
+// under <home>/report/ (cgjh, cgth, scrkd, sctkd, spxs, xsth, bmthd, kcpdd, bmlyd,
+// and barcode: the barcode labels).
 //
 // {
 //   "format": "pelora-report", "version": 1,
@@ -30,7 +31,9 @@
 //         { "type": "rect", "x": 0, "y": 0, "w": 95, "h": 24, "lineWidth": 0.2 },
 //         { "type": "picture", "x": 0, "y": 0, "w": 30, "h": 20,
 //           "file": "picture/logo.png" (relative to the program folder)
-//           or "png": "<base64 of a PNG>" } ] } ] }
+//           or "png": "<base64 of a PNG>" },
+//         { "type": "barcode", "x": 0, "y": 0, "w": 64, "h": 20,
+//           "text": "[frxDBDataset1.\"g_sptm\"]" (the value to encode) } ] } ] }
 //
 // Every position and size is in millimetres from the band's top-left corner;
 // font sizes are points. Keys left out take the values shown (the writer
@@ -70,6 +73,7 @@ Report loadDocumentTemplate(const QString &homeDir, const QString &baseName,
 // Writes a form's template file in place of the old one (the old file stays
 // whole until the new one is complete). Refusal for an unknown base name,
 // DbError when the file cannot be written.
+// The label sheet's form is stored the same way (designerFormNames()).
 void saveDocumentTemplate(const QString &homeDir, const QString &baseName, const Report &report);
 // "恢复默认": the form's template file becomes the shipped layout again.
 void restoreDocumentTemplate(const QString &homeDir, const QString &baseName);

@@ -45,7 +45,10 @@ QWidget *DesignerPanel::buildObjectPanel()
     QObject::connect(m_text, &QLineEdit::editingFinished, this, [this] {
         if (m_refreshing) return;
         const QString t = m_text->text();
-        m_model.changeSelected([t](ReportItem &i) { if (i.kind == ItemKind::Text) i.text = t; }, u"文本"_s);
+        m_model.changeSelected([t](ReportItem &i) {
+            if (i.kind == ItemKind::Text || i.kind == ItemKind::Barcode)
+                i.text = t;
+        }, u"文本"_s);
     });
     m_font = new QComboBox;
     m_font->setObjectName(u"cb_Font"_s);

@@ -1,5 +1,6 @@
 #include "DesignerScene.h"
 
+#include "reports/BarcodeLabels.h"
 #include "reports/ReportPicture.h"
 #include "reports/ReportRenderer.h"
 
@@ -84,6 +85,23 @@ void ObjectItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
             p->drawRect(r);
         }
         break;
+    case ItemKind::Barcode: {
+        // A sample symbol shows the place and proportions; the print encodes
+        // each row's value. Drawn at a tenth of a millimetre, so the digits
+        // under the bars get a font size of whole units.
+        constexpr double kFine = 10;
+        const QString value = holdsExpression(m_item.text) ? QString() : m_item.text.trimmed();
+        p->save();
+        p->scale(1 / kFine, 1 / kFine);
+        const QRectF fine(r.topLeft() * kFine, r.size() * kFine);
+        if (value.isEmpty() || !BarcodeLabels::paintBarcode(*p, fine, value))
+            BarcodeLabels::paintBarcode(*p, fine, u"6901234567892"_s);
+        p->restore();
+        p->setPen(QPen(QColor(0, 60, 150), 0, Qt::DotLine));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(r);
+        break;
+    }
     case ItemKind::Text: {
         // Set large and scaled down: a font of a pixel or two is hinted
         // into heavy strokes that read as bold.

@@ -265,6 +265,9 @@ QWidget *ReportDesigner::buildToolBar()
     add(u"文本"_s, u"btn_Text"_s, [this] { m_model->addText(m_model->currentBand(), QPointF(0, 0), u"文本"_s); });
     add(u"线条"_s, u"btn_Line"_s, [this] { m_model->addItem(m_model->currentBand(), ReportItem::line(0, 1, 40, 1)); });
     add(u"矩形"_s, u"btn_Rect"_s, [this] { m_model->addItem(m_model->currentBand(), ReportItem::rectangle(0, 0, 40, 10)); });
+    add(u"条形码"_s, u"btn_Barcode"_s, [this] {
+        m_model->addItem(m_model->currentBand(), ReportItem::barcode(0, 0, 50, 20, u"[frxDBDataset1.\"g_sptm\"]"_s));
+    });
     add(u"图片"_s, u"btn_Picture"_s, [this] {
         const QString file = QFileDialog::getOpenFileName(this, u"选择图片"_s, m_ctx.db.homeDir() + u"/picture"_s,
                                                           u"图片 (*.png *.jpg *.jpeg *.bmp *.gif)"_s);

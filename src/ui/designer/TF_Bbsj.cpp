@@ -19,7 +19,7 @@ TF_Bbsj::TF_Bbsj(Context &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
         {u"生产入库单", u"btnScrk", u"scrkd"}, {u"次品返工单", u"btnCpfg", u"sctkd"},
         {u"商品销售单", u"btnSpxs", u"spxs"},  {u"顾客退货单", u"btnXsth", u"xsth"},
         {u"部门退回单", u"btnBmth", u"bmthd"}, {u"库存盘点单", u"btnKcpd", u"kcpdd"},
-        {u"部门领用单", u"btnBmly", u"bmlyd"},
+        {u"部门领用单", u"btnBmly", u"bmlyd"}, {u"条码标签", u"btnTmbq", u"barcode"},
     };
     auto *grid = new QGridLayout(this);
     int i = 0;

@@ -5,8 +5,8 @@
 struct Context;
 class ReportDesigner;
 
-// "报表设计": one button per printed document form; each opens the designer
-// on that form's template file.
+// "报表设计": one button per printed document form and one for the barcode
+// labels; each opens the designer on that form's template file.
 class TF_Bbsj : public QDialog
 {
     Q_OBJECT
