@@ -4,6 +4,7 @@
 #include "../reports/PrintFixture.h"
 #include "../ui/ScriptedPrompterGuard.h"
 #include "TestHome.h"
+#include "reports/BarcodeLabels.h"
 #include "reports/DocumentForms.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
@@ -26,6 +27,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
@@ -123,7 +125,7 @@ private slots:
     void shippedTemplatesSurviveARoundTrip_data()
     {
         QTest::addColumn<QString>("base");
-        for (const QString &base : documentFormNames())
+        for (const QString &base : designerFormNames())
             QTest::newRow(qPrintable(base)) << base;
     }
     void shippedTemplatesSurviveARoundTrip()
@@ -208,6 +210,86 @@ private slots:
         QString problem;
         loadDocumentTemplate(home.path(), u"kcpdd"_s, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // The label sheet's barcode element is an object like the others: added,
+    // moved and sized on the grid, saved, and read back as it was.
+    void barcodeElementIsAddedMovedAndSaved()
+    {
+        TestHome home;
+        const QString base = BarcodeLabels::formName();
+        ReportEditModel model(base, loadDocumentTemplate(home.path(), base));
+        const Report shipped = model.report();
+        const int band = model.currentBand();
+        QCOMPARE(shipped.bands.value(band).kind, BandKind::MasterData);
+        const QString expression = u"[frxDBDataset1.\"g_sn\"]"_s;
+        model.addItem(band, ReportItem::barcode(0.4, 30.3, 40, 15, expression));
+        const ItemRef added{band, int(shipped.bands[band].items.size())};
+        QCOMPARE(model.selection(), QList<ItemRef>{added});
+        model.moveSelection(10.2, -2);
+        model.resizeSelection(5, 3);
+        const ReportItem &item = model.report().bands[band].items[added.item];
+        QCOMPARE(item.kind, ItemKind::Barcode);
+        QCOMPARE(item.rect, QRectF(10, 28, 45, 18));
+        QCOMPARE(item.text, expression);
+        QVERIFY(model.fieldExpressions().contains(u"[frxDBDataset1.\"g_sptm\"]"_s));
+
+        saveDocumentTemplate(home.path(), base, model.report());
+        const QByteArray json = fileBytes(templatePath(home.path(), base));
+        QCOMPARE(json.count("\"type\": \"barcode\""), 2);
+        QString problem;
+        const Report loaded = loadDocumentTemplate(home.path(), base, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(loaded == model.report());
+
+        while (model.undoStack()->canUndo())
+            model.undoStack()->undo();
+        QVERIFY(model.report() == shipped);
+    }
+
+    // From the form list to a saved file with the window's own buttons and
+    // fields; the page shows a symbol where the barcode prints.
+    void labelTemplateIsDesignedInTheWindow()
+    {
+        TestHome home;
+        TF_Bbsj forms(home.ctx());
+        QPushButton *button = forms.findChild<QPushButton *>(u"btnTmbq"_s);
+        QVERIFY(button);
+        QCOMPARE(button->text(), u"条码标签"_s);
+        std::unique_ptr<ReportDesigner> d(forms.makeDesigner(BarcodeLabels::formName()));
+        QVERIFY(d->loadProblem().isEmpty());
+        QVERIFY(d->report() == BarcodeLabels::builtinReport());
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+
+        d->findChild<QPushButton *>(u"btn_Barcode"_s)->click();
+        QCOMPARE(d->selection().size(), 1);
+        const ItemRef ref = d->selection().first();
+        QCOMPARE(d->report().bands[ref.band].items[ref.item].kind, ItemKind::Barcode);
+        QLineEdit *text = d->textEdit();
+        QVERIFY(text->isEnabled() && !text->isReadOnly());
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, u"[frxDBDataset1.\"g_sn\"]"_s);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(d->report().bands[ref.band].items[ref.item].text, u"[frxDBDataset1.\"g_sn\"]"_s);
+
+        // Drawn on the page: bars inside the element's box.
+        const QRectF box = d->sceneBox(ref);
+        QImage image(int(box.width() * 10), int(box.height() * 10), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            d->scene()->render(&painter, QRectF(QPointF(), image.size()), box);
+        }
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, image.height() / 3)) < 80;
+        QVERIFY2(dark > image.width() / 10, qPrintable(QString::number(dark)));
+
+        QVERIFY(d->save());
+        QVERIFY(d->undoStack()->isClean());
+        QVERIFY(loadDocumentTemplate(home.path(), BarcodeLabels::formName()) == d->report());
     }
 
     void undoRestoresEveryEdit()
