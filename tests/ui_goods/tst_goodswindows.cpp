@@ -15,6 +15,7 @@
 #include "ui/goods/TF_Spxxgl.h"
 #include "ui/goods/TF_Spxxgl_Pic.h"
 #include "ui/goods/TF_Spxxgl_Sele.h"
+#include "ui/goods/TF_Spxxgl_Tmbq.h"
 #include "ui/partners/DictionaryWindows.h"
 #include "masterdata/Dictionary.h"
 #include "masterdata/GoodsPhoto.h"
@@ -25,6 +26,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
@@ -335,6 +339,122 @@ private slots:
         QVERIFY(w.selectCode(u"P1"_s));
         w.showClassOfCurrent();
         QCOMPARE(w.shownCodes(), QStringList{u"P1"_s});
+    }
+
+    // Barcode labels from the goods list: offered while barcodes are in use;
+    // the clerk types the count (or takes the stock) in the label dialog and
+    // the labels carry the goods's barcode, readable by a scanner.
+    void barcodeLabelsOfTheCurrentGoods_data()
+    {
+        QTest::addColumn<QString>("keys");    // typed into the dialog; "K" is Alt+K, "\n" Enter, "E" Esc
+        QTest::addColumn<int>("labels");      // -1: nothing to print
+        QTest::newRow("typed 3") << u"3\n"_s << 3;
+        QTest::newRow("typed 12") << u"12\n"_s << 12;
+        QTest::newRow("from stock") << u"K\n"_s << 5;
+        QTest::newRow("stock, then typed again") << u"K7\n"_s << 7;
+        QTest::newRow("cancelled") << u"3E"_s << -1;
+    }
+    void barcodeLabelsOfTheCurrentGoods()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, labels);
+        TestHome home;
+        Context &ctx = home.ctx();
+        const int cid = addClass(ctx, u"五金"_s);
+        addGoods(ctx, cid, u"T1"_s, u"活动扳手"_s);
+        addGoods(ctx, cid, u"T2"_s, u"尖嘴钳"_s);
+        home.db().runSql(u"update jxc_goods set g_sptm = ?, g_kc = 5 where g_sn = 'T2'"_s, {u"6901234567892"_s});
+        TF_Spxxgl w(ctx);
+        open(w);
+        QVERIFY(w.selectCode(u"T2"_s));
+
+        // The menu offers the labels only while barcodes are in use.
+        auto *menu = w.findChild<QMenu *>();
+        QVERIFY(menu);
+        auto labelAction = [&] {
+            emit menu->aboutToShow();
+            for (QAction *a : menu->actions())
+                if (a->text() == u"打印被选择商品的条码标签(&B)"_s)
+                    return a->isVisible();
+            return false;
+        };
+        QVERIFY(!labelAction());
+        ctx.settings.params.insert(u"cs_barcode"_s, u"True"_s);
+        QVERIFY(labelAction());
+
+        std::optional<PrintJob> job;
+        expectModal<TF_Spxxgl_Tmbq>([&] { job = w.barcodeLabelJob(false); }, [&](TF_Spxxgl_Tmbq *d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTRY_COMPARE(QApplication::focusWidget(), d->countEdit());
+            for (QChar c : keys) {
+                QWidget *at = QApplication::focusWidget();
+                if (c == u'K')
+                    QTest::keyClick(at, Qt::Key_K, Qt::AltModifier);
+                else if (c == u'E')
+                    QTest::keyClick(at, Qt::Key_Escape);
+                else if (c == u'\n')
+                    QTest::keyClick(at, Qt::Key_Return);
+                else
+                    QTest::keyClicks(at, QString(c));
+            }
+            QVERIFY(!d->isVisible());
+        });
+        if (labels < 0) {
+            QVERIFY(!job);
+            return;
+        }
+        QVERIFY(job.has_value());
+        QCOMPARE(job->data.rowCount(), labels);
+        for (int r = 0; r < labels; ++r)
+            QCOMPARE(job->data.value(r, u"g_sptm"_s).toString(), u"6901234567892"_s);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"labels.pdf"_s);
+        renderToPdf(job->report, job->data, job->variables, pdf);
+        QCOMPARE(pdfText(pdf).count(u"尖嘴钳"_s), labels);
+        QProcess raster;
+        raster.start(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-singlefile"_s, pdf,
+                                     dir.filePath(u"page"_s)});
+        QVERIFY(raster.waitForFinished(60000));
+        QCOMPARE(raster.exitCode(), 0);
+        QProcess zbar;
+        zbar.start(u"zbarimg"_s, {u"-q"_s, dir.filePath(u"page.png"_s)});
+        QVERIFY(zbar.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), u"EAN-13:6901234567892"_s);
+    }
+
+    // A goods without a barcode is refused by name; "all goods" takes those that have one.
+    void barcodeLabelsNeedABarcode()
+    {
+        TestHome home;
+        Context &ctx = home.ctx();
+        ctx.settings.params.insert(u"cs_barcode"_s, u"True"_s);
+        const int cid = addClass(ctx, u"五金"_s);
+        addGoods(ctx, cid, u"T1"_s, u"活动扳手"_s);
+        addGoods(ctx, cid, u"T2"_s, u"尖嘴钳"_s);
+        addGoods(ctx, cid, u"T3"_s, u"螺丝刀"_s);
+        home.db().runSql(u"update jxc_goods set g_sptm = 'AB-7' where g_sn in ('T1', 'T3')"_s);
+        TF_Spxxgl w(ctx);
+        open(w);
+        QVERIFY(w.selectCode(u"T2"_s));
+        auto typeTwo = [](TF_Spxxgl_Tmbq *d) {
+            QTest::keyClicks(d->countEdit(), u"2"_s);
+            QTest::keyClick(d->countEdit(), Qt::Key_Return);
+        };
+        QString refusal;
+        try {
+            expectModal<TF_Spxxgl_Tmbq>([&] { w.barcodeLabelJob(false); }, typeTwo);
+        } catch (const Refusal &e) {
+            refusal = e.text();
+        }
+        QCOMPARE(refusal, u"商品“T2”没有条形码！"_s);
+        std::optional<PrintJob> job;
+        expectModal<TF_Spxxgl_Tmbq>([&] { job = w.barcodeLabelJob(true); }, typeTwo);
+        QVERIFY(job.has_value());
+        QStringList codes;
+        for (int r = 0; r < job->data.rowCount(); ++r)
+            codes << job->data.value(r, u"g_sn"_s).toString();
+        QCOMPARE(codes, (QStringList{u"T1"_s, u"T1"_s, u"T3"_s, u"T3"_s}));
     }
 
     // The document windows' quick entry hands the new code back, or nothing.

@@ -3,12 +3,15 @@
 #include "GoodsClassView.h"
 #include "GoodsEditDialog.h"
 #include "TF_Spxxgl_JmModi.h"
+#include "TF_Spxxgl_Tmbq.h"
 
 #include "core/Context.h"
+#include "core/Database.h"
 #include "core/Decimal.h"
 #include "core/ValueText.h"
 #include "masterdata/GoodsEditor.h"
 #include "masterdata/GoodsList.h"
+#include "reports/BarcodeLabels.h"
 #include "reports/ListExports.h"
 #include "reports/PriceTagData.h"
 #include "reports/ReportData.h"
@@ -88,8 +91,12 @@ TF_Spxxgl::TF_Spxxgl(Context &ctx, QWidget *parent)
     m_menu->addSeparator();
     m_menu->addAction(u"打印被选择商品的标价签(&X)"_s, this, &TF_Spxxgl::printSelectedTags);
     m_menu->addAction(u"打印所有商品的标价签(&Y)"_s, this, &TF_Spxxgl::printAllTags);
+    m_labelActions << m_menu->addAction(u"打印被选择商品的条码标签(&B)"_s, this, &TF_Spxxgl::printSelectedLabels)
+                   << m_menu->addAction(u"打印所有商品的条码标签(&C)"_s, this, &TF_Spxxgl::printAllLabels);
     m_menu->addAction(u"打印商品信息(&Z)"_s, this, &TF_Spxxgl::printList);
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *a : std::as_const(m_labelActions))
+            a->setVisible(m_ctx.settings.paramOn(u"cs_barcode"_s));
         if (const Row *row = currentRowData())
             m_disableAction->setChecked(row->disabled);
     });
@@ -466,6 +473,36 @@ PrintJob TF_Spxxgl::priceTagJob(bool allGoods)
     return job;
 }
 
+std::optional<PrintJob> TF_Spxxgl::barcodeLabelJob(bool allGoods)
+{
+    QList<BarcodeLabels::Request> requests;
+    if (allGoods) {
+        int barcodeAt = -1;
+        const QList<GoodsListColumn> all = GoodsList::allColumns();
+        for (int i = 0; i < all.size(); ++i) {
+            if (all.at(i).field == u"g_sptm"_s)
+                barcodeAt = i;
+        }
+        for (const Row &row : std::as_const(m_rows)) {
+            if (!row.cells.value(barcodeAt).toString().trimmed().isEmpty())
+                requests << BarcodeLabels::Request{row.code, std::nullopt};
+        }
+    } else if (const Row *row = currentRowData()) {
+        requests << BarcodeLabels::Request{row->code, std::nullopt};
+    }
+    if (requests.isEmpty())
+        return std::nullopt;
+    TF_Spxxgl_Tmbq ask(this);
+    if (ask.exec() != QDialog::Accepted)
+        return std::nullopt;
+    for (BarcodeLabels::Request &r : requests)
+        r.count = ask.count();
+    PrintJob job;
+    job.report = BarcodeLabels::labelTemplate(m_ctx.db.homeDir());
+    job.data = BarcodeLabels::labelData(BarcodeLabels::labelsFor(m_ctx, requests));
+    return job;
+}
+
 void TF_Spxxgl::previewJob(const std::function<PrintJob()> &make)
 {
     if (m_grid->rowCount() == 0)
@@ -491,4 +528,18 @@ void TF_Spxxgl::printSelectedTags()
 void TF_Spxxgl::printAllTags()
 {
     previewJob([this] { return priceTagJob(true); });
+}
+
+void TF_Spxxgl::printSelectedLabels()
+{
+    std::optional<PrintJob> job;
+    if (runGuarded(this, [&] { job = barcodeLabelJob(false); }) && job)
+        showReportPreview(job->report, job->data, job->variables, this);
+}
+
+void TF_Spxxgl::printAllLabels()
+{
+    std::optional<PrintJob> job;
+    if (runGuarded(this, [&] { job = barcodeLabelJob(true); }) && job)
+        showReportPreview(job->report, job->data, job->variables, this);
 }

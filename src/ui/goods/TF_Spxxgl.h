@@ -6,6 +6,7 @@
 #include <QList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 struct Context;
 class DataGrid;
@@ -53,11 +54,19 @@ public:
     void printList();
     void printSelectedTags();
     void printAllTags();
+    // Barcode labels (offered while barcodes are in use, cs_barcode): of the
+    // current goods, or of every goods of the list that has a barcode.
+    void printSelectedLabels();
+    void printAllLabels();
 
     // What "打印" previews: the goods list report of the rows the grid shows.
     PrintJob goodsListJob();
     // What the price-tag items preview: the current goods, or all goods.
     PrintJob priceTagJob(bool allGoods);
+    // What the barcode-label items preview: asks how many labels each goods
+    // gets (TF_Spxxgl_Tmbq), then lays them out by the label template.
+    // None when the clerk cancels.
+    std::optional<PrintJob> barcodeLabelJob(bool allGoods);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -91,6 +100,7 @@ private:
     int m_checkColumn = -1;  // "禁用": a check mark, its value "True"/"False" for the export
     QMenu *m_menu;
     QAction *m_disableAction;
+    QList<QAction *> m_labelActions;
     QList<Row> m_rows;
     QList<int> m_shown;        // indexes into m_rows of the model's rows
     QString m_classPrefix;
