@@ -1,5 +1,6 @@
 // Barcodes: the goods editor with its barcode, a sale scanned into its
-// window, and a sheet of barcode labels.
+// window, a sheet of barcode labels, the label template in the report
+// designer and the price-tag window's label dialog.
 
 #include "Gallery.h"
 
@@ -9,13 +10,16 @@
 #include "reports/BarcodeLabels.h"
 #include "ui/docwin/DocEntryTab.h"
 #include "ui/docwin/DocumentWindow.h"
+#include "ui/designer/ReportDesigner.h"
 #include "ui/goods/GoodsEditDialog.h"
+#include "ui/goods/TF_Spxxgl_Tmbq.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QSpinBox>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +69,27 @@ QList<Shot> barcodeShots()
              area->setWidget(label);
              area->resize(page.width() + 24, page.height() / 3 + 24);
              return area;
+         }},
+        // The label template with its barcode element selected: the panel
+        // shows the field it encodes.
+        {u"ReportDesigner_条码标签"_s,
+         [](Context &ctx) { return new ReportDesigner(ctx, BarcodeLabels::formName()); },
+         [](QWidget *w) {
+             auto *d = static_cast<ReportDesigner *>(w);
+             for (int b = 0; b < d->report().bands.size(); ++b) {
+                 const QList<ReportItem> &items = d->report().bands[b].items;
+                 for (int i = 0; i < items.size(); ++i) {
+                     if (items[i].kind == ItemKind::Barcode)
+                         d->select({{b, i}});
+                 }
+             }
+         }},
+        // The count the clerk typed for each goods.
+        {u"TF_Spxxgl_Tmbq"_s, [](Context &) { return new TF_Spxxgl_Tmbq; },
+         [](QWidget *w) {
+             auto *d = static_cast<TF_Spxxgl_Tmbq *>(w);
+             d->countEdit()->setValue(3);
+             d->countEdit()->selectAll();
          }},
     };
 }

@@ -58,6 +58,7 @@ struct PickerGoodsRow : GoodsLabel
     int purchaseCount = 0;  // g_cgpl
     int salesCount = 0;     // g_xspl
     bool disabled = false;  // g_jy: only a return's full list still offers it
+    QString barcode;        // g_sptm
 };
 
 // One of the operator's scratch rows in the goods picker ("所选商品").

@@ -44,7 +44,7 @@ QString GoodsPicker::pickerQuery(const QString &partnerCode, const QString &cond
     if (!condition.isEmpty())
         where << condition;
     return QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_sj, g.g_kc, "
-                          "g.ghs_sn, g.gc_sn, g.g_cgpl, g.g_xspl, g.g_jy "
+                          "g.ghs_sn, g.gc_sn, g.g_cgpl, g.g_xspl, g.g_jy, g.g_sptm "
                           "from jxc_goods g where %1 order by %2")
         .arg(where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" and ")), order);
 }
@@ -73,6 +73,7 @@ static QList<PickerGoodsRow> readPickerRows(Database &db, const QString &sql, co
         r.purchaseCount = q.value(QStringLiteral("g_cgpl")).toInt();
         r.salesCount = q.value(QStringLiteral("g_xspl")).toInt();
         r.disabled = q.value(QStringLiteral("g_jy")).toInt() != 0;
+        r.barcode = q.value(QStringLiteral("g_sptm")).toString();
         rows << r;
     }
     return rows;
@@ -97,7 +98,7 @@ QList<PickerGoodsRow> GoodsPicker::pickerGoods(const QString &partnerCode, const
 QList<PickerGoodsRow> GoodsPicker::kitGoods(const QString &filterText) const
 {
     QString sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_sj, "
-                                 "g.g_kc, g.ghs_sn, g.gc_sn, g.g_cgpl, g.g_xspl, g.g_jy from jxc_goods g "
+                                 "g.g_kc, g.ghs_sn, g.gc_sn, g.g_cgpl, g.g_xspl, g.g_jy, g.g_sptm from jxc_goods g "
                                  "where g.g_jy = 0 and g.g_tssp <> 0");
     QVariantList params;
     const QString text = filterText.trimmed();

@@ -112,6 +112,7 @@ private slots:
     void pickerColumnsAndCloseQuestion_data();
     void pickerColumnsAndCloseQuestion();
     void returnPickerClassList();
+    void pickerShowsAndFindsTheBarcode();
     void kitIssue();
     void kitComponentQuestionNo();
     void kitRefusals_data();
@@ -437,6 +438,38 @@ void TestDocDialogs::zeroStock()
     QCOMPARE(scratch(ctx), QStringList{u"50|1|1|50"_s});
 }
 
+// The picker lists each goods's barcode; a barcode scanned into its search
+// field (keys at scanner speed, then Enter) leaves that goods alone on the
+// list, and F8 takes it.
+void TestDocDialogs::pickerShowsAndFindsTheBarcode()
+{
+    TestHome home;
+    Context &ctx = home.ctx();
+    addGoods(ctx, g1, 7, 10, 20, 50);
+    addGoods(ctx, g2, 7, 10, 20, 60);
+    addGoods(ctx, g3, 7, 10, 20, 70);
+    ctx.db.runSql(u"update jxc_goods set g_sptm = ? where g_sn = ?"_s, {u"6901234567892"_s, g1});
+    ctx.db.runSql(u"update jxc_goods set g_sptm = ? where g_sn = ?"_s, {u"96385074"_s, g2});
+    const DocumentKind &xs = kind("XS");
+    GoodsPickerDialog picker(ctx, xs, EntryLines(ctx, xs).reserveNumber(), QString());
+    open(picker);
+    QStringList shown;
+    const ViewTable &table = picker.goodsGrid()->table();
+    for (int r = 0; r < table.rows.size(); ++r)
+        shown << table.text(r, u"g_sn"_s) + u'|' + table.text(r, u"g_sptm"_s);
+    QCOMPARE(shown, (QStringList{g1 + u"|6901234567892"_s, g2 + u"|96385074"_s, g3 + u"|"_s}));
+
+    picker.searchEdit()->setFocus();
+    QTest::keyClicks(picker.searchEdit(), u"96385074"_s);
+    QTest::keyClick(picker.searchEdit(), Qt::Key_Return);
+    QVERIFY(picker.isVisible());
+    QCOMPARE(picker.goodsGrid()->table().rows.size(), 1);
+    QCOMPARE(picker.goodsGrid()->table().text(0, u"g_sn"_s), g2);
+    QVERIFY(focusGoods(picker, g2));
+    expectModal<DocLineDialog>([&] { press(&picker, Qt::Key_F8); }, [](DocLineDialog *d) { d->confirm(); });
+    QCOMPARE(scratch(ctx), QStringList{u"60|1|1|60"_s});
+}
+
 void TestDocDialogs::pickerColumnsAndCloseQuestion_data()
 {
     QTest::addColumn<QString>("kind");
@@ -446,16 +479,16 @@ void TestDocDialogs::pickerColumnsAndCloseQuestion_data()
     QTest::addColumn<QString>("closeQuestion");
     QTest::addColumn<QString>("caption");
     const QStringList labels{u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"规格型号"_s, u"颜色"_s};
-    QTest::newRow("sale") << u"XS"_s << labels + QStringList{u"预设售价"_s, u"库存数"_s}
+    QTest::newRow("sale") << u"XS"_s << labels + QStringList{u"预设售价"_s, u"库存数"_s, u"条形码"_s}
                           << QStringList{u"商品名称"_s, u"单位"_s, u"单价"_s, u"打折率"_s, u"折后价"_s, u"数量"_s,
                                          u"总金额"_s}
                           << QStringList{u"商品10000001"_s, u"台"_s, u"50"_s, u"0.8"_s, u"40"_s, u"3"_s, u"120"_s}
                           << u"所选商品还未保存，是否保存？"_s << u"增加商品(商品销售)"_s;
-    QTest::newRow("count") << u"PD"_s << labels
+    QTest::newRow("count") << u"PD"_s << labels + QStringList{u"条形码"_s}
                            << QStringList{u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"库存数量"_s, u"盘点数量"_s}
                            << QStringList{u"10000001"_s, u"商品10000001"_s, u"台"_s, u"7"_s, u"3"_s}
                            << u"当前单据还未保存，是否保存？"_s << u"盘点商品添加"_s;
-    QTest::newRow("requisition") << u"LY"_s << labels + QStringList{u"成本价"_s, u"库存数"_s}
+    QTest::newRow("requisition") << u"LY"_s << labels + QStringList{u"成本价"_s, u"库存数"_s, u"条形码"_s}
                                  << QStringList{u"商品名称"_s, u"单位"_s, u"成本价"_s, u"数量"_s, u"总金额"_s}
                                  << QStringList{u"商品10000001"_s, u"台"_s, u"20"_s, u"3"_s, u"60"_s}
                                  << u"当前单据还未保存，是否保存？"_s << u"领用商品添加"_s;

@@ -51,7 +51,7 @@ bool isRequisition(const DocumentKind &kind)
 // of its sums): sales show the preset sale price, requisitions the cost
 // they are valued at, purchases and production the reference purchase price
 // (which `showPrice`, the operator's right, may hide); a count lists the
-// goods alone.
+// goods alone. Every kind shows the barcode last.
 ViewTable goodsTable(const DocumentKind &kind, const QList<PickerGoodsRow> &rows, bool showPrice)
 {
     ViewTable t;
@@ -69,10 +69,12 @@ ViewTable goodsTable(const DocumentKind &kind, const QList<PickerGoodsRow> &rows
                                     showPrice};
         t.columns << ViewColumn{u"kc_sl"_s, u"库存数"_s, ViewValue::Quantity};
     }
+    t.columns << ViewColumn{u"g_sptm"_s, u"条形码"_s};
     for (const PickerGoodsRow &r : rows) {
         QVariantList row{r.code, r.name, r.unit, r.spec, r.color};
         if (!isCount(kind))
             row << (sale ? r.salePrice : r.referencePrice).variant() << r.stock.variant();
+        row << r.barcode;
         t.rows << row;
     }
     return t;
