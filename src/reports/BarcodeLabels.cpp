@@ -48,7 +48,9 @@ bool paintBarcode(QPainter &painter, const QRectF &box, const QString &barcode, 
     switch (GoodsBarcode::symbologyOf(barcode)) {
     case GoodsBarcode::Symbology::Ean13:
     case GoodsBarcode::Symbology::Ean8:
-        symbol->symbology = BARCODE_EANX;
+        // The barcode carries its check digit: with it, 8 digits are an
+        // EAN-8 (without, libzint would pad them into an EAN-13).
+        symbol->symbology = BARCODE_EANX_CHK;
         break;
     case GoodsBarcode::Symbology::Code128:
         symbol->symbology = BARCODE_CODE128;

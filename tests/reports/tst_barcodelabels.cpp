@@ -20,9 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// zbarimg's readings of an image file, sorted; "SYMBOLOGY:DATA" each.
-// zbar reports an EAN-8 symbol as the EAN-13 "0000" + its 8 digits + a
-// check digit of its own; that reading is given back as the EAN-8 it is.
+// zbarimg's readings of an image file, sorted; "SYMBOLOGY:DATA" each. An
+// EAN-8 must read as EAN-8 (an EAN-13 "0000…" would scan as another code).
 QStringList decoded(const QString &file)
 {
     QProcess p;
@@ -30,10 +29,6 @@ QStringList decoded(const QString &file)
     if (!p.waitForFinished(60000))
         return {u"zbarimg did not finish"_s};
     QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    for (QString &reading : out) {
-        if (reading.startsWith(u"EAN-13:0000"_s) && reading.size() == 20)
-            reading = u"EAN-8:"_s + reading.mid(11, 8);
-    }
     out.sort();
     return out;
 }
