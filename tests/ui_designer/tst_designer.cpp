@@ -2,7 +2,7 @@
 // file never stops it, and undo gives back exactly the earlier layout.
 
 #include "../reports/PrintFixture.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 #include "TestHome.h"
 #include "reports/DocumentForms.h"
 #include "reports/ReportRenderer.h"
@@ -113,13 +113,10 @@ ReportData salesRows()
 
 } // namespace
 
-class TestDesigner : public QObject
+class TestDesigner : public WindowTest
 {
     Q_OBJECT
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     void shippedTemplatesSurviveARoundTrip_data()
     {
         QTest::addColumn<QString>("base");
@@ -609,10 +606,6 @@ private slots:
         QCOMPARE(d.report().bands[money.band].items[money.item].text, moneyText);
         QCOMPARE(d.undoStack()->count(), steps);
     }
-
-private:
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
 };
 
 QTEST_MAIN(TestDesigner)
