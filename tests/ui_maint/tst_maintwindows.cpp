@@ -334,10 +334,15 @@ void TestMaintWindows::accountSetRefusalFocus()
     open(d);
     auto *nameEdit = child<QLineEdit>(&d, u"edt_Name"_s);
     auto *noteEdit = child<QLineEdit>(&d, u"edt_Note"_s);
-    QTest::keyClicks(nameEdit, name);
+    // Key by key in any script (keyClicks takes Latin-1 only).
+    const auto type = [](QWidget *field, const QString &text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    type(nameEdit, name);
     QTest::keyClick(nameEdit, Qt::Key_Return);
     QVERIFY(noteEdit->hasFocus());
-    QTest::keyClicks(noteEdit, note);
+    type(noteEdit, note);
     QCOMPARE(noteEdit->text(), note);
     if (typedLast == nameEdit->objectName())
         nameEdit->setFocus();
