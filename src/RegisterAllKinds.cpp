@@ -1,9 +1,11 @@
 #include "RegisterAllKinds.h"
 
+#include "documents/DocumentEntry.h"
 #include "documents/DocumentKind.h"
 #include "production/ProductionKinds.h"
 #include "purchasing/PurchaseKinds.h"
 #include "requisitions/RequisitionKinds.h"
+#include "sales/KitIssue.h"
 #include "sales/SalesKinds.h"
 #include "stock/StockCountKind.h"
 
@@ -21,6 +23,7 @@ void registerAllKinds()
         registerDocumentKind(requisitionKind());
         registerDocumentKind(departmentReturnKind());
         registerDocumentKind(stockCountKind());
+        registerKitIssuer(&issueKit);
         return true;
     }();
     (void)registered;

@@ -11,9 +11,30 @@
 
 namespace {
 
-QVariant num(Decimal d)
+// A list's sheet from its view's columns and each row's cells in their order,
+// less the columns named in `dropped` (by field); the numbers go out as the
+// exact Decimals the cells hold.
+template<typename Row>
+SheetData viewSheet(const QString &name, const QList<ViewColumn> &columns, const QList<Row> &rows,
+                    QVariantList (*cells)(const Row &), const QStringList &dropped = {})
 {
-    return d.variant();
+    SheetData sheet;
+    sheet.name = name;
+    QList<int> kept;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (dropped.contains(columns[c].field))
+            continue;
+        kept << c;
+        sheet.headings << columns[c].caption;
+    }
+    for (const Row &r : rows) {
+        const QVariantList all = cells(r);
+        QVariantList row;
+        for (int c : kept)
+            row << all.value(c);
+        sheet.rows << row;
+    }
+    return sheet;
 }
 
 SheetData stockSheet(CliRun &run)
@@ -22,26 +43,11 @@ SheetData stockSheet(CliRun &run)
     const QString key = run.option(QStringLiteral("--key"));
     run.finish();
     const QList<StockQueryRow> rows = stockQuery(*run.ctx, classCode, key);
-    const bool cost = stockQueryShowsCost(*run.ctx);
-    SheetData sheet;
-    sheet.name = QStringLiteral("库存查询");
-    sheet.headings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("所在货架"),
-                      QStringLiteral("商品类别"), QStringLiteral("单位"), QStringLiteral("产品规格"),
-                      QStringLiteral("颜色"), QStringLiteral("最低库存"), QStringLiteral("当前库存"),
-                      QStringLiteral("禁用")};
-    if (cost)
-        sheet.headings << QStringLiteral("预设进价") << QStringLiteral("平均进价");
-    sheet.headings << QStringLiteral("预设售价") << QStringLiteral("名称简码") << QStringLiteral("产品产地")
-                   << QStringLiteral("备注");
-    for (const StockQueryRow &r : rows) {
-        QVariantList v{r.code, r.name, r.shelf, r.className, r.unit, r.spec, r.color, num(r.minStock), num(r.stock),
-                       r.disabled ? QStringLiteral("True") : QStringLiteral("False")};
-        if (cost)
-            v << num(r.priceIn) << num(r.averageCost);
-        v << num(r.priceOut) << r.initials << r.origin << r.note;
-        sheet.rows << v;
-    }
-    return sheet;
+    // A role that may not see costs gets the list without them.
+    const QStringList costs = stockQueryShowsCost(*run.ctx)
+                                  ? QStringList()
+                                  : QStringList{QStringLiteral("priceIn"), QStringLiteral("averageCost")};
+    return viewSheet(QStringLiteral("库存查询"), stockQueryColumns(), rows, &stockQueryCells, costs);
 }
 
 SheetData movementsSheet(CliRun &run)
@@ -51,31 +57,15 @@ SheetData movementsSheet(CliRun &run)
         throw UsageError{QStringLiteral("--goods GOODS is required")};
     const DateRange range = run.windowRangeOptions();
     run.finish();
-    const QList<StockMovementRow> rows = stockMovements(*run.ctx, goods, range.from, range.to);
-    SheetData sheet;
-    sheet.name = QStringLiteral("商品库存明细表");
-    sheet.headings = {QStringLiteral("单据号"), QStringLiteral("开单日期"), QStringLiteral("商品编号"),
-                      QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
-                      QStringLiteral("颜色"), QStringLiteral("数量"), QStringLiteral("相关单位")};
-    for (const StockMovementRow &r : rows)
-        sheet.rows << QVariantList{r.number, r.date, r.code, r.name, r.unit, r.spec, r.color, num(r.quantity),
-                                   r.partner};
-    return sheet;
+    return viewSheet(QStringLiteral("商品库存明细表"), stockMovementColumns(),
+                     stockMovements(*run.ctx, goods, range.from, range.to), &stockMovementCells);
 }
 
 SheetData alarmSheet(CliRun &run)
 {
     const QString key = run.option(QStringLiteral("--key"));
     run.finish();
-    const QList<StockAlarmRow> rows = stockAlarm(*run.ctx, key);
-    SheetData sheet;
-    sheet.name = QStringLiteral("库存报警");
-    sheet.headings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
-                      QStringLiteral("规格型号"), QStringLiteral("颜色"), QStringLiteral("当前库存"),
-                      QStringLiteral("最低库存")};
-    for (const StockAlarmRow &r : rows)
-        sheet.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.color, num(r.stock), num(r.minStock)};
-    return sheet;
+    return viewSheet(QStringLiteral("库存报警"), stockAlarmColumns(), stockAlarm(*run.ctx, key), &stockAlarmCells);
 }
 
 InventoryFilter inventoryFilter(CliRun &run)
@@ -92,44 +82,15 @@ InventoryFilter inventoryFilter(CliRun &run)
 
 SheetData detailSheet(CliRun &run)
 {
-    const QList<InventoryDetailRow> rows = inventoryDetail(*run.ctx, inventoryFilter(run));
-    SheetData sheet;
-    sheet.name = QStringLiteral("进销存明细表");
     // The grid's bands prefix the captions that repeat under several bands.
-    sheet.headings = {QStringLiteral("商品类别"), QStringLiteral("单据号"), QStringLiteral("开单日期"),
-                      QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
-                      QStringLiteral("相关单位"), QStringLiteral("规格型号"), QStringLiteral("单据类型"),
-                      QStringLiteral("入库单价"), QStringLiteral("入库数量"), QStringLiteral("入库金额"),
-                      QStringLiteral("出库单价"), QStringLiteral("出库数量"), QStringLiteral("出库金额"),
-                      QStringLiteral("结存数量"), QStringLiteral("结存单价"), QStringLiteral("结存金额"),
-                      QStringLiteral("审核人"), QStringLiteral("审核日期"), QStringLiteral("操作员"),
-                      QStringLiteral("备注")};
-    for (const InventoryDetailRow &r : rows)
-        sheet.rows << QVariantList{r.className, r.number, r.date, r.code, r.name, r.unit, r.partner, r.spec,
-                                   r.typeText, num(r.inPrice), num(r.inQuantity), num(r.inAmount),
-                                   num(r.outPrice), num(r.outQuantity), num(r.outAmount),
-                                   num(r.balanceQuantity), num(r.balancePrice), num(r.balanceAmount),
-                                   r.checker, r.checkDate, r.operatorName, r.note};
-    return sheet;
+    return viewSheet(QStringLiteral("进销存明细表"), inventoryDetailColumns(),
+                     inventoryDetail(*run.ctx, inventoryFilter(run)), &inventoryDetailCells);
 }
 
 SheetData summarySheet(CliRun &run)
 {
-    const QList<InventorySummaryRow> rows = inventorySummary(*run.ctx, inventoryFilter(run));
-    SheetData sheet;
-    sheet.name = QStringLiteral("进销存汇总表");
-    sheet.headings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
-                      QStringLiteral("规格型号"), QStringLiteral("颜色"), QStringLiteral("类别名称"),
-                      QStringLiteral("上期结存数量"), QStringLiteral("上期结存金额"),
-                      QStringLiteral("本期入库数量"), QStringLiteral("本期入库金额"),
-                      QStringLiteral("本期出库数量"), QStringLiteral("本期出库金额"),
-                      QStringLiteral("期末存量数量"), QStringLiteral("期末存量金额")};
-    for (const InventorySummaryRow &r : rows)
-        sheet.rows << QVariantList{r.code, r.name, r.unit, r.spec, r.color, r.className,
-                                   num(r.openingQuantity), num(r.openingAmount), num(r.inQuantity),
-                                   num(r.inAmount), num(r.outQuantity), num(r.outAmount),
-                                   num(r.closingQuantity), num(r.closingAmount)};
-    return sheet;
+    return viewSheet(QStringLiteral("进销存汇总表"), inventorySummaryColumns(),
+                     inventorySummary(*run.ctx, inventoryFilter(run)), &inventorySummaryCells);
 }
 
 struct StockList

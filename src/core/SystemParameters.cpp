@@ -46,12 +46,12 @@ QString columnText(const QSqlQuery &row, bool hasRow, const QString &table, cons
 }
 
 // The trimmed, cleaned company text; refuses when it does not fit its column.
-QString companyText(const QString &text, const QString &column, const QString &label)
+QString companyText(const QString &text, const QString &column, const QString &label, const QString &field)
 {
     const QString cleaned = cleanSqlText(text.trimmed(), CleanForm::Short).trimmed();
     const int max = columnMaxLength(QStringLiteral("jxc_company"), column);
     if (max > 0 && cleaned.size() > max)
-        throw Refusal(QStringLiteral("%1不能超过%2个字符！").arg(label).arg(max));
+        throw Refusal(QStringLiteral("%1不能超过%2个字符！").arg(label).arg(max), field);
     return cleaned;
 }
 
@@ -138,14 +138,19 @@ XtcsValues readSystemSettings(Database &db)
 
 void saveSystemSettings(Context &ctx, const XtcsValues &values)
 {
-    const QString name = companyText(values.companyName, QStringLiteral("c_name"), QStringLiteral("公司全名"));
-    const QString shortName = companyText(values.companyShortName, QStringLiteral("c_jc"), QStringLiteral("公司简名"));
+    const QString name = companyText(values.companyName, QStringLiteral("c_name"), QStringLiteral("公司全名"),
+                                     RefusalField::CompanyName);
+    const QString shortName = companyText(values.companyShortName, QStringLiteral("c_jc"), QStringLiteral("公司简名"),
+                                          RefusalField::CompanyShortName);
     if (name.isEmpty() || shortName.isEmpty())
-        throw Refusal(kCompanyRequired);
-    const QString tele = companyText(values.companyTele, QStringLiteral("c_tele"), QStringLiteral("联系电话"));
-    const QString address = companyText(values.companyAddress, QStringLiteral("c_address"), QStringLiteral("联系地址"));
+        throw Refusal(kCompanyRequired, name.isEmpty() ? RefusalField::CompanyName : RefusalField::CompanyShortName);
+    const QString tele = companyText(values.companyTele, QStringLiteral("c_tele"), QStringLiteral("联系电话"),
+                                     RefusalField::Tele);
+    const QString address = companyText(values.companyAddress, QStringLiteral("c_address"), QStringLiteral("联系地址"),
+                                        RefusalField::Address);
     if (values.moneyDecimals < 0 || values.quantityDecimals < 0)
-        throw Refusal(QStringLiteral("小数位数不能小于0！"));
+        throw Refusal(QStringLiteral("小数位数不能小于0！"), values.moneyDecimals < 0 ? RefusalField::MoneyDecimals
+                                                                                  : RefusalField::QuantityDecimals);
 
     Database &db = ctx.db;
     Transaction tx(db);

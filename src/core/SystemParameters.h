@@ -42,9 +42,16 @@ struct XtcsValues
 // The values the window opens with, read from the tables.
 XtcsValues readSystemSettings(Database &db);
 
+// The field keys of the two decimals settings, beside those of core/Errors.h.
+namespace RefusalField {
+inline const QString MoneyDecimals = QStringLiteral("money_decimals");
+inline const QString QuantityDecimals = QStringLiteral("quantity_decimals");
+} // namespace RefusalField
+
 // Saves the window's values in one transaction and reloads ctx.settings.
 // Refuses "公司信息必须填写！" when the company's full or short name is empty
-// (nothing is written). The company texts are trimmed and cleaned (short
+// (nothing is written); each refusal names its field (the first empty name
+// for that one). The company texts are trimmed and cleaned (short
 // form). Only the window's parameter columns change (the barcode options
 // only when set): the others keep
 // their stored values. A missing company or parameter row is created.

@@ -6,7 +6,23 @@
 #include "core/Comm.h"
 #include "core/Context.h"
 #include "core/Database.h"
-#include "sales/KitIssue.h"
+
+#include <stdexcept>
+
+namespace {
+
+KitIssuer &kitIssuer()
+{
+    static KitIssuer issuer;
+    return issuer;
+}
+
+} // namespace
+
+void registerKitIssuer(KitIssuer issuer)
+{
+    kitIssuer() = std::move(issuer);
+}
 
 bool runConfirmed(const std::function<QStringList(bool confirmed)> &step, const AskUser &ask)
 {
@@ -26,10 +42,12 @@ std::optional<QString> enterDocument(Context &ctx, const DocumentKind &kind, con
     const QString number = EntryLines(ctx, kind).reserveNumber(doc.date);
     QString kitNote;
     if (doc.kitSets) {
+        if (!kitIssuer())
+            throw std::logic_error("no kit issue registered");
         KitIssueResult r;
         const bool yes = runConfirmed(
             [&](bool confirmed) {
-                r = issueKit(ctx, kind, number, doc.kitCode, *doc.kitSets, confirmed);
+                r = kitIssuer()(ctx, kind, number, doc.kitCode, *doc.kitSets, confirmed);
                 return r.questions;
             },
             ask);

@@ -26,6 +26,20 @@ using AskUser = std::function<bool(const QString &question)>;
 // then written nothing). A refusal thrown by the step passes through.
 bool runConfirmed(const std::function<QStringList(bool confirmed)> &step, const AskUser &ask);
 
+// What issuing kits into a pending document gives.
+struct KitIssueResult
+{
+    QStringList questions; // to confirm; nothing was written while not empty
+    QString note;          // the note field the issue fills in
+};
+
+// Issues `sets` kits of `kitCode` into the unsaved document `number`; asks
+// while not `confirmed`. The subsystem that owns kits hands its issue in at
+// start (registerAllKinds()); the documents layer does not know it.
+using KitIssuer = std::function<KitIssueResult(Context &ctx, const DocumentKind &kind, const QString &number,
+                                               const QString &kitCode, Decimal sets, bool confirmed)>;
+void registerKitIssuer(KitIssuer issuer);
+
 // A whole new document: a kit issue (sales and requisitions), lines through
 // the goods picker, then the header saved pending.
 struct NewDocument

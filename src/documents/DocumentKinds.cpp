@@ -1,6 +1,7 @@
 #include "DocumentKind.h"
 
 #include "core/Errors.h"
+#include "masterdata/PendingUse.h"
 
 #include <deque>
 #include <stdexcept>
@@ -30,8 +31,15 @@ void registerDocumentKind(DocumentKind kind)
         if (k->code.compare(kind.code, Qt::CaseInsensitive) == 0
             || k->cliName.compare(kind.cliName, Qt::CaseInsensitive) == 0)
             throw std::logic_error("document kind registered twice: " + kind.code.toStdString());
+    // The pending-use checks of the records read the kind's tables.
+    PendingUse::DocumentTables tables{kind.headerTable, kind.lineTable, kind.statusColumn, kind.partnerColumn, {}};
+    if (kind.partner == DocPartner::Supplier)
+        tables.partner = PartnerKind::Supplier;
+    else if (kind.partner == DocPartner::Customer)
+        tables.partner = PartnerKind::Customer;
     t.kinds.push_back(std::move(kind));
     t.pointers.append(&t.kinds.back());
+    PendingUse::registerDocumentTables(tables);
 }
 
 LineCheck refuseZeroQuantity(const QString &text)

@@ -63,18 +63,18 @@ CleanTexts checkedTexts(const QString &name, const QString &note)
 {
     const QString trimmedName = name.trimmed();
     if (trimmedName.isEmpty())
-        throw Refusal(u"帐套名称必须填写！"_s);
-    refuseControlCharacters(trimmedName, u"帐套名称"_s);
-    refuseControlCharacters(note.trimmed(), u"帐套备注"_s);
+        throw Refusal(u"帐套名称必须填写！"_s, RefusalField::Name);
+    refuseControlCharacters(trimmedName, u"帐套名称"_s, false, RefusalField::Name);
+    refuseControlCharacters(note.trimmed(), u"帐套备注"_s, false, RefusalField::Note);
     // The name names backup files; a path character would point them elsewhere.
     for (const QChar c : trimmedName)
         if (QStringView(u"/\\:*?\"<>|").contains(c))
-            throw Refusal(u"帐套名称不能包含 / \\ : * ? \" < > | 等字符！"_s);
+            throw Refusal(u"帐套名称不能包含 / \\ : * ? \" < > | 等字符！"_s, RefusalField::Name);
     CleanTexts t{cleanSqlText(trimmedName, CleanForm::Short), cleanSqlText(note.trimmed(), CleanForm::Short)};
     if (t.name.size() > kTextLength)
-        throw Refusal(tooLongText(u"帐套名称"_s, kTextLength));
+        throw Refusal(tooLongText(u"帐套名称"_s, kTextLength), RefusalField::Name);
     if (t.note.size() > kTextLength)
-        throw Refusal(tooLongText(u"帐套备注"_s, kTextLength));
+        throw Refusal(tooLongText(u"帐套备注"_s, kTextLength), RefusalField::Note);
     return t;
 }
 

@@ -181,20 +181,37 @@ QList<YearEndRecord> closingRecords(Database &db)
     return list;
 }
 
+QList<ViewColumn> closingRecordColumns()
+{
+    const auto quantity = [](const QString &field, const QString &caption) {
+        return ViewColumn{field, caption, ViewValue::Quantity, true, false};
+    };
+    const auto money = [](const QString &field, const QString &caption) {
+        return ViewColumn{field, caption, ViewValue::Money, true, false};
+    };
+    return {{u"nj_jsrq"_s, u"结算日期"_s},        {u"nj_year"_s, u"结算年度"_s},
+            {u"nj_cgds"_s, u"采购单数"_s},        {u"nj_cgthds"_s, u"采购退货单数"_s},
+            quantity(u"nj_cgsl"_s, u"采购数量"_s), money(u"nj_cgje"_s, u"采购金额"_s),
+            {u"nj_xsds"_s, u"销售单数"_s},        {u"nj_xsthds"_s, u"销售退货单数"_s},
+            quantity(u"nj_xssl"_s, u"销售数量"_s), money(u"nj_xsje"_s, u"销售金额"_s),
+            {u"nj_scds"_s, u"生产单数"_s},        {u"nj_stds"_s, u"返工单数"_s},
+            quantity(u"nj_scsl"_s, u"生产数量"_s), money(u"nj_scje"_s, u"生产金额"_s),
+            {u"nj_lyds"_s, u"领用单数"_s},        {u"nj_ltds"_s, u"退回单数"_s},
+            quantity(u"nj_lysl"_s, u"领用数量"_s), money(u"nj_lyje"_s, u"领用金额"_s)};
+}
+
 QStringList closingRecordCaptions()
 {
-    return {u"结算日期"_s, u"结算年度"_s, u"采购单数"_s, u"采购退货单数"_s, u"采购数量"_s, u"采购金额"_s,
-            u"销售单数"_s, u"销售退货单数"_s, u"销售数量"_s, u"销售金额"_s, u"生产单数"_s, u"返工单数"_s,
-            u"生产数量"_s, u"生产金额"_s, u"领用单数"_s, u"退回单数"_s, u"领用数量"_s, u"领用金额"_s};
+    return captionsOf(closingRecordColumns());
 }
 
 QVariantList closingRecordCells(const YearEndRecord &r)
 {
-    return {r.closingDate, r.year, r.purchaseDocs, r.purchaseReturnDocs, r.purchaseQuantity.toVariant(),
-            r.purchaseAmount.toVariant(), r.salesDocs, r.salesReturnDocs, r.salesQuantity.toVariant(),
-            r.salesAmount.toVariant(), r.productionDocs, r.reworkDocs, r.productionQuantity.toVariant(),
-            r.productionAmount.toVariant(), r.requisitionDocs, r.deptReturnDocs, r.requisitionQuantity.toVariant(),
-            r.requisitionAmount.toVariant()};
+    return {r.closingDate, r.year, r.purchaseDocs, r.purchaseReturnDocs, r.purchaseQuantity.variant(),
+            r.purchaseAmount.variant(), r.salesDocs, r.salesReturnDocs, r.salesQuantity.variant(),
+            r.salesAmount.variant(), r.productionDocs, r.reworkDocs, r.productionQuantity.variant(),
+            r.productionAmount.variant(), r.requisitionDocs, r.deptReturnDocs, r.requisitionQuantity.variant(),
+            r.requisitionAmount.variant()};
 }
 
 void requireYearEndPossible(Context &ctx, int year, const QDate &today)

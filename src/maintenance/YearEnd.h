@@ -10,6 +10,7 @@
 
 #include "core/Decimal.h"
 #include "core/StockLedger.h"
+#include "core/ViewColumns.h"
 #include "maintenance/Backup.h"
 
 #include <QDate>
@@ -36,7 +37,10 @@ struct YearEndRecord
 
 // The closing records, newest first, as the closing window lists them.
 QList<YearEndRecord> closingRecords(Database &db);
-// The grid's captions and one record's cells in the same order (export).
+// The list's columns (counts are texts; quantities and amounts are Decimals,
+// never summed: each record already is a year's total), their captions, and
+// one record's cells in the same order (export).
+QList<ViewColumn> closingRecordColumns();
 QStringList closingRecordCaptions();
 QVariantList closingRecordCells(const YearEndRecord &r);
 

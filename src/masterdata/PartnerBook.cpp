@@ -9,7 +9,6 @@
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/ValueText.h"
-#include "documents/DocumentKind.h"
 
 #include <QDate>
 
@@ -136,7 +135,7 @@ QList<PartnerListColumn> columns(PartnerKind kind)
             {QStringLiteral("ghs_tele"), QStringLiteral("联系电话")},
             {QStringLiteral("gt_name"), QStringLiteral("供货商类型")},
             {QStringLiteral("z_name"), QStringLiteral("所属地区")},
-            {QStringLiteral("ghs_lwje2"), QStringLiteral("我方应付金额"), ViewValue::Money},
+            {QStringLiteral("ghs_lwje2"), QStringLiteral("我方应付金额"), ViewValue::Money, true, false},
             {QStringLiteral("ghs_address"), QStringLiteral("联系地址")},
             {QStringLiteral("ghs_default"), QStringLiteral("默认供货商")},
             {QStringLiteral("ghs_forbid"), QStringLiteral("禁用")},
@@ -148,7 +147,7 @@ QList<PartnerListColumn> columns(PartnerKind kind)
         {QStringLiteral("kh_tele"), QStringLiteral("联系电话")},
         {QStringLiteral("kt_name"), QStringLiteral("客户类型")},
         {QStringLiteral("z_name"), QStringLiteral("所属地区")},
-        {QStringLiteral("kh_lwje"), QStringLiteral("我方应收金额"), ViewValue::Money},
+        {QStringLiteral("kh_lwje"), QStringLiteral("我方应收金额"), ViewValue::Money, true, false},
         {QStringLiteral("kh_address"), QStringLiteral("联系地址")},
         {QStringLiteral("kh_default"), QStringLiteral("默认客户")},
         {QStringLiteral("kh_forbid"), QStringLiteral("禁用")},
@@ -294,9 +293,7 @@ void remove(Context &ctx, PartnerKind kind, const QString &code)
     const PartnerTraits &t = partnerTraits(kind);
     requirePartnerRight(ctx, kind);
     Transaction tx(ctx.db);
-    if (hasBusiness(ctx, kind, code)
-        || PendingUse::partnerInUse(ctx, kind == PartnerKind::Supplier ? DocPartner::Supplier : DocPartner::Customer,
-                                    code))
+    if (hasBusiness(ctx, kind, code) || PendingUse::partnerInUse(ctx, kind, code))
         throw Refusal(t.hasBusiness);
     if (code == builtInCode)
         throw Refusal(t.builtIn);
@@ -320,7 +317,6 @@ QList<PartnerListRow> listRows(Context &ctx, PartnerKind kind)
     const PartnerTraits &t = partnerTraits(kind);
     QSqlQuery q = open(ctx, kind);
     const QList<PartnerListColumn> shown = columns(kind);
-    const QString money = kind == PartnerKind::Supplier ? QStringLiteral("ghs_lwje2") : QStringLiteral("kh_lwje");
     QList<PartnerListRow> rows;
     while (q.next()) {
         PartnerListRow row;
@@ -329,8 +325,8 @@ QList<PartnerListRow> listRows(Context &ctx, PartnerKind kind)
         row.cells << row.code << valueText(q.value(t.column("jm")));
         for (const PartnerListColumn &c : shown) {
             const QVariant v = q.value(c.field);
-            if (c.field == money)
-                row.cells << Decimal::fromVariant(v).toString();
+            if (c.type == ViewValue::Money)
+                row.cells << Decimal::fromVariant(v).variant();
             else if (c.field == t.column("default") || c.field == t.column("forbid"))
                 row.cells << (isOn(bitText(v)) ? QStringLiteral("是") : QString());
             else

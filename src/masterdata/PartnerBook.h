@@ -33,7 +33,8 @@ struct PartnerRecord
     PartnerInput input;  // input.opening: the amount field as the window loads it
 };
 
-// A visible column of the partner list: field, caption and what it holds.
+// A visible column of the partner list: field, caption and what it holds
+// (the balance is money, not summed: the list shows each partner's own).
 using PartnerListColumn = ViewColumn;
 
 // Suppliers and customers with their opening balances.
@@ -50,12 +51,12 @@ QSqlQuery open(Context &ctx, PartnerKind kind);
 // One partner as the list window shows it: its code, whether it is
 // forbidden, and the cells in the list's order: code, initials, then the
 // columns of columns(kind) ("是" for a set default or forbidden mark, the
-// amount as a number).
+// balance as an exact Decimal).
 struct PartnerListRow
 {
     QString code;
     bool forbidden = false;
-    QStringList cells;
+    QVariantList cells;
 };
 QList<PartnerListRow> listRows(Context &ctx, PartnerKind kind);
 

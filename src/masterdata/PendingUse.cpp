@@ -2,13 +2,20 @@
 
 #include "core/SqlDialect.h"
 #include "core/Context.h"
-#include "documents/DocumentKind.h"
 
+#include <QList>
 #include <QSet>
 
 namespace PendingUse {
 
 namespace {
+
+// In the order the kinds registered.
+QList<DocumentTables> &registered()
+{
+    static QList<DocumentTables> tables;
+    return tables;
+}
 
 bool any(Context &ctx, const QString &sql, const SqlParams &params)
 {
@@ -17,21 +24,26 @@ bool any(Context &ctx, const QString &sql, const SqlParams &params)
 
 } // namespace
 
+void registerDocumentTables(const DocumentTables &tables)
+{
+    registered().append(tables);
+}
+
 bool goodsInUse(Context &ctx, const QString &goodsCode)
 {
     // Two kinds may share a line table; one look per table is enough, and a
     // line counts unless some kind's header posted its number.
     QSet<QString> seen;
-    for (const DocumentKind *k : documentKinds()) {
-        if (k->lineTable.isEmpty() || seen.contains(k->lineTable))
+    for (const DocumentTables &k : std::as_const(registered())) {
+        if (k.lineTable.isEmpty() || seen.contains(k.lineTable))
             continue;
-        seen.insert(k->lineTable);
+        seen.insert(k.lineTable);
         QStringList posted;
-        for (const DocumentKind *h : documentKinds())
-            if (h->lineTable == k->lineTable && !h->headerTable.isEmpty())
+        for (const DocumentTables &h : std::as_const(registered()))
+            if (h.lineTable == k.lineTable && !h.headerTable.isEmpty())
                 posted << QStringLiteral("exists (select 1 from %1 h where h.gl_djh = l.gl_djh and h.%2 = 1)")
-                              .arg(h->headerTable, h->statusColumn);
-        QString sql = QStringLiteral("select 1 from %1 l where %2").arg(k->lineTable, SqlDialect::caseBlind(ctx.db.engine(), QStringLiteral("l.g_sn")));
+                              .arg(h.headerTable, h.statusColumn);
+        QString sql = QStringLiteral("select 1 from %1 l where %2").arg(k.lineTable, SqlDialect::caseBlind(ctx.db.engine(), QStringLiteral("l.g_sn")));
         if (!posted.isEmpty())
             sql += QStringLiteral(" and not (%1)").arg(posted.join(QStringLiteral(" or ")));
         if (any(ctx, sql + QStringLiteral(" limit 1"), {goodsCode}))
@@ -47,18 +59,18 @@ bool goodsInUse(Context &ctx, const QString &goodsCode)
                {goodsCode, goodsCode});
 }
 
-bool partnerInUse(Context &ctx, DocPartner partner, const QString &code)
+bool partnerInUse(Context &ctx, PartnerKind partner, const QString &code)
 {
     QSet<QString> seen;
-    for (const DocumentKind *k : documentKinds()) {
-        if (k->partner != partner || k->headerTable.isEmpty() || k->partnerColumn.isEmpty())
+    for (const DocumentTables &k : std::as_const(registered())) {
+        if (k.partner != partner || k.headerTable.isEmpty() || k.partnerColumn.isEmpty())
             continue;
-        const QString key = k->headerTable + QLatin1Char('.') + k->partnerColumn;
+        const QString key = k.headerTable + QLatin1Char('.') + k.partnerColumn;
         if (seen.contains(key))
             continue;
         seen.insert(key);
         const QString sql = QStringLiteral("select 1 from %1 where %2 = ? and coalesce(%3, 0) <> 1 limit 1")
-                                .arg(k->headerTable, k->partnerColumn, k->statusColumn);
+                                .arg(k.headerTable, k.partnerColumn, k.statusColumn);
         if (any(ctx, sql, {code}))
             return true;
     }

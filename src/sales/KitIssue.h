@@ -4,15 +4,10 @@
 #include <QStringList>
 
 #include "core/Decimal.h"
+#include "documents/DocumentEntry.h"
 
 struct Context;
 struct DocumentKind;
-
-struct KitIssueResult
-{
-    QStringList questions; // to confirm; nothing was written while not empty
-    QString note;          // the note field the issue fills in
-};
 
 // Issues `sets` kits into the unsaved document `number` of a sale or a
 // requisition: its lines are replaced by one line per component of the kit

@@ -526,3 +526,33 @@ QList<ViewColumn> inventorySummaryColumns()
             {u"closingQuantity"_s, u"期末存量数量"_s, V::Quantity},
             {u"closingAmount"_s, u"期末存量金额"_s, V::Money}};
 }
+
+QVariantList inventoryDetailCells(const InventoryDetailRow &r)
+{
+    return {r.className,          r.number,           r.date,
+            r.code,               r.name,             r.unit,
+            r.partner,            r.spec,             r.typeText,
+            r.inPrice.variant(),  r.inQuantity.variant(),  r.inAmount.variant(),
+            r.outPrice.variant(), r.outQuantity.variant(), r.outAmount.variant(),
+            r.balanceQuantity.variant(), r.balancePrice.variant(), r.balanceAmount.variant(),
+            r.checker,            r.checkDate,        r.operatorName,
+            r.note};
+}
+
+QVariantList inventorySummaryCells(const InventorySummaryRow &r)
+{
+    return {r.code,
+            r.name,
+            r.unit,
+            r.spec,
+            r.color,
+            r.className,
+            r.openingQuantity.variant(),
+            r.openingAmount.variant(),
+            r.inQuantity.variant(),
+            r.inAmount.variant(),
+            r.outQuantity.variant(),
+            r.outAmount.variant(),
+            r.closingQuantity.variant(),
+            r.closingAmount.variant()};
+}

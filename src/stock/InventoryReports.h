@@ -103,3 +103,6 @@ InventorySummaryTotals inventorySummaryTotals(const QList<InventorySummaryRow> &
 // (unique; the banded windows show "数量"/"金额" under each band).
 QList<ViewColumn> inventoryDetailColumns();
 QList<ViewColumn> inventorySummaryColumns();
+// One row's cells in the order of those columns, numbers as exact Decimals.
+QVariantList inventoryDetailCells(const InventoryDetailRow &r);
+QVariantList inventorySummaryCells(const InventorySummaryRow &r);

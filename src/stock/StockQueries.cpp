@@ -288,3 +288,20 @@ QList<ViewColumn> stockAlarmColumns()
             {u"stock"_s, u"当前库存"_s, ViewValue::Quantity, true, false},
             {u"minStock"_s, u"最低库存"_s, ViewValue::Quantity, true, false}};
 }
+
+QVariantList stockQueryCells(const StockQueryRow &r)
+{
+    return {r.code,     r.name,           r.shelf, r.className, r.unit, r.spec, r.color, r.minStock.variant(),
+            r.stock.variant(), r.disabled ? u"True"_s : u"False"_s, r.priceIn.variant(), r.averageCost.variant(),
+            r.priceOut.variant(), r.initials, r.origin, r.note};
+}
+
+QVariantList stockMovementCells(const StockMovementRow &r)
+{
+    return {r.number, r.date, r.code, r.name, r.unit, r.spec, r.color, r.quantity.variant(), r.partner};
+}
+
+QVariantList stockAlarmCells(const StockAlarmRow &r)
+{
+    return {r.code, r.name, r.unit, r.spec, r.color, r.stock.variant(), r.minStock.variant()};
+}

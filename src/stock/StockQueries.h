@@ -110,3 +110,8 @@ QList<StockAlarmRow> stockAlarm(Context &ctx, const QString &key);
 QList<ViewColumn> stockQueryColumns();
 QList<ViewColumn> stockMovementColumns();
 QList<ViewColumn> stockAlarmColumns();
+// One row's cells in the order of those columns: numbers as exact Decimals,
+// the stock query's "禁用" as "True"/"False".
+QVariantList stockQueryCells(const StockQueryRow &r);
+QVariantList stockMovementCells(const StockMovementRow &r);
+QVariantList stockAlarmCells(const StockAlarmRow &r);

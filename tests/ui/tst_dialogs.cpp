@@ -1,3 +1,4 @@
+#include "WindowTest.h"
 #include "WindowTesting.h"
 #include "TestHome.h"
 
@@ -63,20 +64,11 @@ void addTip(TestHome &home, const QString &text, const QString &state, const QSt
 
 } // namespace
 
-class TestDialogs : public QObject
+class TestDialogs : public WindowTest
 {
     Q_OBJECT
 
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init()
-    {
-        auto scripted = std::make_unique<ScriptedPrompter>();
-        m_prompter = scripted.get();
-        Prompter::install(std::move(scripted));
-    }
-
     // ---- TF_Role: the check tree survives a save and a reopening ----------
     void roleTreeRoundTrip_data()
     {
@@ -399,6 +391,42 @@ private slots:
     }
 
     // ---- TF_Xtcs -----------------------------------------------------------
+    // "公司信息必须填写！" is about the first of the two names that is empty:
+    // the focus goes there from wherever the cursor was, and nothing is saved.
+    void settingsCompanyRefusalFocus_data()
+    {
+        QTest::addColumn<QStringList>("emptied");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("full name") << QStringList{u"edt_Name"_s} << u"edt_Name"_s;
+        QTest::newRow("both names") << QStringList{u"edt_Jc"_s, u"edt_Name"_s} << u"edt_Name"_s;
+    }
+
+    void settingsCompanyRefusalFocus()
+    {
+        QFETCH(QStringList, emptied);
+        QFETCH(QString, focused);
+        TestHome home;
+        TF_Xtcs window(home.ctx());
+        open(window);
+        const XtcsValues before = readSystemSettings(home.db());
+        for (const QString &name : emptied) {
+            auto *edit = child<QLineEdit>(&window, name);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QCOMPARE(edit->text(), QString());
+        }
+        auto *tele = child<QLineEdit>(&window, u"edt_Tele"_s);
+        tele->setFocus();
+        QTest::keyClicks(tele, u"0571"_s);
+        press(&window, Qt::Key_F5);
+        QCOMPARE(m_prompter->shown, QStringList{u"公司信息必须填写！"_s});
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.focusWidget(), child<QLineEdit>(&window, focused));
+        QCOMPARE(readSystemSettings(home.db()).companyName, before.companyName);
+        QCOMPARE(readSystemSettings(home.db()).companyTele, before.companyTele);
+    }
+
     void settingsSaveAndRefusal()
     {
         TestHome home;

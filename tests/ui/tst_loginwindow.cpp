@@ -1,4 +1,4 @@
-#include "ScriptedPrompterGuard.h"
+#include "WindowTest.h"
 #include "TestHome.h"
 #include "core/Database.h"
 #include "ui/common/Prompter.h"
@@ -15,14 +15,11 @@
 
 using namespace Qt::StringLiterals;
 
-class TestLogin : public QObject
+class TestLogin : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void successLogsInAndWritesLog();
     void wrongPasswordStays_data();
     void wrongPasswordStays();
@@ -44,20 +41,7 @@ private:
     {
         ::addOperator(ctx, {name, u"100001"_s, password, password, 0});
     }
-
-    ScriptedPrompter *m_prompter = nullptr;
-    ScriptedPrompterGuard m_prompterGuard;
 };
-
-void TestLogin::init()
-{
-    m_prompter = m_prompterGuard.install();
-}
-
-void TestLogin::cleanup()
-{
-    m_prompterGuard.restore();
-}
 
 void TestLogin::successLogsInAndWritesLog()
 {

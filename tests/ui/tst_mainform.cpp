@@ -1,4 +1,4 @@
-#include "ScriptedPrompterGuard.h"
+#include "WindowTest.h"
 #include "TestHome.h"
 #include "core/Comm.h"
 #include "core/Errors.h"
@@ -97,14 +97,11 @@ struct Fixture
 };
 } // namespace
 
-class TestMainForm : public QObject
+class TestMainForm : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void permissions_data();
     void permissions();
     void statementCaptionsAndShortcuts();
@@ -131,21 +128,7 @@ private slots:
     void backupNames();
     void backupCopiesOpenAccountSet();
     void loadingWindowSteps();
-
-private:
-    ScriptedPrompter *m_prompter = nullptr;
-    ScriptedPrompterGuard m_prompterGuard;
 };
-
-void TestMainForm::init()
-{
-    m_prompter = m_prompterGuard.install();
-}
-
-void TestMainForm::cleanup()
-{
-    m_prompterGuard.restore();
-}
 
 void TestMainForm::permissions_data()
 {

@@ -1,3 +1,4 @@
+#include "WindowTest.h"
 #include "TestHome.h"
 
 #include "ui/common/Prompter.h"
@@ -67,20 +68,11 @@ QTextCharFormat formatAt(const QTextDocument &doc, const QString &text)
 
 } // namespace
 
-class TestMemo : public QObject
+class TestMemo : public WindowTest
 {
     Q_OBJECT
 
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init()
-    {
-        auto scripted = std::make_unique<ScriptedPrompter>();
-        m_prompter = scripted.get();
-        Prompter::install(std::move(scripted));
-    }
-
     void rtfRoundTrip()
     {
         QTextDocument doc;

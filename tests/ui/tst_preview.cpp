@@ -1,4 +1,4 @@
-#include "ScriptedPrompterGuard.h"
+#include "WindowTest.h"
 #include "TestHome.h"
 
 #include "core/Database.h"
@@ -69,14 +69,12 @@ void verifyChinese(QWidget *window)
 
 } // namespace
 
-class TestPreview : public QObject
+class TestPreview : public WindowTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(installQtChinese(*qApp)); }
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
 
     // Rows that fail while they are read (here the third one overflows) are
     // an error, not a shorter print; a statement that never ran is one too.
@@ -171,10 +169,6 @@ private slots:
         QCOMPARE(file.read(4), QByteArray("%PDF"));
         QCOMPARE(m_prompter->shown, QStringList());
     }
-
-private:
-    ScriptedPrompter *m_prompter = nullptr;
-    ScriptedPrompterGuard m_guard;
 };
 
 QTEST_MAIN(TestPreview)

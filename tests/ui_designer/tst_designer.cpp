@@ -2,7 +2,7 @@
 // file never stops it, and undo gives back exactly the earlier layout.
 
 #include "../reports/PrintFixture.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 #include "TestHome.h"
 #include "reports/BarcodeLabels.h"
 #include "reports/DocumentForms.h"
@@ -115,13 +115,10 @@ ReportData salesRows()
 
 } // namespace
 
-class TestDesigner : public QObject
+class TestDesigner : public WindowTest
 {
     Q_OBJECT
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     void shippedTemplatesSurviveARoundTrip_data()
     {
         QTest::addColumn<QString>("base");
@@ -691,10 +688,6 @@ private slots:
         QCOMPARE(d.report().bands[money.band].items[money.item].text, moneyText);
         QCOMPARE(d.undoStack()->count(), steps);
     }
-
-private:
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
 };
 
 QTEST_MAIN(TestDesigner)

@@ -5,7 +5,7 @@
 
 #include "../ui/WindowTesting.h"
 #include "../documents/DocumentFixture.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 #include "ui/common/NumberEdit.h"
 #include "ui/docwin/DocLineDialog.h"
 #include "ui/docwin/DocViewGrid.h"
@@ -83,17 +83,11 @@ void addKit(Context &ctx, double g1Stock = 100, double kitStock = 5)
 
 } // namespace
 
-class TestDocDialogs : public QObject
+class TestDocDialogs : public WindowTest
 {
     Q_OBJECT
 
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     void saleConfirm_data();
     void saleConfirm();
     void stockAsShownAtOpening_data();

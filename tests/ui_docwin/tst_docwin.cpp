@@ -5,7 +5,7 @@
 
 #include "../ui/WindowTesting.h"
 #include "../documents/DocumentFixture.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 #include "core/MoneyCapitals.h"
 #include "reports/ReportRenderer.h"
 #include "ui/common/DateRangeBar.h"
@@ -85,17 +85,11 @@ QString header(Context &ctx, const QString &column, const QString &number, const
 
 } // namespace
 
-class TestDocumentWindow : public QObject
+class TestDocumentWindow : public WindowTest
 {
     Q_OBJECT
 
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     void clerksDay_data();
     void clerksDay();
     void unsavedSurvivesCancel();

@@ -4,7 +4,7 @@
 
 #include "../ui/WindowTesting.h"
 #include "../documents/DocumentFixture.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 #include "ui/common/DateRangeBar.h"
 #include "ui/common/NumberEdit.h"
 #include "ui/common/WindowRegistry.h"
@@ -81,17 +81,11 @@ int rowOf(const ViewTable &t, const QString &field, const QString &value)
 
 } // namespace
 
-class TestDocwinKinds : public QObject
+class TestDocwinKinds : public WindowTest
 {
     Q_OBJECT
 
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     void partnerPickerByKind_data();
     void partnerPickerByKind();
     void saleWithDiscountAndKit();

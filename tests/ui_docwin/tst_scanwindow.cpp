@@ -4,7 +4,7 @@
 
 #include "../ui/WindowTesting.h"
 #include "../documents/DocumentFixture.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 #include "ui/common/NumberEdit.h"
 #include "ui/docwin/DocEntryTab.h"
 #include "ui/docwin/DocViewGrid.h"
@@ -56,17 +56,11 @@ void scanInto(QWidget *field, const QString &text)
 
 } // namespace
 
-class TestScanWindow : public QObject
+class TestScanWindow : public WindowTest
 {
     Q_OBJECT
 
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     void scanFieldAddsAndCounts()
     {
         TestHome home;

@@ -1,6 +1,6 @@
 #include "../ui/WindowTesting.h"
 #include "TestHome.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 
 #include "core/Errors.h"
 #include "masterdata/GoodsClassTree.h"
@@ -90,17 +90,11 @@ QString value(TestHome &home, const QString &sql, const SqlParams &params = {})
 
 } // namespace
 
-class TestGoodsWindows : public QObject
+class TestGoodsWindows : public WindowTest
 {
     Q_OBJECT
 
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     // The clerk's first goods: a new class named in place in the tree, a goods
     // with opening stock entered under it, then found by its pinyin initials.
     void classAndGoodsWithOpeningStockFoundByInitials()

@@ -3,7 +3,7 @@
 // the entry document.
 
 #include "TestHome.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 
 #include "core/SystemParameters.h"
 #include "documents/DocumentEngine.h"
@@ -46,20 +46,15 @@ QString writeSheet(const QString &path, const QStringList &headings, const QList
 
 } // namespace
 
-class TestImportWindows : public QObject
+class TestImportWindows : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
     void goodsWizard();
     void documentImport();
     void unreadableFile();
 
-private:
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
 };
 
 void TestImportWindows::goodsWizard()

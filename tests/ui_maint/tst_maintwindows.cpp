@@ -2,7 +2,7 @@
 // window's questions, the setup guide's five steps, the closing window's year.
 
 #include "../ui/WindowTesting.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 #include "TestHome.h"
 #include "maintenance/Backup.h"
 #include "ui/maint/TF_Backup.h"
@@ -10,7 +10,9 @@
 #include "ui/maint/TF_Nzjs.h"
 #include "ui/maint/TF_Sjql.h"
 #include "ui/maint/TF_Ztgl.h"
+#include "ui/maint/TF_Ztgl_Edit.h"
 #include "maintenance/AccountSets.h"
+#include "users/Login.h"
 #include "ui/common/DataGrid.h"
 
 #include <QApplication>
@@ -48,23 +50,19 @@ void addGoods(Context &ctx, const QString &code, double stock)
 
 } // namespace
 
-class TestMaintWindows : public QObject
+class TestMaintWindows : public WindowTest
 {
     Q_OBJECT
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     void backupBarFollowsTheCopy();
     void cleanupWindowQuestions_data();
     void cleanupWindowQuestions();
     void guideWalksFiveSteps();
     void closingWindowYear();
     void accountSetWindow();
+    void accountSetRefusalFocus_data();
+    void accountSetRefusalFocus();
 
-private:
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
 };
 
 void TestMaintWindows::backupBarFollowsTheCopy()
@@ -303,6 +301,56 @@ void TestMaintWindows::accountSetWindow()
     QCOMPARE(w.grid()->rowCount(), 1);
     QVERIFY(!QFileInfo::exists(QDir(ctx.db.dataDir()).filePath(u"jxc_100002.db"_s)));
     QVERIFY(m_prompter->shown.isEmpty());
+}
+
+// A refused new set puts the focus back on the field the refusal names,
+// wherever the cursor was when "确定" was pressed; nothing is added.
+void TestMaintWindows::accountSetRefusalFocus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("typedLast"); // the field the cursor is in at F5
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("empty name") << QString() << u"二号"_s << u"edt_Note"_s << u"帐套名称必须填写！"_s
+                                << u"edt_Name"_s;
+    QTest::newRow("path character in the name") << u"分/店"_s << u"二号"_s << u"edt_Note"_s
+                                                << u"帐套名称不能包含 / \\ : * ? \" < > | 等字符！"_s << u"edt_Name"_s;
+    QTest::newRow("direction mark in the note") << u"分店"_s << u"二\u200E号"_s << u"edt_Name"_s
+                                                << u"帐套备注不能包含文字方向控制符，请重新输入！"_s << u"edt_Note"_s;
+}
+
+void TestMaintWindows::accountSetRefusalFocus()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, note);
+    QFETCH(QString, typedLast);
+    QFETCH(QString, refusal);
+    QFETCH(QString, focused);
+    TestHome home;
+    Context &ctx = home.ctx();
+    const qsizetype sets = accountSets(ctx.db).size();
+    TF_Ztgl_Add d(ctx);
+    open(d);
+    auto *nameEdit = child<QLineEdit>(&d, u"edt_Name"_s);
+    auto *noteEdit = child<QLineEdit>(&d, u"edt_Note"_s);
+    // Key by key in any script (keyClicks takes Latin-1 only).
+    const auto type = [](QWidget *field, const QString &text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    type(nameEdit, name);
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    QVERIFY(noteEdit->hasFocus());
+    type(noteEdit, note);
+    QCOMPARE(noteEdit->text(), note);
+    if (typedLast == nameEdit->objectName())
+        nameEdit->setFocus();
+    press(&d, Qt::Key_F5);
+    QCOMPARE(m_prompter->shown, QStringList{refusal});
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.focusWidget(), child<QLineEdit>(&d, focused));
+    QCOMPARE(accountSets(ctx.db).size(), sets);
 }
 
 QTEST_MAIN(TestMaintWindows)

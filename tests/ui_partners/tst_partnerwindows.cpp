@@ -11,7 +11,7 @@
 #include "ui/partners/PartnerDictionaryWindows.h"
 #include "ui/partners/PartnerListWindow.h"
 #include "ui/partners/PartnerPick.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,17 +54,11 @@ QString cell(PartnerListWindow &w, const QString &code, const QString &column)
 
 } // namespace
 
-class TestPartnerWindows : public QObject
+class TestPartnerWindows : public WindowTest
 {
     Q_OBJECT
 
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     // ---- a supplier with an opening amount and the default switch -----------
     void supplierWithOpeningAmountAndDefault()
     {

@@ -3,7 +3,7 @@
 // row's document, the printed list and the chart's picture.
 
 #include "../statistics/StatisticsFixture.h"
-#include "../ui/ScriptedPrompterGuard.h"
+#include "../ui/WindowTest.h"
 
 #include "reports/DocumentForms.h"
 #include "ui/common/DataGrid.h"
@@ -67,14 +67,11 @@ void openOn(StatisticsWindow &w)
 
 } // namespace
 
-class TestStatsWindows : public QObject
+class TestStatsWindows : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
     void chartFollowsQueryAndFilter();
     void gridReadsPagesAsItScrolls_data();
     void gridReadsPagesAsItScrolls();
@@ -87,9 +84,6 @@ private slots:
     void chartSavesPicture();
     void everyViewIsRegistered();
 
-private:
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
 };
 
 void TestStatsWindows::chartFollowsQueryAndFilter()

@@ -40,7 +40,7 @@ AccountEntryWindow::AccountEntryWindow(Context &ctx, EntryKind kind, QWidget *pa
     connect(made[4], &QPushButton::clicked, this, &AccountEntryWindow::exportList);
     connect(made[5], &QPushButton::clicked, this, &QDialog::reject);
 
-    m_model->setHorizontalHeaderLabels(entryColumns(kind));
+    m_model->setHorizontalHeaderLabels(captionsOf(entryColumns(kind)));
     m_grid->setObjectName(u"entryGrid"_s);
     m_grid->setModel(m_model);
     connect(m_grid, &DataGrid::rowActivated, this, &AccountEntryWindow::modifyEntry);
@@ -50,7 +50,7 @@ AccountEntryWindow::AccountEntryWindow(Context &ctx, EntryKind kind, QWidget *pa
 
 void AccountEntryWindow::runSearch(const QString &partnerCode, bool nothing)
 {
-    applyMoneyColumnFormat(m_grid, {entryTexts(m_kind).amountHeading}, m_ctx.settings.moneyDecimals);
+    m_grid->setViewColumns(entryColumns(m_kind), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
     AccountEntries::ListFilter filter;
     filter.from = dates()->fromText();
     filter.to = dates()->toText();

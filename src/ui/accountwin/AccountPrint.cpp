@@ -32,11 +32,24 @@ ListColumn textColumn(const QString &caption, double width, Qt::Alignment align 
     return c;
 }
 
-ListColumn moneyColumn(const QString &caption, int moneySetting, double width = 26)
+// A printed column as its view describes it: money right-aligned with the
+// money decimals of the settings, quantities right-aligned as they are,
+// texts and dates as the caller aligns them.
+ListColumn printColumn(const ViewColumn &column, int moneySetting, double width = 26,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    ListColumn c = textColumn(caption, width, kRight);
-    c.decimals = displayDecimals(moneySetting);
+    ListColumn c = textColumn(column.caption, width, column.isNumber() ? kRight : align);
+    if (column.type == ViewValue::Money || column.type == ViewValue::Price)
+        c.decimals = displayDecimals(moneySetting);
     return c;
+}
+
+ViewColumn fieldColumn(const QList<ViewColumn> &columns, const QString &field)
+{
+    for (const ViewColumn &c : columns)
+        if (c.field == field)
+            return c;
+    return {};
 }
 
 // The period as the variables date1 and date2, named in the header line.
@@ -58,7 +71,7 @@ PrintJob entryListPrint(EntryKind kind, const QList<EntryRow> &rows, const QDate
     ListReport list;
     list.title = t.printTitle;
     list.columns = {textColumn(u"发生日期"_s, 24, kCenter), textColumn(u"单据编号"_s, 34),
-                    moneyColumn(t.amountHeading, moneySetting), textColumn(u"备注"_s, 40),
+                    printColumn(fieldColumn(entryColumns(kind), u"amount"_s), moneySetting), textColumn(u"备注"_s, 40),
                     textColumn(partnerTraits(entryPartnerKind(kind)).nameLabel, 40),
                     textColumn(u"操作员"_s, 20)};
     if (!t.payHeading.isEmpty())
@@ -78,13 +91,15 @@ PrintJob entryListPrint(EntryKind kind, const QList<EntryRow> &rows, const QDate
 PrintJob overviewDetailPrint(OverviewSide side, const OverviewDetail &detail, const QDate &from, const QDate &to,
                              int moneySetting, const QDate &printed)
 {
-    const QStringList h = AccountOverview::detailHeadings(side);
-    // h: code, name, number, date, pay mark, kind, opening, owed, paid, balance, note
+    const QList<ViewColumn> shown = AccountOverview::detailColumns(side);
     ListReport list;
     list.title = AccountOverview::detailTitle(side);
-    list.columns = {textColumn(u"发生日期"_s, 22, kCenter), textColumn(h[5], 26), textColumn(h[1], 36),
-                    textColumn(h[2], 32),  moneyColumn(h[6], moneySetting), moneyColumn(h[7], moneySetting),
-                    moneyColumn(h[8], moneySetting), moneyColumn(h[9], moneySetting)};
+    list.columns = {textColumn(u"发生日期"_s, 22, kCenter)};
+    const std::pair<const char16_t *, double> kept[] = {{u"kindText", 26}, {u"partnerName", 36}, {u"number", 32},
+                                                        {u"opening", 26},  {u"owed", 26},        {u"paid", 26},
+                                                        {u"balance", 26}};
+    for (const auto &[field, width] : kept)
+        list.columns << printColumn(fieldColumn(shown, QString::fromUtf16(field)), moneySetting, width);
     for (const OverviewDetailRow &r : detail.rows)
         list.rows << QVariantList{r.date, r.kindText, r.partnerName, r.number, r.opening.variant(),
                                   r.owed.variant(), r.paid.variant(), r.balance.variant()};
@@ -97,19 +112,19 @@ PrintJob overviewDetailPrint(OverviewSide side, const OverviewDetail &detail, co
 PrintJob overviewSummaryPrint(OverviewSide side, const OverviewSummary &summary, const QDate &from,
                               const QDate &to, int moneySetting, const QDate &printed)
 {
-    const QStringList h = AccountOverview::summaryHeadings(side);
+    const QList<ViewColumn> shown = AccountOverview::summaryColumns(side);
     ListReport list;
     list.title = AccountOverview::summaryTitle(side);
-    list.columns = {textColumn(h[0], 24, kCenter), textColumn(h[1], 44)};
-    for (int i = 2; i < h.size(); ++i)
-        list.columns << moneyColumn(h[i], moneySetting, 26);
+    list.columns = {printColumn(shown[0], moneySetting, 24, kCenter), printColumn(shown[1], moneySetting, 44)};
+    for (int i = 2; i < shown.size(); ++i)
+        list.columns << printColumn(shown[i], moneySetting, 26);
     for (const OverviewSummaryRow &r : summary.rows)
         list.rows << QVariantList{r.partnerCode, r.partnerName, r.opening.variant(), r.owed.variant(),
                                   r.paid.variant(), r.closing.variant()};
     const Decimal totals[] = {summary.totalOpening, summary.totalOwed, summary.totalPaid, summary.totalClosing};
     QString footer = u"金额合计："_s;
-    for (int i = 2; i < h.size(); ++i)
-        footer += (i > 2 ? u"  "_s : QString()) + h[i] + u" "_s + moneyText(totals[i - 2], moneySetting);
+    for (int i = 2; i < shown.size(); ++i)
+        footer += (i > 2 ? u"  "_s : QString()) + shown[i].caption + u" "_s + moneyText(totals[i - 2], moneySetting);
     list.footerLines = {footer};
     return finish(list, from, to, printed);
 }

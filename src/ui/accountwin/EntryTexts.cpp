@@ -18,14 +18,16 @@ const EntryTexts &entryTexts(EntryKind kind)
     return texts[int(kind)];
 }
 
-QStringList entryColumns(EntryKind kind)
+QList<ViewColumn> entryColumns(EntryKind kind)
 {
     const EntryTexts &t = entryTexts(kind);
-    QStringList columns{u"单据编号"_s, u"开单日期"_s, partnerTraits(entryPartnerKind(kind)).nameLabel,
-                        t.amountHeading};
+    QList<ViewColumn> columns{{u"number"_s, u"单据编号"_s},
+                              {u"date"_s, u"开单日期"_s, ViewValue::Date},
+                              {u"partnerName"_s, partnerTraits(entryPartnerKind(kind)).nameLabel},
+                              {u"amount"_s, t.amountHeading, ViewValue::Money, true, false}};
     if (!t.payHeading.isEmpty())
-        columns << t.payHeading;
-    columns << u"操作员"_s << u"备注"_s;
+        columns.append({u"payMark"_s, t.payHeading});
+    columns.append({{u"operatorName"_s, u"操作员"_s}, {u"note"_s, u"备注"_s}});
     return columns;
 }
 

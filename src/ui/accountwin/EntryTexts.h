@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/AccountEntries.h"
+#include "core/ViewColumns.h"
 #include "masterdata/PartnerKind.h"
 
 #include <QString>
@@ -26,8 +27,9 @@ struct EntryTexts
 
 const EntryTexts &entryTexts(EntryKind kind);
 
-// The grid's visible columns in order.
-QStringList entryColumns(EntryKind kind);
+// The grid's visible columns in order, named by the EntryRow members they
+// show; the amount is money, not summed under the grid.
+QList<ViewColumn> entryColumns(EntryKind kind);
 
 // Suppliers for payables and payments, customers for the other two.
 PartnerKind entryPartnerKind(EntryKind kind);

@@ -1,6 +1,5 @@
 #include "NumberEdit.h"
 
-#include "DataGrid.h"
 #include "KeyNavigation.h"
 #include "Prompter.h"
 #include "core/ValueText.h"
@@ -200,14 +199,4 @@ QString qtyFieldText(const Decimal &quantity, int qtySetting)
 {
     const int setting = decimalsSettingApplies(qtySetting) ? qtySetting : 2;
     return formatNumber(quantity, qtyFieldFormat(setting).displayFormat);
-}
-
-void applyMoneyColumnFormat(DataGrid *grid, const QStringList &columns, int moneySetting)
-{
-    grid->setMoneyColumns(columns, moneySetting);
-}
-
-void applyQtyColumnFormat(DataGrid *grid, const QStringList &columns, int qtySetting)
-{
-    grid->setQtyColumns(columns, qtySetting);
 }

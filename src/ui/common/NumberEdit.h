@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <optional>
 
-class DataGrid;
 
 // The currency and quantity edits: a number typed plainly while the edit has
 // the focus and shown in its display format ("￥,0.00;-￥,0.00", "#.000;-#.000"
@@ -87,6 +86,3 @@ void applyQtyFormat(NumberEdit *edit, int qtySetting);
 // A quantity as the quantity edits show it (a stock beside them): zero is
 // "0.00", not ".00".
 QString qtyFieldText(const Decimal &quantity, int qtySetting);
-// Grid columns: money columns as currency; footer sums by the summary formats.
-void applyMoneyColumnFormat(DataGrid *grid, const QStringList &columns, int moneySetting);
-void applyQtyColumnFormat(DataGrid *grid, const QStringList &columns, int qtySetting);

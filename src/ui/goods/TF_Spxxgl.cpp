@@ -69,7 +69,6 @@ TF_Spxxgl::TF_Spxxgl(Context &ctx, QWidget *parent)
     m_grid->setToolTip(u"在右键菜单中禁用商品信息，打印商品信息"_s);
     m_grid->setFilterColumns({u"名称简码"_s, u"商品名称"_s, u"商品编号"_s, u"产品规格"_s, u"条形码"_s});
     m_grid->setCountCaption(u"商品合计:"_s, u"商品编号"_s);
-    m_grid->setSumColumns({u"当前库存"_s});
 
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(buildClassGroup());
@@ -206,8 +205,7 @@ void TF_Spxxgl::showEvent(QShowEvent *event)
 
 void TF_Spxxgl::applyColumns()
 {
-    applyMoneyColumnFormat(m_grid, {kPriceIn, u"预设售价"_s}, m_ctx.settings.moneyDecimals);
-    applyQtyColumnFormat(m_grid, {u"当前库存"_s}, m_ctx.settings.quantityDecimals);
+    m_grid->setViewColumns(GoodsList::allColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
     QStringList hidden{kIdColumn, kClassColumn};
     bool priceVisible = false;
     runGuarded(this, [&] {

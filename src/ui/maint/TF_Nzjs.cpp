@@ -53,7 +53,7 @@ TF_Nzjs::TF_Nzjs(Context &ctx, QWidget *parent)
     m_grid->setModel(m_model);
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setHiddenColumns({u"id"_s});
-    m_grid->setMoneyColumns({u"采购金额"_s, u"销售金额"_s, u"生产金额"_s, u"领用金额"_s}, m_ctx.settings.moneyDecimals);
+    m_grid->setViewColumns(closingRecordColumns(), m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
 
     auto *buttons = new QHBoxLayout;
     const auto made = addButtonRow(buttons, this, {{u"确定(F5)"_s, u"btn_Ok"_s}, {u"导出(F3)"_s, u"btn_Export"_s},

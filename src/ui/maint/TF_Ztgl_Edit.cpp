@@ -1,6 +1,7 @@
 #include "TF_Ztgl_Edit.h"
 
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "core/Schema.h"
 
 #include <QFormLayout>
@@ -30,7 +31,7 @@ AccountSetDialog::AccountSetDialog(Context &ctx, const QString &caption, QWidget
 
 FaultField AccountSetDialog::faultField() const
 {
-    return faultByKeyword({{u"帐套名称"_s, m_name}, {u"帐套备注"_s, m_note}});
+    return faultByField({{RefusalField::Name, m_name}, {RefusalField::Note, m_note}});
 }
 
 TF_Ztgl_Add::TF_Ztgl_Add(Context &ctx, QWidget *parent) : AccountSetDialog(ctx, u"建立新帐套"_s, parent)

@@ -35,11 +35,6 @@ bool isSupplier(PartnerKind kind)
     return kind == PartnerKind::Supplier;
 }
 
-QString balanceColumn(PartnerKind kind)
-{
-    return isSupplier(kind) ? u"我方应付金额"_s : u"我方应收金额"_s;
-}
-
 } // namespace
 
 PartnerListWindow::PartnerListWindow(Context &ctx, PartnerKind kind, QWidget *parent)
@@ -85,15 +80,15 @@ PartnerListWindow::PartnerListWindow(Context &ctx, PartnerKind kind, QWidget *pa
     connect(made[6], &QPushButton::clicked, this, &PartnerListWindow::reject);
 
     // The grid: the code and the pinyin initials are searched but not shown.
+    const QList<PartnerListColumn> columns = PartnerBook::columns(kind);
     QStringList headings{kCodeColumn, kInitialsColumn};
-    for (const PartnerListColumn &c : PartnerBook::columns(kind))
-        headings << c.caption;
+    headings << captionsOf(columns);
     m_model->setHorizontalHeaderLabels(headings);
     m_grid->setObjectName(supplier ? u"grid_Ghs"_s : u"grid_Kh"_s);
     m_grid->setModel(m_model);
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setHiddenColumns({kCodeColumn, kInitialsColumn});
-    m_grid->setMoneyColumns({balanceColumn(kind)}, m_ctx.settings.moneyDecimals);
+    m_grid->setViewColumns(columns, m_ctx.settings.moneyDecimals, m_ctx.settings.quantityDecimals);
     m_grid->setCountCaption(supplier ? u"合计：  "_s : u"合计："_s, t.nameLabel);
     m_grid->setFilterColumns({kCodeColumn, t.nameLabel, kInitialsColumn, u"联系人"_s, u"联系电话"_s, u"联系地址"_s});
     connect(m_grid, &DataGrid::rowActivated, this, &PartnerListWindow::modifyCurrent);
@@ -159,13 +154,17 @@ void PartnerListWindow::fillModel()
     m_shown.clear();
     m_model->removeRows(0, m_model->rowCount());
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QStringList &cells = m_rows.at(i).cells;
-        if (!contains(cells.value(name), m_fields.name) || !contains(cells.value(contact), m_fields.contact)
-            || !contains(cells.value(tele), m_fields.tele) || !contains(cells.value(address), m_fields.address))
+        const QVariantList &cells = m_rows.at(i).cells;
+        auto text = [&cells](int column) { return cells.value(column).toString(); };
+        if (!contains(text(name), m_fields.name) || !contains(text(contact), m_fields.contact)
+            || !contains(text(tele), m_fields.tele) || !contains(text(address), m_fields.address))
             continue;
         QList<QStandardItem *> items;
-        for (const QString &cell : cells)
-            items << new QStandardItem(cell);
+        for (const QVariant &cell : cells) {
+            auto *item = new QStandardItem;
+            item->setData(cell, Qt::EditRole);
+            items << item;
+        }
         m_model->appendRow(items);
         m_shown.append(i);
     }

@@ -56,7 +56,7 @@ private:
     struct Row
     {
         QString code;
-        QStringList cells;   // in the model's column order
+        QVariantList cells;  // in the model's column order
         bool forbidden = false;
     };
     void fillModel();

@@ -22,20 +22,6 @@ bool isEntryField(const QWidget *w)
 
 } // namespace
 
-FaultField faultByKeyword(const QList<QPair<QString, QWidget *>> &fields)
-{
-    QList<QPair<QString, QPointer<QWidget>>> held;
-    for (const auto &[keyword, widget] : fields)
-        held.append({keyword, widget});
-    return [held](const QString &text) -> QWidget * {
-        for (const auto &[keyword, widget] : held) {
-            if (widget && text.contains(keyword))
-                return widget;
-        }
-        return nullptr;
-    };
-}
-
 FaultField::FaultField(const FieldFault &byField)
 {
     for (const auto &[key, widget] : byField.fields)

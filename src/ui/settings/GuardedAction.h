@@ -21,7 +21,8 @@ inline FieldFault faultByField(const QList<QPair<QString, QWidget *>> &fields) {
 
 // Which field a refusal is about: the field to put the focus back on
 // (nullptr when none), chosen by the refusal's field key (a FieldFault) or,
-// for windows whose refusals carry none, from the refusal's text.
+// for a window with one field that every refusal of an action is about, by
+// a function that names it.
 class FaultField
 {
 public:
@@ -43,10 +44,6 @@ private:
     std::function<QWidget *(const QString &refusalText)> m_byText;
     QList<QPair<QString, QPointer<QWidget>>> m_byField;
 };
-
-// The usual mapping: the first field whose keyword occurs in the refusal's
-// text ("用户名称" for "用户名称必须填写！" and "用户名称不能重复！").
-FaultField faultByKeyword(const QList<QPair<QString, QWidget *>> &fields);
 
 // Runs a user action of a window: a Refusal becomes the "系统提示" box with
 // its text, a DbError the error box. True when the action ran through.

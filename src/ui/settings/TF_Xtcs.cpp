@@ -1,6 +1,7 @@
 #include "TF_Xtcs.h"
 
 #include "core/Context.h"
+#include "core/Errors.h"
 #include "core/SystemParameters.h"
 #include "ui/common/KeyNavigation.h"
 #include "ui/settings/GuardedAction.h"
@@ -152,17 +153,12 @@ void TF_Xtcs::save()
     v.showDailyTip = m_mryt->isChecked();
     v.useBarcodes = m_barcode->isChecked();
     v.uniqueBarcodes = m_barunique->isChecked();
-    // "公司信息必须填写！" is about whichever of the two names is empty.
-    const FaultField byLabel = faultByKeyword({{u"公司全名"_s, m_name}, {u"公司简名"_s, m_shortName},
-                                               {u"联系电话"_s, m_tele}, {u"联系地址"_s, m_address},
-                                               {u"小数位数"_s, m_moneyDecimals}});
-    const FaultField fault = [&, byLabel](const QString &text) -> QWidget * {
-        if (QWidget *w = byLabel(text))
-            return w;
-        if (text.contains(u"公司信息"_s))
-            return m_name->text().trimmed().isEmpty() ? m_name : m_shortName;
-        return nullptr;
-    };
+    const FaultField fault = faultByField({{RefusalField::CompanyName, m_name},
+                                           {RefusalField::CompanyShortName, m_shortName},
+                                           {RefusalField::Tele, m_tele},
+                                           {RefusalField::Address, m_address},
+                                           {RefusalField::MoneyDecimals, m_moneyDecimals},
+                                           {RefusalField::QuantityDecimals, m_quantityDecimals}});
     if (runGuarded(this, [&] { saveSystemSettings(m_ctx, v); }, fault))
         accept();
 }
