@@ -1,0 +1,211 @@
+// The rest of the clerk's day, on the same books: a customer's return, a
+// return to the supplier, a department's requisition and its return, a
+// production receipt, a stock count with a shortage, the accounts settled,
+// the month's summaries, an export and a backup.
+//
+// Where the day stands when these steps begin (worked out in the earlier file):
+//   wrench       12 at 20.6667 (value 310 − 3 × 310/15 = 248)
+//   screwdriver  12 at 8       (value 96)
+//   pliers        4 at 12.5    (value 50)
+//   the supplier is owed 56, the customer owes nothing.
+// Only a purchase receipt moves the average; every other row moves the stock
+// value by its quantity at the exact average (value ÷ stock), so the averages
+// below stay where they are while quantities and values move.
+
+#include "ClerksDay.h"
+
+void TestClerksDay::holdsStock(int goods, const char *stock, const char *average)
+{
+    QCOMPARE(value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[goods]}), Decimal::of(stock));
+    QCOMPARE(value(db(), u"select g_pjjj from jxc_goods where g_sn = ?"_s, {m_codes[goods]}), Decimal::of(average));
+}
+
+// The workshop from the department list: the first department stands there
+// when the window opens, the workshop comes after it; Down walks to it
+// (the list's last item, which adds a department, is never reached).
+void TestClerksDay::chooseWorkshop()
+{
+    tabFocus(u"comDept"_s);
+    auto *box = in<QComboBox>(u"comDept"_s);
+    QCOMPARE(box->currentIndex(), 0);
+    for (int i = 0; i < box->count() - 2 && box->currentText() != u"装配车间"_s; ++i)
+        key(Qt::Key_Down);
+    QCOMPARE(box->currentText(), u"装配车间"_s);
+    QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget()->objectName() != u"TF_Dept"_s);
+}
+
+void TestClerksDay::postPending(QDialog *w, Qt::Key accelerator)
+{
+    auto *tabs = child<QTabWidget>(w, u"cxTab"_s);
+    tabTo(tabs, 1);
+    auto *pending = child<DocViewGrid>(w, u"grid_Shdj"_s);
+    QCOMPARE(pending->rowCount(), 1);
+    tabFocus(u"grid_Shdj"_s);
+    const qsizetype asked = m_prompter->asked.size();
+    // No key opens the list's menu: a right click, then the item's accelerator.
+    QAbstractItemView *view = pending->view();
+    menuItem(view->viewport(), view->visualRect(view->model()->index(0, 1)).center(), accelerator);
+    QCOMPARE(m_prompter->asked.size(), asked + 1);
+    QCOMPARE(m_prompter->asked.last(), u"您确定要审核当前选中的单据吗！"_s);
+    QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->shown.join(u'|')));
+    QCOMPARE(pending->rowCount(), 0);
+}
+
+// One wrench of the three comes back at the 31.5 it was sold for; 20 is
+// paid back in cash and the other 11.5 stays on the customer's account.
+void TestClerksDay::customerReturn()
+{
+    QString number;
+    step(2, u"btn_Menu2_Btn4"_s, u"TF_Xsth"_s, [&](QDialog *w) {
+        number = child<QLabel>(w, u"jsn"_s)->text();
+        QVERIFY(number.startsWith(u"XT"_s));
+        // The customer list opens from its button only.
+        QTest::mouseClick(child<QAbstractButton>(w, u"btn_Ghs"_s), Qt::LeftButton);
+        QCOMPARE(focusName(), u"tGhsKey"_s);
+        type(u"城南"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(in<QLineEdit>(u"tkh"_s)->text(), u"城南装修队"_s);
+
+        // The return is offered at the sale price (35) and typed at what was paid.
+        pickLines({{0, u"1"_s, u"31.5"_s, {}, {}, u"35"_s}});
+        auto *lines = child<DataGrid>(w, u"cxGridView"_s);
+        QCOMPARE(lines->rowCount(), 1);
+        QCOMPARE(cell(lines, 0, u"数量"_s), u"1"_s);
+        QCOMPARE(in<QLabel>(u"yfje"_s)->text(), u"31.5"_s);
+        // With lines the customer can no longer be changed.
+        QVERIFY(!in<QLineEdit>(u"tkh"_s)->isEnabled());
+        tabFocus(u"tssje"_s);
+        retype(u"20"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(db().queryValue(u"select th_status from jxc_xsthd where gl_djh = ?"_s, {number}), u"0"_s);
+        QCOMPARE(lines->rowCount(), 0);
+        // Nothing moves before the return is posted.
+        holdsStock(0, "12", "20.6667");
+        postPending(w, Qt::Key_Z);
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(db().queryValue(u"select th_status from jxc_xsthd where gl_djh = ?"_s, {number}), u"1"_s);
+    // A return keeps its money with the sign of money going back: −31.5 due, −20 paid.
+    QCOMPARE(value(db(), u"select th_yfje from jxc_xsthd where gl_djh = ?"_s, {number}), Decimal::of("-31.5"));
+    QCOMPARE(value(db(), u"select th_sfje from jxc_xsthd where gl_djh = ?"_s, {number}), Decimal(-20));
+    // The customer owed 0; the return credits 31.5 of which 20 was paid out: −11.5.
+    QCOMPARE(value(db(), u"select kh_lwje from jxc_khxx where kh_name = ?"_s, {u"城南装修队"_s}), Decimal::of("-11.5"));
+    // 12 + 1 = 13 wrenches, back in at the average: 248 + 248/12 = 268.6667, still 20.6667 each.
+    holdsStock(0, "13", "20.6667");
+}
+
+// Two pliers go back to the supplier at 13 each; nothing is paid back, the
+// 26 comes off what is owed to him: 56 − 26 = 30.
+void TestClerksDay::purchaseReturn()
+{
+    QString number;
+    step(1, u"btn_Menu1_Btn2"_s, u"TF_Cgth"_s, [&](QDialog *w) {
+        number = child<QLabel>(w, u"jsn"_s)->text();
+        QVERIFY(number.startsWith(u"CT"_s));
+        tabFocus(u"tghs"_s);
+        type(u"华东"_s);
+        key(Qt::Key_F5);
+        QCOMPARE(in<QLineEdit>(u"tghs"_s)->text(), u"华东五金批发"_s);
+        // Offered at the pliers' purchase price, 12.5.
+        pickLines({{2, u"2"_s, u"13"_s, {}, {}, u"12.5"_s}});
+        QCOMPARE(in<QLabel>(u"yfje"_s)->text(), u"26"_s);
+        QCOMPARE(in<QLabel>(u"lbl_Jsfs"_s)->text(), u"余款记入应付帐款"_s);
+        // The money received is offered as the whole amount; none comes back in cash.
+        tabFocus(u"tsfje"_s);
+        QCOMPARE(in<NumberEdit>(u"tsfje"_s)->decimalValue(), Decimal(26));
+        retype(u"0"_s);
+        key(Qt::Key_F5);
+        postPending(w, Qt::Key_Z);
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(db().queryValue(u"select th_status from jxc_thd where gl_djh = ?"_s, {number}), u"1"_s);
+    QCOMPARE(value(db(), u"select th_sfje from jxc_thd where gl_djh = ?"_s, {number}), Decimal(0));
+    QCOMPARE(value(db(), u"select ghs_lwje from jxc_ghsxx where ghs_name = ?"_s, {u"华东五金批发"_s}), Decimal(30));
+    // 4 − 2 = 2 pliers, out at the average 12.5 (value 50 − 25 = 25), whatever the return price.
+    holdsStock(2, "2", "12.5");
+}
+
+// The department that takes goods and makes them.
+void TestClerksDay::department()
+{
+    step(6, u"btn_Menu6_Btn4"_s, u"TF_Dept"_s, [&](QDialog *w) {
+        QVERIFY(within([&] { click(w, u"btn_Add"_s); }, [&](QDialog *entry) {
+            QCOMPARE(focusName(), u"edt_Name"_s);
+            type(u"装配车间"_s);
+            key(Qt::Key_F5);
+            QVERIFY(!entry->isVisible());
+        }));
+        auto *grid = child<DataGrid>(w, u"grid_Dict"_s);
+        QVERIFY(rowOf(grid, u"部门名称"_s, u"装配车间"_s) >= 0);
+        key(Qt::Key_Escape);
+    });
+    QCOMPARE(db().queryValue(u"select count(*) from jxc_dept where de_name = ?"_s, {u"装配车间"_s}).toInt(), 1);
+}
+
+// The workshop takes four screwdrivers and brings one back; both are priced
+// at the screwdriver's reference price, 8, which the clerk cannot change.
+void TestClerksDay::requisition()
+{
+    // window's button, its name, number prefix, quantity, amount shown, stock after
+    const QList<std::tuple<QString, QString, QString, QString, QString, const char *>> steps{
+        {u"btn_Menu2_Btn5"_s, u"TF_Bmly"_s, u"LY"_s, u"4"_s, u"32"_s, "8"},  // 12 − 4; 4 × 8 = 32
+        {u"btn_Menu2_Btn2"_s, u"TF_Bmth"_s, u"LT"_s, u"1"_s, u"8"_s, "9"}}; // 8 + 1; 1 × 8 = 8
+    for (const auto &[button, window, prefix, quantity, amount, after] : steps) {
+        step(2, button, window, [&](QDialog *w) {
+            QVERIFY(child<QLabel>(w, u"jsn"_s)->text().startsWith(prefix));
+            chooseWorkshop();
+            pickLines({{1, quantity, {}, {}, {}, u"8"_s}});
+            QCOMPARE(in<NumberEdit>(u"tsfje"_s)->decimalValue(), dec(amount));
+            key(Qt::Key_F5);
+            postPending(w, Qt::Key_Z);
+            key(Qt::Key_Escape);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        holdsStock(1, after, "8");
+    }
+}
+
+// Five pliers made by the workshop, valued at their average cost 12.5.
+void TestClerksDay::productionReceipt()
+{
+    step(1, u"btn_Menu1_Btn5"_s, u"TF_Scrk"_s, [&](QDialog *w) {
+        QVERIFY(child<QLabel>(w, u"jsn"_s)->text().startsWith(u"SC"_s));
+        chooseWorkshop();
+        pickLines({{2, u"5"_s, {}, {}, {}, u"12.5"_s}});
+        // 5 × 12.5
+        QCOMPARE(in<QLabel>(u"yfje"_s)->text(), u"62.5"_s);
+        key(Qt::Key_F5);
+        postPending(w, Qt::Key_Z);
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    // 2 + 5 = 7 pliers, value 25 + 62.5 = 87.5.
+    holdsStock(2, "7", "12.5");
+}
+
+// The count finds 12 wrenches where the books say 13: one short.
+void TestClerksDay::stockCount()
+{
+    step(3, u"btn_Menu3_Btn4"_s, u"TF_Kcpd"_s, [&](QDialog *w) {
+        QVERIFY(child<QLabel>(w, u"jsn"_s)->text().startsWith(u"PD"_s));
+        pickLines({{0, u"12"_s, {}}});
+        QCOMPARE(in<QLabel>(u"lkcsl"_s)->text(), u"13"_s);
+        QCOMPARE(in<QLabel>(u"lpdsl"_s)->text(), u"12"_s);
+        key(Qt::Key_F5);
+        postPending(w, Qt::Key_Z);
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    // 13 − 1 = 12 at 20.6667: the value 268.6667 − 268.6667/13 = 248.
+    holdsStock(0, "12", "20.6667");
+    QCOMPARE(value(db(), u"select sum(gl_sl) from jxc_goodslist where gl_flag = 'pd' and g_sn = ?"_s, {m_codes[0]}),
+             Decimal(-1));
+}
