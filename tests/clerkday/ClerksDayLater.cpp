@@ -209,3 +209,58 @@ void TestClerksDay::stockCount()
     QCOMPARE(value(db(), u"select sum(gl_sl) from jxc_goodslist where gl_flag = 'pd' and g_sn = ?"_s, {m_codes[0]}),
              Decimal(-1));
 }
+
+// The accounts settled in the entry windows: the supplier paid the 30 still
+// owed; the customer, who has 11.5 to his credit, charged 100 for fitting
+// and then pays what he owes, 100 − 11.5 = 88.5.
+void TestClerksDay::payments()
+{
+    struct Entry
+    {
+        QString button, window, search, partner, amount, balanceBefore, balanceAfter, table;
+    };
+    const QList<Entry> entries{
+        {u"btn_Menu8_Btn5"_s, u"TF_Yfkfk"_s, u"华东"_s, u"华东五金批发"_s, u"30"_s, u"30"_s, u"0"_s, u"jxc_ghsxx"_s},
+        {u"btn_Menu8_Btn1"_s, u"TF_Yskdj"_s, u"城南"_s, u"城南装修队"_s, u"100"_s, u"-11.5"_s, u"88.5"_s, u"jxc_khxx"_s},
+        {u"btn_Menu8_Btn2"_s, u"TF_Ysksk"_s, u"城南"_s, u"城南装修队"_s, u"88.5"_s, u"88.5"_s, u"0"_s, u"jxc_khxx"_s}};
+    for (const Entry &e : entries) {
+        step(5, e.button, e.window, [&](QDialog *w) {
+            // The partner: its name typed, the list that comes up taken with F5.
+            tabFocus(u"edt_Partner"_s);
+            type(e.search);
+            QVERIFY2(child<QWidget>(w, u"partnerPanel"_s)->isVisible(), qPrintable(e.window));
+            key(Qt::Key_F5);
+            QCOMPARE(in<QLineEdit>(u"edt_Partner"_s)->text(), e.partner);
+            auto *grid = child<DataGrid>(w, u"entryGrid"_s);
+            const int before = grid->rowCount();
+            // "增加" has no key of its own: Tab to it, Enter presses it.
+            tabFocus(u"btn_Add"_s);
+            QVERIFY(within([&] { key(Qt::Key_Return); }, [&](QDialog *d) {
+                QCOMPARE(d->objectName(), e.window + u"_Sele"_s);
+                QCOMPARE(child<QLineEdit>(d, u"edt_PartnerName"_s)->text(), e.partner);
+                QCOMPARE(child<NumberEdit>(d, u"edt_Balance"_s)->decimalValue(), dec(e.balanceBefore));
+                QCOMPARE(focusName(), u"edt_Amount"_s);
+                retype(e.amount);
+                key(Qt::Key_F5);
+                QVERIFY(!d->isVisible());
+            }));
+            QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->shown.join(u'|')));
+            // The new entry listed for the partner (after the opening row a new
+            // customer's account starts with); the footer counts the rows.
+            QCOMPARE(grid->rowCount(), before + 1);
+            QAbstractItemModel *m = grid->view()->model();
+            const QString partnerHeading = m->headerData(2, Qt::Horizontal).toString();
+            const QString amountHeading = m->headerData(3, Qt::Horizontal).toString();
+            const int row = rowOf(grid, amountHeading, e.amount);
+            QVERIFY2(row >= 0, qPrintable(e.amount));
+            QCOMPARE(cell(grid, row, partnerHeading), e.partner);
+            QCOMPARE(grid->footerText(u"单据编号"_s), u"记录数：%1"_s.arg(before + 1));
+            key(Qt::Key_Escape);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QString nameColumn = e.table == u"jxc_ghsxx"_s ? u"ghs"_s : u"kh"_s;
+        QCOMPARE(value(db(), u"select %1_lwje from %2 where %1_name = ?"_s.arg(nameColumn, e.table), {e.partner}),
+                 dec(e.balanceAfter));
+    }
+}

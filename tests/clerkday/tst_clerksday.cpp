@@ -43,7 +43,8 @@ void TestClerksDay::day()
     // The rest of the day, each step on the figures the ones before left.
     for (void (TestClerksDay::*next)() : {&TestClerksDay::customerReturn, &TestClerksDay::purchaseReturn,
                                           &TestClerksDay::department, &TestClerksDay::requisition,
-                                          &TestClerksDay::productionReceipt, &TestClerksDay::stockCount}) {
+                                          &TestClerksDay::productionReceipt, &TestClerksDay::stockCount,
+                                          &TestClerksDay::payments}) {
         (this->*next)();
         if (QTest::currentTestFailed())
             return;
