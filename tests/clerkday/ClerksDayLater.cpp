@@ -13,6 +13,7 @@
 // below stay where they are while quantities and values move.
 
 #include "ClerksDay.h"
+#include "ui/stats/StatisticsChart.h"
 
 void TestClerksDay::holdsStock(int goods, const char *stock, const char *average)
 {
@@ -263,4 +264,88 @@ void TestClerksDay::payments()
         QCOMPARE(value(db(), u"select %1_lwje from %2 where %1_name = ?"_s.arg(nameColumn, e.table), {e.partner}),
                  dec(e.balanceAfter));
     }
+}
+
+// The month's inventory summary and the receipts' statistics with their chart.
+void TestClerksDay::summaries()
+{
+    // Per goods: the balance before the month, in and out of the month
+    // (absolute quantities and amounts as the rows carry them), the closing
+    // balance: opening + in − out = closing. The opening stock, entered
+    // without a date, lies before every month.
+    struct Summary
+    {
+        int goods;
+        QString openingQuantity, openingAmount, inQuantity, inAmount, outQuantity, outAmount, closingQuantity, closingAmount;
+    };
+    const QList<Summary> expected{
+        // in: bought 5 for 110, returned by the customer 1 at 31.5; out: sold 3 for 94.5,
+        // 1 short in the count at 20.6667; left 12 at 248.
+        // before: the 10 opening wrenches at 20 (200).
+        {0, u"10"_s, u"200"_s, u"6"_s, u"141.5"_s, u"4"_s, u"115.1667"_s, u"12"_s, u"248"_s},
+        // in: bought 12 for 96, 1 back from the workshop for 8; out: 4 to the workshop for 32; left 9 at 72.
+        {1, u"0"_s, u"0"_s, u"13"_s, u"104"_s, u"4"_s, u"32"_s, u"9"_s, u"72"_s},
+        // in: bought 4 for 50, made 5 for 62.5; out: 2 back to the supplier for 26; left 7 at 87.5.
+        {2, u"0"_s, u"0"_s, u"9"_s, u"112.5"_s, u"2"_s, u"26"_s, u"7"_s, u"87.5"_s}};
+    step(4, u"btn_Menu4_Btn2"_s, u"TF_Jxchz"_s, [&](QDialog *w) {
+        auto *grid = child<DataGrid>(w, u"grid"_s);
+        // The window opens on this month and runs at once; F2 runs it again.
+        key(Qt::Key_F2);
+        QCOMPARE(grid->rowCount(), 3);
+        QAbstractItemModel *m = grid->view()->model();
+        auto number = [&](int row, int column) { return dec(m->index(row, column).data(Qt::EditRole).toString()); };
+        for (const Summary &s : expected) {
+            const int row = rowOf(grid, u"商品名称"_s, m_names[s.goods]);
+            QVERIFY2(row >= 0, qPrintable(m_names[s.goods]));
+            const QList<std::pair<int, QString>> columns{{6, s.openingQuantity}, {7, s.openingAmount},
+                                                         {8, s.inQuantity},     {9, s.inAmount},
+                                                         {10, s.outQuantity},   {11, s.outAmount},
+                                                         {12, s.closingQuantity}, {13, s.closingAmount}};
+            for (const auto &[column, figure] : columns)
+                QVERIFY2(number(row, column) == dec(figure),
+                         qPrintable(u"%1 column %2: %3"_s.arg(m_names[s.goods]).arg(column).arg(
+                             m->index(row, column).data().toString())));
+            // The closing balance is what the books hold.
+            QCOMPARE(number(row, 12),
+                     value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[s.goods]}));
+        }
+        QCOMPARE(grid->footerText(u"商品编号"_s), u"记录数：3"_s);
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+
+    // The receipts of the month: bought 5 + 12 + 4 = 21 for 110 + 96 + 50 = 256,
+    // made 5 pliers for 62.5; 26 for 318.5 in all.
+    step(1, u"btn_Menu1_Btn3"_s, u"TF_Rktj"_s, [&](QDialog *w) {
+        auto *grid = child<DataGrid>(w, u"grid"_s);
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(dec(grid->footerText(u"数量"_s)), Decimal(26));
+        QCOMPARE(dec(grid->footerText(u"总金额"_s)), Decimal::of("318.5"));
+        // The chart tab, grouped by goods: the largest amount first.
+        auto *tabs = w->findChild<QTabWidget *>();
+        QVERIFY(tabs);
+        tabFocus(u"grid"_s);
+        tabTo(tabs, 1);
+        auto *chart = child<StatisticsChart>(w, u"statisticsChart"_s);
+        tabFocus(u"cmb_Grouping"_s);
+        for (int i = 0; i < 3 && chart->grouping() != StatisticsGrouping::Goods; ++i)
+            key(Qt::Key_Down);
+        QCOMPARE(chart->grouping(), StatisticsGrouping::Goods);
+        QStringList bars;
+        for (const StatisticsGroup &g : chart->groups())
+            bars << u"%1 %2 %3"_s.arg(g.label, g.quantity.toString(), g.amount.toString());
+        // pliers 4 + 5 for 50 + 62.5, wrench 5 for 110, screwdriver 12 for 96
+        QCOMPARE(bars, (QStringList{u"钳子 9 112.5"_s, u"扳手 5 110"_s, u"螺丝刀 12 96"_s}));
+
+        // The supplier's receipts alone: his name typed, the list that comes up taken with F5.
+        tabFocus(u"tGhsName"_s);
+        type(u"华东"_s);
+        QVERIFY(child<QWidget>(w, u"partnerPicker"_s)->isVisible());
+        key(Qt::Key_F5);
+        QCOMPARE(in<QLineEdit>(u"tGhsName"_s)->text(), u"华东五金批发"_s);
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(dec(grid->footerText(u"总金额"_s)), Decimal(256));
+        key(Qt::Key_Escape);
+    });
 }

@@ -44,7 +44,7 @@ void TestClerksDay::day()
     for (void (TestClerksDay::*next)() : {&TestClerksDay::customerReturn, &TestClerksDay::purchaseReturn,
                                           &TestClerksDay::department, &TestClerksDay::requisition,
                                           &TestClerksDay::productionReceipt, &TestClerksDay::stockCount,
-                                          &TestClerksDay::payments}) {
+                                          &TestClerksDay::payments, &TestClerksDay::summaries}) {
         (this->*next)();
         if (QTest::currentTestFailed())
             return;

@@ -35,8 +35,8 @@ AccountQueryWindow::AccountQueryWindow(Context &ctx, PartnerKind kind, QWidget *
     m_partnerEdit->setPlaceholderText(u"回车键开始查询"_s);
     m_partnerEdit->setMinimumWidth(180);
     m_partnerEdit->installEventFilter(this);
-    // Whatever the clerk types opens the list, keys or the input method's
-    // words alike (a Chinese name comes without a key of its own).
+    // A key released in the field opens the list (below); a word the input
+    // method hands over comes without a key of its own and opens it here.
     connect(m_partnerEdit, &QLineEdit::textEdited, this, &AccountQueryWindow::openPanel);
     m_partnerButton = new QToolButton(this);
     m_partnerButton->setObjectName(u"btn_Partner"_s);
@@ -136,6 +136,14 @@ bool AccountQueryWindow::eventFilter(QObject *watched, QEvent *event)
             m_panel->grid()->view()->setFocus();
             return true;
         }
+    }
+    if (watched == m_partnerEdit && event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool typing = !key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        const bool control = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                             || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab;
+        if (typing && !control)
+            openPanel();
     }
     return QDialog::eventFilter(watched, event);
 }
