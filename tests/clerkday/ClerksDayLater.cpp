@@ -13,7 +13,14 @@
 // below stay where they are while quantities and values move.
 
 #include "ClerksDay.h"
+#include "spreadsheet/WorkbookReader.h"
 #include "ui/stats/StatisticsChart.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
 void TestClerksDay::holdsStock(int goods, const char *stock, const char *average)
 {
@@ -348,4 +355,88 @@ void TestClerksDay::summaries()
         QCOMPARE(dec(grid->footerText(u"总金额"_s)), Decimal(256));
         key(Qt::Key_Escape);
     });
+}
+
+// The month's summary exported to a workbook and read back; then a backup
+// of the books, opened on its own, holding the same stock.
+void TestClerksDay::exportAndBackup()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString workbook = folder.filePath(u"summary.xls"_s);
+    QStringList headings;
+    QList<QStringList> shown;
+    step(4, u"btn_Menu4_Btn2"_s, u"TF_Jxchz"_s, [&](QDialog *w) {
+        auto *grid = child<DataGrid>(w, u"grid"_s);
+        QAbstractItemModel *m = grid->view()->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            headings << m->headerData(c, Qt::Horizontal).toString();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < m->columnCount(); ++c)
+                row << m->index(r, c).data(Qt::EditRole).toString();
+            shown << row;
+        }
+        // "导出" has no key of its own: Tab to it, Enter presses it; the file
+        // name typed into the save dialog, Enter saves.
+        tabFocus(u"btn_Export"_s);
+        QVERIFY(within<QFileDialog>([&] { key(Qt::Key_Return); }, [&](QFileDialog *save) {
+            QVERIFY(qobject_cast<QLineEdit *>(focused()));
+            retype(workbook);
+            key(Qt::Key_Return);
+            QTRY_VERIFY(!save->isVisible());
+        }));
+        QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->shown.join(u'|')));
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shown.size(), 3);
+    const SheetTable sheet = readFirstSheet(workbook);
+    QCOMPARE(sheet.headings, headings);
+    QCOMPARE(sheet.rowCount(), shown.size());
+    for (int r = 0; r < shown.size(); ++r)
+        for (int c = 0; c < headings.size(); ++c) {
+            // Numbers as numbers, texts as texts: the same figure either way.
+            const QString cellText = sheet.text(r, c);
+            const std::optional<Decimal> number = Decimal::parse(shown[r][c]);
+            if (c >= 6 && number)
+                QVERIFY2(Decimal::parse(cellText) == number, qPrintable(u"%1,%2: %3"_s.arg(r).arg(c).arg(cellText)));
+            else
+                QCOMPARE(cellText, shown[r][c]);
+        }
+
+    // The backup: the folder typed into the backup window, F5.
+    const QString backups = folder.filePath(u"backups"_s);
+    QVERIFY(QDir().mkpath(backups));
+    step(6, u"btn_Menu6_BtnA"_s, u"TF_Backup"_s, [&](QDialog *) {
+        QCOMPARE(focusName(), u"edt_Path"_s);
+        retype(backups);
+        key(Qt::Key_F5);
+        QCOMPARE(m_prompter->shown, QStringList{u"备份完成！"_s});
+        m_prompter->shown.clear();
+        key(Qt::Key_Escape);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList files = QDir(backups).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    // Opened on its own: the stock of the day's end, 12, 9 and 7.
+    {
+        QSqlDatabase copy = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"clerksday_backup"_s);
+        copy.setDatabaseName(QDir(backups).filePath(files.first()));
+        QVERIFY(copy.open());
+        const QList<std::pair<int, int>> stock{{0, 12}, {1, 9}, {2, 7}};
+        for (const auto &[goods, quantity] : stock) {
+            QSqlQuery q(copy);
+            q.prepare(u"select g_kc from jxc_goods where g_sn = ?"_s);
+            q.addBindValue(m_codes[goods]);
+            QVERIFY(q.exec() && q.next());
+            QCOMPARE(Decimal::fromVariant(q.value(0)), Decimal(quantity));
+            QCOMPARE(Decimal::fromVariant(q.value(0)),
+                     value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[goods]}));
+        }
+        copy.close();
+    }
+    QSqlDatabase::removeDatabase(u"clerksday_backup"_s);
 }

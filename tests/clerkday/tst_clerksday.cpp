@@ -44,7 +44,8 @@ void TestClerksDay::day()
     for (void (TestClerksDay::*next)() : {&TestClerksDay::customerReturn, &TestClerksDay::purchaseReturn,
                                           &TestClerksDay::department, &TestClerksDay::requisition,
                                           &TestClerksDay::productionReceipt, &TestClerksDay::stockCount,
-                                          &TestClerksDay::payments, &TestClerksDay::summaries}) {
+                                          &TestClerksDay::payments, &TestClerksDay::summaries,
+                                          &TestClerksDay::exportAndBackup}) {
         (this->*next)();
         if (QTest::currentTestFailed())
             return;
