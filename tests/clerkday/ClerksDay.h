@@ -46,7 +46,7 @@ private:
     void masterData();
     void purchase();
     void sale();
-    void stockViews();
+    void stockViews(const QList<std::pair<QString, QString>> &expected, const QString &total);
     // The rest of the day, in ClerksDayLater.cpp.
     void department();
     void customerReturn();
@@ -73,6 +73,7 @@ private:
         QString rate = {};
         QString total = {}; // what the line dialog shows as the line's total
         QString shownPrice = {}; // the price the dialog offers before anything is typed
+        QString shownQuantity = {}; // the quantity it offers
     };
     void pickLines(const QList<Line> &lines);
     // The window's tabs by Ctrl+Tab until the named page is shown.

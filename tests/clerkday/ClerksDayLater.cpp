@@ -142,7 +142,9 @@ void TestClerksDay::purchaseReturn()
 void TestClerksDay::department()
 {
     step(6, u"btn_Menu6_Btn4"_s, u"TF_Dept"_s, [&](QDialog *w) {
-        QVERIFY(within([&] { click(w, u"btn_Add"_s); }, [&](QDialog *entry) {
+        // "增加" by Tab and Enter, the window's buttons answer Enter.
+        tabFocus(u"btn_Add"_s);
+        QVERIFY(within([&] { key(Qt::Key_Return); }, [&](QDialog *entry) {
             QCOMPARE(focusName(), u"edt_Name"_s);
             type(u"装配车间"_s);
             key(Qt::Key_F5);
@@ -203,7 +205,8 @@ void TestClerksDay::stockCount()
 {
     step(3, u"btn_Menu3_Btn4"_s, u"TF_Kcpd"_s, [&](QDialog *w) {
         QVERIFY(child<QLabel>(w, u"jsn"_s)->text().startsWith(u"PD"_s));
-        pickLines({{0, u"12"_s, {}}});
+        // The line opens on the book quantity, 13; 12 typed.
+        pickLines({{0, u"12"_s, {}, {}, {}, {}, u"13"_s}});
         QCOMPARE(in<QLabel>(u"lkcsl"_s)->text(), u"13"_s);
         QCOMPARE(in<QLabel>(u"lpdsl"_s)->text(), u"12"_s);
         key(Qt::Key_F5);
@@ -312,9 +315,13 @@ void TestClerksDay::summaries()
                 QVERIFY2(number(row, column) == dec(figure),
                          qPrintable(u"%1 column %2: %3"_s.arg(m_names[s.goods]).arg(column).arg(
                              m->index(row, column).data().toString())));
-            // The closing balance is what the books hold.
+            // The closing balance is what the books hold: the stock, and the
+            // value the goods's last ledger row carries.
             QCOMPARE(number(row, 12),
                      value(db(), u"select g_kc from jxc_goods where g_sn = ?"_s, {m_codes[s.goods]}));
+            QCOMPARE(number(row, 13),
+                     value(db(), u"select gl_kczje from jxc_goodslist where g_sn = ? order by id desc limit 1"_s,
+                           {m_codes[s.goods]}));
         }
         QCOMPARE(grid->footerText(u"商品编号"_s), u"记录数：3"_s);
         key(Qt::Key_Escape);

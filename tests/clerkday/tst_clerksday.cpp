@@ -1,11 +1,13 @@
 // A clerk's day with the whole program, typed key by key from the main
 // window: the login, the master data, a purchase receipt saved pending,
-// corrected and posted, a sale with a discount, the stock query, the
-// inventory summary and a backup. Each step types into the field that has
-// the focus, moves with Enter and presses the window's own keys; a mouse
-// click only where the window offers no key (a button of the main window, a
-// context menu). After each step what the windows show is held against what
-// the books hold and against figures worked out by hand below.
+// corrected and posted, a sale with a discount and the stock query here; the
+// returns, the requisition, production, the count, the accounts, the month's
+// summaries, an export and a backup in ClerksDayLater.cpp. Each step types
+// into the field that has the focus, moves with Enter and presses the
+// window's own keys; a mouse click only where the window offers no key (a
+// button of the main window, a context menu). After each step what the
+// windows show is held against what the books hold and against figures
+// worked out by hand.
 
 #include "ClerksDay.h"
 
@@ -37,7 +39,8 @@ void TestClerksDay::day()
     sale();
     if (QTest::currentTestFailed())
         return;
-    stockViews();
+    // The stock after the sale: 12 + 12 + 4.
+    stockViews({{u"扳手"_s, u"12"_s}, {u"螺丝刀"_s, u"12"_s}, {u"钳子"_s, u"4"_s}}, u"28"_s);
     if (QTest::currentTestFailed())
         return;
     // The rest of the day, each step on the figures the ones before left.
@@ -50,6 +53,8 @@ void TestClerksDay::day()
         if (QTest::currentTestFailed())
             return;
     }
+    // The day's end in the stock query: 12 + 9 + 7.
+    stockViews({{u"扳手"_s, u"12"_s}, {u"螺丝刀"_s, u"9"_s}, {u"钳子"_s, u"7"_s}}, u"28"_s);
 }
 
 void TestClerksDay::pickLines(const QList<Line> &lines)
@@ -67,6 +72,8 @@ void TestClerksDay::pickLines(const QList<Line> &lines)
                 // The dialog opens on the quantity. A purchase line's price follows it
                 // (Enter); a sale's price and rate stand above it (Shift+Tab).
                 QCOMPARE(focusName(), u"tsl"_s);
+                if (!l.shownQuantity.isEmpty())
+                    QCOMPARE(child<NumberEdit>(line, u"tsl"_s)->decimalValue(), dec(l.shownQuantity));
                 retype(l.quantity);
                 if (rated) {
                     // A sale is priced at the goods's sale price unless typed otherwise.
@@ -379,11 +386,10 @@ void TestClerksDay::sale()
     QCOMPARE(value(db(), u"select g_pjjj from jxc_goods where g_sn = ?"_s, {m_codes[0]}), Decimal::of("20.6667"));
 }
 
-// The stock query shows what the day did.
-void TestClerksDay::stockViews()
+// The stock query shows what the day did: each goods's stock as shown, and
+// the footer's sum of the whole list.
+void TestClerksDay::stockViews(const QList<std::pair<QString, QString>> &expected, const QString &total)
 {
-    // name, stock as shown
-    const QList<std::pair<QString, QString>> expected{{u"扳手"_s, u"12"_s}, {u"螺丝刀"_s, u"12"_s}, {u"钳子"_s, u"4"_s}};
     step(3, u"img_Menu3_Cangku"_s, u"TF_Kccx"_s, [&](QDialog *w) {
         auto *grid = child<DataGrid>(w, u"grid"_s);
         for (const auto &[name, stock] : expected) {
@@ -391,8 +397,7 @@ void TestClerksDay::stockViews()
             QVERIFY2(row >= 0, qPrintable(name));
             QCOMPARE(cell(grid, row, u"当前库存"_s), stock);
         }
-        // The footer sums the whole list: 12 + 12 + 4.
-        QCOMPARE(grid->footerText(u"当前库存"_s), u"28"_s);
+        QCOMPARE(grid->footerText(u"当前库存"_s), total);
         // F2 with a key typed narrows the list.
         tabFocus(u"tkey"_s);
         type(u"钳"_s);
