@@ -82,7 +82,9 @@ void TestClerksDay::customerReturn()
         QCOMPARE(in<QLabel>(u"yfje"_s)->text(), u"31.5"_s);
         // With lines the customer can no longer be changed.
         QVERIFY(!in<QLineEdit>(u"tkh"_s)->isEnabled());
+        // The money paid back is offered as the whole amount; 20 typed.
         tabFocus(u"tssje"_s);
+        QCOMPARE(in<NumberEdit>(u"tssje"_s)->decimalValue(), Decimal::of("31.5"));
         retype(u"20"_s);
         key(Qt::Key_F5);
         QCOMPARE(db().queryValue(u"select th_status from jxc_xsthd where gl_djh = ?"_s, {number}), u"0"_s);
