@@ -1,278 +1,15 @@
 // A clerk's day with the whole program, typed key by key from the main
 // window: the login, the master data, a purchase receipt saved pending,
-// corrected and posted, a sale with a discount, the stock query, the
-// inventory summary and a backup. Each step types into the field that has
-// the focus, moves with Enter and presses the window's own keys; a mouse
-// click only where the window offers no key (a button of the main window, a
-// context menu). After each step what the windows show is held against what
-// the books hold and against figures worked out by hand below.
+// corrected and posted, a sale with a discount and the stock query here; the
+// returns, the requisition, production, the count, the accounts, the month's
+// summaries, an export and a backup in ClerksDayLater.cpp. Each step types
+// into the field that has the focus, moves with Enter and presses the
+// window's own keys; a mouse click only where the window offers no key (a
+// button of the main window, a context menu). After each step what the
+// windows show is held against what the books hold and against figures
+// worked out by hand.
 
-#include "../ui/WindowTesting.h"
-#include "../ui/ScriptedPrompterGuard.h"
-#include "TestHome.h"
-
-#include "RegisterAllKinds.h"
-#include "core/Database.h"
-#include "core/Decimal.h"
-#include "ui/all/AllWindowAreas.h"
-#include "ui/common/DataGrid.h"
-#include "ui/common/NumberEdit.h"
-#include "ui/docwin/DocViewGrid.h"
-#include "ui/shell/TF_Login.h"
-#include "ui/shell/TF_MainForm.h"
-
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QContextMenuEvent>
-#include <QInputMethodEvent>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTreeWidget>
-#include <QtTest>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
-QWidget *front();
-
-QString focusName()
-{
-    front();
-    QWidget *w = focused();
-    // An item view's editor or a combo's line edit answer for their owner.
-    while (w && w->objectName().isEmpty() && w->parentWidget())
-        w = w->parentWidget();
-    // A grid's table answers for the grid.
-    if (w && qobject_cast<QAbstractItemView *>(w) && qobject_cast<DataGrid *>(w->parentWidget()))
-        w = w->parentWidget();
-    return w ? w->objectName() : u"(none)"_s;
-}
-
-// The active modal window, made the active window so that its keys reach it.
-QWidget *front()
-{
-    QWidget *w = QApplication::activeModalWidget();
-    if (!w)
-        w = QApplication::activeWindow();
-    if (w) {
-        QApplication::setActiveWindow(w);
-        [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
-    }
-    return w;
-}
-
-// A key where the focus is, in the window in front.
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget *window = front();
-    QWidget *target = focused() && focused()->window() == window ? focused() : window;
-    QTest::keyClick(target, k, mods);
-    // What the key posted (an item editor commits later) runs before the next key.
-    QCoreApplication::processEvents();
-}
-
-// Text typed into the field that has the focus: Latin letters and digits
-// key by key, Chinese as the input method hands it over (one commit per word).
-void type(const QString &text)
-{
-    front();
-    QWidget *target = focused();
-    QVERIFY2(target, "nothing has the focus");
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const bool ascii = text.at(at).unicode() < 128;
-        qsizetype end = at;
-        while (end < text.size() && (text.at(end).unicode() < 128) == ascii)
-            ++end;
-        const QString run = text.mid(at, end - at);
-        if (ascii) {
-            QTest::keyClicks(target, run);
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(run);
-            QApplication::sendEvent(target, &commit);
-        }
-        at = end;
-    }
-}
-
-// Enter until the focus is on the named field: the window's own order of fields.
-void enterTo(const QString &name)
-{
-    for (int i = 0; i < 20 && focusName() != name; ++i)
-        key(Qt::Key_Return);
-    QCOMPARE(focusName(), name);
-}
-
-// The named field's whole text replaced by typing, as a clerk does after
-// moving into it: select all, then type.
-void retype(const QString &text)
-{
-    key(Qt::Key_A, Qt::ControlModifier);
-    type(text);
-}
-
-template<typename T>
-T *in(const QString &name)
-{
-    QWidget *window = front();
-    return window ? child<T>(window, name) : nullptr;
-}
-
-// A right click on `target` (no key opens these menus) and the menu item by its accelerator.
-void menuItem(QWidget *target, QPoint at, Qt::Key accelerator)
-{
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &e);
-    QTRY_VERIFY(QApplication::activePopupWidget());
-    QTest::keyClick(QApplication::activePopupWidget(), accelerator);
-}
-
-// A modal window that `start` opens, handled by `act`; fails when none opens.
-template<typename W = QDialog, typename Start, typename Act>
-bool within(Start start, Act act)
-{
-    bool failed = false;
-    const bool opened = onModal<W>(start, [&](W *w) {
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        act(w);
-        failed = QTest::currentTestFailed();
-    });
-    return opened && !failed;
-}
-
-// Acts on the first modal window named `name` that comes up from now on, as
-// a timer of the program brings it (no action of the test opens it).
-class WhenModal
-{
-public:
-    WhenModal(const QString &name, std::function<void(QWidget *)> act) : m_name(name), m_act(std::move(act))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || w->objectName() != m_name || m_done)
-                return;
-            m_timer.stop();
-            m_done = true;
-            QApplication::setActiveWindow(w);
-            m_act(w);
-        });
-        m_timer.start();
-    }
-    bool done() const { return m_done; }
-
-private:
-    QString m_name;
-    std::function<void(QWidget *)> m_act;
-    QTimer m_timer;
-    bool m_done = false;
-};
-
-Decimal dec(const QString &text)
-{
-    return Decimal::of(qPrintable(text));
-}
-
-Decimal value(Database &db, const QString &sql, const QVariantList &params = {})
-{
-    return Decimal::fromVariant(db.queryValue(sql, params));
-}
-
-// The grid's text at `row` in the column captioned `caption`.
-QString cell(DataGrid *grid, int row, const QString &caption)
-{
-    QAbstractItemModel *m = grid->view()->model();
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal).toString() == caption)
-            return m->index(row, c).data().toString();
-    qWarning("no column %s", qPrintable(caption));
-    return {};
-}
-
-int rowOf(DataGrid *grid, const QString &caption, const QString &text)
-{
-    QAbstractItemModel *m = grid->view()->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (cell(grid, r, caption) == text)
-            return r;
-    return -1;
-}
-
-} // namespace
-
-class TestClerksDay : public QObject
-{
-    Q_OBJECT
-
-    ScriptedPrompterGuard m_guard;
-    ScriptedPrompter *m_prompter = nullptr;
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<TF_MainForm> m_form;
-
-    Database &db() { return m_home->db(); }
-    // A button of the main window's groups: its group first, then the button.
-    void openFromMain(int group, const QString &button)
-    {
-        QTest::mouseClick(child<QAbstractButton>(m_form.get(), u"menu%1_btn"_s.arg(group)), Qt::LeftButton);
-        QTest::mouseClick(child<QAbstractButton>(m_form.get(), button), Qt::LeftButton);
-    }
-    template<typename W = QDialog, typename Act>
-    void step(int group, const QString &button, const QString &window, Act act)
-    {
-        const bool done = within<W>([&] { openFromMain(group, button); }, [&](W *w) {
-            QCOMPARE(w->objectName(), window);
-            act(w);
-        });
-        QVERIFY2(done, qPrintable(window));
-    }
-
-private slots:
-    void initTestCase()
-    {
-        registerAllKinds();
-        registerAllWindowAreas();
-    }
-    void init() { m_prompter = m_guard.install(); }
-    void cleanup() { m_guard.restore(); }
-
-    void day();
-
-private:
-    void masterData();
-    void purchase();
-    void sale();
-    void stockViews();
-    // Lines through the goods picker (F2): each goods found by typing its
-    // name, F8, the line dialog typed, F5; the picker's F5 at the end.
-    struct Line
-    {
-        int goods;
-        QString quantity;
-        QString price;
-        QString rate = {};
-        QString total = {}; // what the line dialog shows as the line's total
-    };
-    void pickLines(const QList<Line> &lines);
-    // The window's tabs by Ctrl+Tab until the named page is shown.
-    void tabTo(QTabWidget *tabs, int index);
-    // Tab until the focus is on the named widget.
-    void tabFocus(const QString &name);
-    QStringList m_codes; // the three goods: wrench, screwdriver, pliers
-    const QStringList m_names{u"扳手"_s, u"螺丝刀"_s, u"钳子"_s};
-};
+#include "ClerksDay.h"
 
 void TestClerksDay::day()
 {
@@ -302,7 +39,22 @@ void TestClerksDay::day()
     sale();
     if (QTest::currentTestFailed())
         return;
-    stockViews();
+    // The stock after the sale: 12 + 12 + 4.
+    stockViews({{u"扳手"_s, u"12"_s}, {u"螺丝刀"_s, u"12"_s}, {u"钳子"_s, u"4"_s}}, u"28"_s);
+    if (QTest::currentTestFailed())
+        return;
+    // The rest of the day, each step on the figures the ones before left.
+    for (void (TestClerksDay::*next)() : {&TestClerksDay::customerReturn, &TestClerksDay::purchaseReturn,
+                                          &TestClerksDay::department, &TestClerksDay::requisition,
+                                          &TestClerksDay::productionReceipt, &TestClerksDay::stockCount,
+                                          &TestClerksDay::payments, &TestClerksDay::summaries,
+                                          &TestClerksDay::exportAndBackup}) {
+        (this->*next)();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The day's end in the stock query: 12 + 9 + 7.
+    stockViews({{u"扳手"_s, u"12"_s}, {u"螺丝刀"_s, u"9"_s}, {u"钳子"_s, u"7"_s}}, u"28"_s);
 }
 
 void TestClerksDay::pickLines(const QList<Line> &lines)
@@ -320,6 +72,8 @@ void TestClerksDay::pickLines(const QList<Line> &lines)
                 // The dialog opens on the quantity. A purchase line's price follows it
                 // (Enter); a sale's price and rate stand above it (Shift+Tab).
                 QCOMPARE(focusName(), u"tsl"_s);
+                if (!l.shownQuantity.isEmpty())
+                    QCOMPARE(child<NumberEdit>(line, u"tsl"_s)->decimalValue(), dec(l.shownQuantity));
                 retype(l.quantity);
                 if (rated) {
                     // A sale is priced at the goods's sale price unless typed otherwise.
@@ -328,9 +82,21 @@ void TestClerksDay::pickLines(const QList<Line> &lines)
                     QCOMPARE(focusName(), u"tdzl"_s);
                     QVERIFY(child<QWidget>(line, u"lbl_RateHint"_s)->isVisible());
                     retype(l.rate);
-                } else if (!l.price.isEmpty()) {
-                    enterTo(u"tgpjjj"_s);
-                    retype(l.price);
+                } else if (!l.price.isEmpty() || !l.shownPrice.isEmpty()) {
+                    // A customer return asks its price above the quantity (Shift+Tab),
+                    // the other kinds below it (Enter).
+                    const bool above = line->findChild<NumberEdit *>(u"tgsj"_s) != nullptr;
+                    const QString price = above ? u"tgsj"_s : u"tgpjjj"_s;
+                    if (above) {
+                        key(Qt::Key_Backtab, Qt::ShiftModifier);
+                        QCOMPARE(focusName(), price);
+                    } else {
+                        enterTo(price);
+                    }
+                    if (!l.shownPrice.isEmpty())
+                        QCOMPARE(child<NumberEdit>(line, price)->decimalValue(), dec(l.shownPrice));
+                    if (!l.price.isEmpty())
+                        retype(l.price);
                 }
                 if (!l.total.isEmpty())
                     QCOMPARE(child<QLabel>(line, u"lzje"_s)->text(), l.total);
@@ -620,11 +386,10 @@ void TestClerksDay::sale()
     QCOMPARE(value(db(), u"select g_pjjj from jxc_goods where g_sn = ?"_s, {m_codes[0]}), Decimal::of("20.6667"));
 }
 
-// The stock query shows what the day did.
-void TestClerksDay::stockViews()
+// The stock query shows what the day did: each goods's stock as shown, and
+// the footer's sum of the whole list.
+void TestClerksDay::stockViews(const QList<std::pair<QString, QString>> &expected, const QString &total)
 {
-    // name, stock as shown
-    const QList<std::pair<QString, QString>> expected{{u"扳手"_s, u"12"_s}, {u"螺丝刀"_s, u"12"_s}, {u"钳子"_s, u"4"_s}};
     step(3, u"img_Menu3_Cangku"_s, u"TF_Kccx"_s, [&](QDialog *w) {
         auto *grid = child<DataGrid>(w, u"grid"_s);
         for (const auto &[name, stock] : expected) {
@@ -632,8 +397,7 @@ void TestClerksDay::stockViews()
             QVERIFY2(row >= 0, qPrintable(name));
             QCOMPARE(cell(grid, row, u"当前库存"_s), stock);
         }
-        // The footer sums the whole list: 12 + 12 + 4.
-        QCOMPARE(grid->footerText(u"当前库存"_s), u"28"_s);
+        QCOMPARE(grid->footerText(u"当前库存"_s), total);
         // F2 with a key typed narrows the list.
         tabFocus(u"tkey"_s);
         type(u"钳"_s);
@@ -645,4 +409,3 @@ void TestClerksDay::stockViews()
 }
 
 QTEST_MAIN(TestClerksDay)
-#include "tst_clerksday.moc"

@@ -35,6 +35,9 @@ AccountQueryWindow::AccountQueryWindow(Context &ctx, PartnerKind kind, QWidget *
     m_partnerEdit->setPlaceholderText(u"回车键开始查询"_s);
     m_partnerEdit->setMinimumWidth(180);
     m_partnerEdit->installEventFilter(this);
+    // A key released in the field opens the list (below); a word the input
+    // method hands over comes without a key of its own and opens it here.
+    connect(m_partnerEdit, &QLineEdit::textEdited, this, &AccountQueryWindow::openPanel);
     m_partnerButton = new QToolButton(this);
     m_partnerButton->setObjectName(u"btn_Partner"_s);
     m_partnerButton->setText(u"..."_s);

@@ -133,6 +133,9 @@ StatisticsWindow::StatisticsWindow(Context &ctx, StatisticsView view, QWidget *p
     connect(buttons.at(4), &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &DataGrid::rowActivated, this, [this](int) { viewDocument(); });
     m_partnerEdit->installEventFilter(this);
+    // A key released in the field shows the picker (eventFilter); a word the
+    // input method hands over comes without a key of its own and shows it here.
+    connect(m_partnerEdit, &QLineEdit::textEdited, this, [this] { showPicker(true); });
 
     installEnterNavigation(this);
     bindKey(this, Qt::Key_F2, [this] { runQuery(); });
