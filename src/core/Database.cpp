@@ -482,6 +482,7 @@ void Database::openServerSet(const QString &addressText)
         if (state != ServerSetState::Ours)
             throw DbError(serverStateText(state, address.toString()));
         requireKnownSchema(*this);
+        upgradeOlderLayout(*this);
         ensureIndexes(*this);
         ensureFormatRecord(*this);
     } catch (...) {

@@ -110,9 +110,19 @@ QString columnType(SqlEngine engine, const TableDef &table, const ColumnDef &col
         // whatever the server's own locale.
         return QStringLiteral("TEXT COLLATE \"C\"");
     case ColumnType::Money:
+    case ColumnType::IntQuantity:
         return QStringLiteral("NUMERIC(19,4)");
     }
     return QStringLiteral("TEXT");
+}
+
+QString retypeColumnStatement(SqlEngine engine, const TableDef &table, const ColumnDef &column)
+{
+    if (engine == SqlEngine::Sqlite)
+        return QString();
+    const QString type = columnType(engine, table, column);
+    return QStringLiteral("alter table %1 alter column %2 type %3 using %2::%3")
+        .arg(QLatin1String(table.name), QLatin1String(column.name), type);
 }
 
 QString indexColumns(SqlEngine engine, const QString &columns)

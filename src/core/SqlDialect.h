@@ -65,6 +65,11 @@ QString driverName(SqlEngine engine);
 // by itself; an insert that names the id (a copied row) keeps it.
 QString columnType(SqlEngine engine, const TableDef &table, const ColumnDef &column);
 
+// The statement that gives an existing column the declared type it has now,
+// or an empty text where the engine keeps the declaration it was made with (a
+// file's column affinity already holds what the newer type holds).
+QString retypeColumnStatement(SqlEngine engine, const TableDef &table, const ColumnDef &column);
+
 // The column list of an index as the engine writes it: a column marked
 // "collate nocase" (case-blind lookups of codes) is, on the server, an index
 // on its folded value.
