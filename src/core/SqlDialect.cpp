@@ -3,6 +3,7 @@
 #include "Schema.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 namespace SqlDialect {
 
@@ -123,6 +124,18 @@ QString retypeColumnStatement(SqlEngine engine, const TableDef &table, const Col
     const QString type = columnType(engine, table, column);
     return QStringLiteral("alter table %1 alter column %2 type %3 using %2::%3")
         .arg(QLatin1String(table.name), QLatin1String(column.name), type);
+}
+
+QString queryPlan(Database &db, const QString &sql, const SqlParams &params)
+{
+    // The embedded engine gives a row per step with its text in the fourth
+    // column; the server a line of text per row.
+    const bool embedded = db.engine() == SqlEngine::Sqlite;
+    QStringList steps;
+    QSqlQuery q = db.openSelect((embedded ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql, params);
+    while (q.next())
+        steps << q.value(embedded ? 3 : 0).toString().trimmed();
+    return steps.join(QStringLiteral("; "));
 }
 
 QString indexColumns(SqlEngine engine, const QString &columns)

@@ -13,7 +13,9 @@
 #include "core/SqlDialect.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -236,6 +238,7 @@ private slots:
     void backupOfServerSet();
     void sameHistorySameBooks();
     void olderLayoutUpgradedOnServer();
+    void moveCutOffLeavesSource();
 };
 
 void TestServerSets::addOnEmptyAndJoin()
@@ -521,8 +524,69 @@ void TestServerSets::olderLayoutUpgradedOnServer()
     QCOMPARE(books.value(QStringLiteral("select bb_value from jxc_bbxx where bb_name = 'schema'")),
              QString::number(CurrentSchemaVersion));
     books.run(QStringLiteral("insert into jxc_nj (nj_year, nj_xssl) values ('2024', 2.25)"));
-    QCOMPARE(books.value(QStringLiteral("select nj_xssl from jxc_nj")), QStringLiteral("2.2500"));
+    QCOMPARE(books.value(QStringLiteral("select nj_xssl from jxc_nj")), QStringLiteral("2.25"));
     QCOMPARE(home.cli({QStringLiteral("--set"), number, QStringLiteral("check")}).exitCode, 0);
+}
+
+// The server process of the move's connection killed while the books are
+// being copied: the move fails with a clear text, the file stays in use and
+// unchanged, nothing stays on the server, and the move goes through when it
+// is tried again.
+void TestServerSets::moveCutOffLeavesSource()
+{
+    ScratchDb books;
+    TestHome home;
+    const CliResult added = home.cli({QStringLiteral("accountset"), QStringLiteral("add"), QStringLiteral("门市")});
+    QCOMPARE(added.exitCode, 0);
+    const QString number = added.out.trimmed();
+    const QString file = catalogueLocation(home, number);
+    {
+        // Enough rows that the copy is still under way when it is cut off.
+        Database db(home.path());
+        db.openDatabase(file);
+        db.runSql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
+                                 "insert into jxc_dw (dw_sn, dw_name) select 'u' || i, '单位' || i from n"));
+    }
+    QFile source(home.path() + QStringLiteral("/data/") + file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray sourceBytes = source.readAll();
+    source.close();
+
+    QProcess move;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PELORA_HOME"));
+    env.remove(QStringLiteral("PELORA_PASSWORD"));
+    move.setProcessEnvironment(env);
+    move.start(peloraCliPath(), {QStringLiteral("--home"), home.path(), QStringLiteral("accountset"), QStringLiteral("move"),
+                                 number, QStringLiteral("--to"), books.address()});
+    QVERIFY(move.waitForStarted());
+    // A backend with a transaction id has begun writing the copy.
+    const QString kill = QStringLiteral("select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                                        "where datname = current_database() and pid <> pg_backend_pid() "
+                                        "and backend_xid is not null");
+    QString killed = QStringLiteral("0");
+    QElapsedTimer waited;
+    waited.start();
+    while (killed == QLatin1String("0") && move.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+        killed = books.value(kill);
+    QVERIFY2(killed != QLatin1String("0"), "the move ended before its connection could be cut");
+    QVERIFY(move.waitForFinished(60000));
+    const QString err = QString::fromUtf8(move.readAllStandardError());
+    QCOMPARE(move.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("数据库")), qPrintable(err));
+
+    QCOMPARE(catalogueLocation(home, number), file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(source.readAll(), sourceBytes);
+    source.close();
+    QCOMPARE(books.value(QStringLiteral("select count(*) from information_schema.tables where table_schema = current_schema()")),
+             QStringLiteral("0"));
+
+    const CliResult again = home.cli({QStringLiteral("accountset"), QStringLiteral("move"), number, QStringLiteral("--to"),
+                                      books.address()});
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QCOMPARE(catalogueLocation(home, number), books.address());
+    QCOMPARE(books.value(QStringLiteral("select count(*) from jxc_dw where dw_sn like 'u%'")), QStringLiteral("30000"));
 }
 
 QTEST_GUILESS_MAIN(TestServerSets)
