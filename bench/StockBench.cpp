@@ -12,6 +12,7 @@
 #include "core/Database.h"
 #include "masterdata/GoodsList.h"
 #include "stock/InventoryReports.h"
+#include "core/SqlDialect.h"
 #include "stock/StockQueries.h"
 
 #include <QDate>
@@ -21,16 +22,6 @@
 #include <span>
 
 namespace {
-
-// The plan SQLite chooses, one step per line, so the figure names what serves it.
-QString plan(Database &db, const QString &sql, const SqlParams &params)
-{
-    QStringList steps;
-    QSqlQuery q = db.openSelect(QStringLiteral("explain query plan ") + sql, params);
-    while (q.next())
-        steps << q.value(3).toString();
-    return steps.join(QStringLiteral("; "));
-}
 
 template<typename Work>
 BenchTime medianMs(int repeats, Work work)
@@ -64,8 +55,8 @@ void stockScenario(BenchRun &run)
         stockQueryRows(ctx, std::span(list.goods).first(size_t(std::min<qsizetype>(kStockQueryPage, goods))));
     });
     err << "  e.stock_query plan: "
-        << plan(db, QStringLiteral("select a.id from jxc_goods a where 1 = 1 order by a.g_sn, a.id"), {}) << "; page: "
-        << plan(db,
+        << SqlDialect::queryPlan(db, QStringLiteral("select a.id from jxc_goods a where 1 = 1 order by a.g_sn, a.id"), {}) << "; page: "
+        << SqlDialect::queryPlan(db,
                 QStringLiteral("select a.g_sn, b.gc_name from jxc_goods a ") + GoodsList::classJoin(QStringLiteral("a"))
                     + QStringLiteral(" where a.id in (?, ?)"),
                 {1, 2})
@@ -76,7 +67,7 @@ void stockScenario(BenchRun &run)
     // window before it read pages).
     const BenchTime all = medianMs(run.repeats, [&] { goods = stockQuery(ctx, QString(), QString()).size(); });
     err << "  e.stock_query_all plan: "
-        << plan(db,
+        << SqlDialect::queryPlan(db,
                 QStringLiteral("select a.g_sn, b.gc_name from jxc_goods a ") + GoodsList::classJoin(QStringLiteral("a"))
                     + QStringLiteral(" order by a.g_sn, a.id"),
                 {})

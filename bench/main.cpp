@@ -464,6 +464,7 @@ void documentScenario(const QString &scratchHome)
         }
         SaveInput in;
         in.number = number;
+        in.partnerCode = QStringLiteral("100001"); // the seeded supplier; a receipt names one
         in.date = date;
         DocumentHeaders(ctx, cj).save(in);
         DocumentPosting posting(ctx, cj);

@@ -482,6 +482,7 @@ void Database::openServerSet(const QString &addressText)
         if (state != ServerSetState::Ours)
             throw DbError(serverStateText(state, address.toString()));
         requireKnownSchema(*this);
+        upgradeOlderLayout(*this);
         ensureIndexes(*this);
         ensureFormatRecord(*this);
     } catch (...) {
@@ -627,8 +628,7 @@ QString Database::queryValueOn(QSqlDatabase db, const QString &sql, const SqlPar
     execOnce(q, sql, params);
     if (!q.next())
         return QString();
-    QVariant v = q.value(0);
-    return valueText(v);
+    return valueText(CellReader(q).value(0));
 }
 
 int Database::runSqlOn(QSqlDatabase db, const QString &sql, const SqlParams &params)

@@ -24,6 +24,7 @@ const char *columnKind(ColumnType type)
     switch (type) {
     case ColumnType::Counter:
     case ColumnType::Int:
+    case ColumnType::IntQuantity:
     case ColumnType::Bit:
         return "INTEGER";
     case ColumnType::Text:

@@ -20,7 +20,16 @@ class Database;
 enum class SqlEngine;
 struct InstallSettings;
 
-enum class ColumnType { Counter, Text, Memo, Money, Int, Bit };
+// IntQuantity: a quantity in a column the file layout declares whole-number;
+// the file's integer affinity keeps its fractions, and the server keeps it
+// exact as it keeps money.
+enum class ColumnType { Counter, Text, Memo, Money, Int, Bit, IntQuantity };
+
+// Whether the column holds money or a quantity to the ten-thousandth.
+inline bool isExactNumber(ColumnType type)
+{
+    return type == ColumnType::Money || type == ColumnType::IntQuantity;
+}
 
 struct ColumnDef
 {
@@ -114,7 +123,7 @@ void ensureFormatRecord(Database &db);
 
 // The layout of the tables this program writes. A set without the record was
 // written before it existed, by this layout.
-constexpr int CurrentSchemaVersion = 1;
+constexpr int CurrentSchemaVersion = 2;
 int schemaVersion(Database &db);
 // Refuses, with a text for the clerk, an account set written by a newer
 // program: its tables may mean more than this program knows. Reads only.

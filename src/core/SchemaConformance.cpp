@@ -177,7 +177,7 @@ QList<SchemaDifference> serverSchemaDifferences(const QSqlDatabase &connection)
                 QString kind = u"integer"_s;
                 if (col.type == ColumnType::Text || col.type == ColumnType::Memo)
                     kind = u"text"_s;
-                else if (col.type == ColumnType::Money)
+                else if (isExactNumber(col.type))
                     kind = u"numeric"_s;
                 if (k.at(0) != kind || (kind == u"numeric"_s && (k.at(4) != u"19"_s || k.at(5) != u"4"_s)))
                     add(u"表 %1 的列 %2 是 %3 类型，应为 %4"_s.arg(table, name, k.at(0), kind));

@@ -450,7 +450,7 @@ const std::vector<TableDef> &SchemaData::accountSetTables()
              {"nj_cgje", ColumnType::Money, 0},
              {"nj_xsds", ColumnType::Int, 0},
              {"nj_xsthds", ColumnType::Int, 0},
-             {"nj_xssl", ColumnType::Int, 0},
+             {"nj_xssl", ColumnType::IntQuantity, 0},
              {"nj_xsje", ColumnType::Money, 0},
              {"nj_scds", ColumnType::Int, 0},
              {"nj_stds", ColumnType::Int, 0},

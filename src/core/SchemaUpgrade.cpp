@@ -5,6 +5,7 @@
 #include "FileSteps.h"
 #include "Schema.h"
 #include "SchemaConformance.h"
+#include "SchemaData.h"
 #include "SqlDialect.h"
 #include "SqliteBackup.h"
 
@@ -28,9 +29,29 @@ void upgradeFrom0(Database &db)
     upgradeSchema(db);
 }
 
+// Layout 1 to 2: a whole-number column that holds a quantity (the year-end
+// record's sold quantity) becomes exact on the server, which rounded it. A
+// file keeps its declarations: their affinity already kept the fractions.
+void upgradeFrom1(Database &db)
+{
+    for (const TableDef &table : SchemaData::accountSetTables())
+        for (const ColumnDef &column : table.columns)
+            if (column.type == ColumnType::IntQuantity && db.tableExists(QLatin1String(table.name))) {
+                const QString sql = SqlDialect::retypeColumnStatement(db.engine(), table, column);
+                if (!sql.isEmpty())
+                    db.runSql(sql);
+            }
+}
+
+struct UpgradeStep
+{
+    std::function<void(Database &)> run;
+    bool changesFiles; // whether an account-set file is written to, so that a safety copy is taken first
+};
+
 // One entry per layout before the current one: steps[v] brings layout v to
 // v + 1. A new layout adds its step here and raises CurrentSchemaVersion.
-const std::function<void(Database &)> kSteps[] = {upgradeFrom0};
+const UpgradeStep kSteps[] = {{upgradeFrom0, true}, {upgradeFrom1, false}};
 static_assert(std::size(kSteps) == CurrentSchemaVersion, "one upgrade step per older layout");
 
 void removeCopyParts(const QString &part)
@@ -84,12 +105,15 @@ QString upgradeOlderLayout(Database &db)
     const int from = storedSchemaVersion(db);
     if (from >= CurrentSchemaVersion)
         return QString();
-    const QString copy = db.engine() == SqlEngine::Sqlite ? takeSafetyCopy(db, from) : QString();
+    bool changesFile = false;
+    for (int v = from; v < CurrentSchemaVersion; ++v)
+        changesFile = changesFile || kSteps[v].changesFiles;
+    const QString copy = db.engine() == SqlEngine::Sqlite && changesFile ? takeSafetyCopy(db, from) : QString();
     Transaction tx(db);
     // Another program may have upgraded the set since it was read: the
     // version under the write lock decides.
     for (int v = storedSchemaVersion(db); v < CurrentSchemaVersion; ++v)
-        kSteps[v](db);
+        kSteps[v].run(db);
     db.runSql(QStringLiteral("delete from jxc_bbxx where bb_name = 'schema'"));
     db.runSql(QStringLiteral("insert into jxc_bbxx (bb_name, bb_value) values ('schema', ?)"), {CurrentSchemaVersion});
     tx.commit();

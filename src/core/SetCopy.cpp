@@ -63,7 +63,7 @@ QList<CopiedTable> tablesToCopy(Database &source)
             if (!found)
                 continue;
             t.columns << QLatin1String(c.name);
-            t.money << (c.type == ColumnType::Money);
+            t.money << isExactNumber(c.type);
             if (c.type == ColumnType::Counter && t.def->primaryKey)
                 t.counter = QLatin1String(c.name);
         }

@@ -3,6 +3,7 @@
 #include "Schema.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 namespace SqlDialect {
 
@@ -110,9 +111,31 @@ QString columnType(SqlEngine engine, const TableDef &table, const ColumnDef &col
         // whatever the server's own locale.
         return QStringLiteral("TEXT COLLATE \"C\"");
     case ColumnType::Money:
+    case ColumnType::IntQuantity:
         return QStringLiteral("NUMERIC(19,4)");
     }
     return QStringLiteral("TEXT");
+}
+
+QString retypeColumnStatement(SqlEngine engine, const TableDef &table, const ColumnDef &column)
+{
+    if (engine == SqlEngine::Sqlite)
+        return QString();
+    const QString type = columnType(engine, table, column);
+    return QStringLiteral("alter table %1 alter column %2 type %3 using %2::%3")
+        .arg(QLatin1String(table.name), QLatin1String(column.name), type);
+}
+
+QString queryPlan(Database &db, const QString &sql, const SqlParams &params)
+{
+    // The embedded engine gives a row per step with its text in the fourth
+    // column; the server a line of text per row.
+    const bool embedded = db.engine() == SqlEngine::Sqlite;
+    QStringList steps;
+    QSqlQuery q = db.openSelect((embedded ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql, params);
+    while (q.next())
+        steps << q.value(embedded ? 3 : 0).toString().trimmed();
+    return steps.join(QStringLiteral("; "));
 }
 
 QString indexColumns(SqlEngine engine, const QString &columns)

@@ -65,6 +65,15 @@ QString driverName(SqlEngine engine);
 // by itself; an insert that names the id (a copied row) keeps it.
 QString columnType(SqlEngine engine, const TableDef &table, const ColumnDef &column);
 
+// The statement that gives an existing column the declared type it has now,
+// or an empty text where the engine keeps the declaration it was made with (a
+// file's column affinity already holds what the newer type holds).
+QString retypeColumnStatement(SqlEngine engine, const TableDef &table, const ColumnDef &column);
+
+// How the engine would run a statement: its plan, one step after another
+// joined by "; ", so that a figure names what serves the query.
+QString queryPlan(Database &db, const QString &sql, const SqlParams &params = {});
+
 // The column list of an index as the engine writes it: a column marked
 // "collate nocase" (case-blind lookups of codes) is, on the server, an index
 // on its folded value.

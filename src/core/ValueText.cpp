@@ -3,6 +3,9 @@
 #include "Decimal.h"
 
 #include <QMetaType>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 
 QString decimalText(double value)
@@ -56,4 +59,21 @@ bool isOn(const QString &text)
 {
     const QString t = text.trimmed();
     return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QVariant CellReader::value(int column) const
+{
+    QVariant v = m_query.value(column);
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    if (m_numbers.isEmpty()) {
+        const QSqlRecord record = m_query.record();
+        m_numbers.resize(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            m_numbers[i] = record.field(i).metaType().id() == QMetaType::Double;
+    }
+    if (m_numbers.value(column))
+        if (const std::optional<Decimal> d = Decimal::parse(v.toString()))
+            return d->variant();
+    return v;
 }

@@ -22,11 +22,12 @@ QueryRows readRows(Database &db, const QString &sql, const SqlParams &params)
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         out.headers << rec.fieldName(i);
+    const CellReader cells(q);
     while (q.next()) {
         QStringList row;
         row.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
-            row << valueText(q.value(i));
+            row << cells.text(i);
         out.rows << row;
     }
     return out;

@@ -87,7 +87,7 @@ QSqlQuery openPriceTags(Context &ctx, int goodsId)
 
 QString fieldText(const QSqlQuery &row, const QString &field)
 {
-    const QVariant value = row.record().value(field);
+    const QVariant value = CellReader(row).value(row.record().indexOf(field));
     return field == QLatin1String("g_jy") ? bitText(value) : valueText(value);
 }
 
@@ -95,10 +95,15 @@ QList<QStringList> texts(Context &ctx, Scope scope, const QStringList &fields)
 {
     QSqlQuery q = open(ctx, scope);
     QList<QStringList> rows;
+    const CellReader cells(q);
+    QList<int> at;
     while (q.next()) {
+        if (at.isEmpty())
+            for (const QString &field : fields)
+                at << q.record().indexOf(field);
         QStringList row;
-        for (const QString &field : fields)
-            row << valueText(q.record().value(field));
+        for (int i : at)
+            row << cells.text(i);
         rows << row;
     }
     return rows;

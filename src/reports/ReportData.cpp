@@ -1,5 +1,6 @@
 #include "reports/ReportData.h"
 
+#include "core/ValueText.h"
 #include "core/Decimal.h"
 #include "core/Errors.h"
 
@@ -38,11 +39,12 @@ ReportData ReportData::fromQuery(QSqlQuery &query)
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
     ReportData data(names);
+    const CellReader cells(query);
     while (query.next()) {
         QVariantList row;
         row.reserve(names.size());
         for (int i = 0; i < names.size(); ++i)
-            row << cellOf(query.value(i));
+            row << cellOf(cells.value(i));
         data.m_rows.append(row);
     }
     // next() answers false both at the end and on an error.

@@ -121,15 +121,6 @@ struct DetailGoods
     QString className, name, unit, spec;
 };
 
-QString queryPlan(Context &ctx, const QString &sql, const SqlParams &params)
-{
-    QStringList steps;
-    QSqlQuery q = ctx.db.openSelect(QStringLiteral("explain query plan ") + sql, params);
-    while (q.next())
-        steps << q.value(3).toString();
-    return steps.join(QStringLiteral("; "));
-}
-
 } // namespace
 
 QString inventoryDetailPlan(Context &ctx, const InventoryFilter &filter)
@@ -137,7 +128,8 @@ QString inventoryDetailPlan(Context &ctx, const InventoryFilter &filter)
     SqlParams params, goodsParams;
     const QString sql = detailStatement(filter, params);
     const QString goodsSql = detailGoodsStatement(filter, goodsParams);
-    return queryPlan(ctx, sql, params) + QStringLiteral("; goods: ") + queryPlan(ctx, goodsSql, goodsParams);
+    return SqlDialect::queryPlan(ctx.db, sql, params) + QStringLiteral("; goods: ")
+           + SqlDialect::queryPlan(ctx.db, goodsSql, goodsParams);
 }
 
 QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &filter)

@@ -153,6 +153,25 @@ private slots:
         QCOMPARE(fileHash(db.dataDir() + "/" + name), upgraded);
     }
 
+    // A layout whose step changes nothing in a file is recorded without a
+    // safety copy; the file's whole-number column keeps a fractional quantity.
+    void fileOfLayoutOneNeedsNoSafetyCopy()
+    {
+        TestHome home;
+        Database &db = home.db();
+        const QString name = db.fileName();
+        db.runSql("update jxc_bbxx set bb_value = 1 where bb_name = 'schema'");
+        QCOMPARE(storedSchemaVersion(db), 1);
+        db.closeDatabase();
+
+        db.openDatabase(name);
+
+        QCOMPARE(storedSchemaVersion(db), CurrentSchemaVersion);
+        QVERIFY(upgradeCopies(home.path()).isEmpty());
+        db.runSql("insert into jxc_nj (nj_year, nj_xssl) values ('2024', 2.25)");
+        QCOMPARE(db.queryValue("select nj_xssl from jxc_nj"), QStringLiteral("2.25"));
+    }
+
     void failedUpgradeLeavesTheSetAsItWas()
     {
         TestHome home;

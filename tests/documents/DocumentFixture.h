@@ -179,8 +179,15 @@ inline QStringList ledgerSnapshot(Context &ctx)
     while (g.next())
         rows << g.value(0).toString() + QLatin1Char('|') + g.value(1).toString() + QLatin1Char('|')
                     + g.value(2).toString();
-    rows << QStringLiteral("ghs|") + text(ctx, QStringLiteral("select group_concat(ghs_lwje) from jxc_ghsxx"));
-    rows << QStringLiteral("kh|") + text(ctx, QStringLiteral("select group_concat(kh_lwje) from jxc_khxx"));
+    // Each partner's balance in the order of entry, one line for all (read
+    // row by row: a list-joining aggregate is spelt differently per engine).
+    for (const char *balances : {"select ghs_lwje from jxc_ghsxx order by id", "select kh_lwje from jxc_khxx order by id"}) {
+        QStringList all;
+        QSqlQuery p = ctx.db.openSelect(QLatin1String(balances));
+        while (p.next())
+            all << p.value(0).toString();
+        rows << QString::fromLatin1(balances).section(u'_', 0, 0).section(u' ', -1) + QLatin1Char('|') + all.join(QLatin1Char(','));
+    }
     return rows;
 }
 

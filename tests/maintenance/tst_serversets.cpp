@@ -8,11 +8,14 @@
 #include "TestHome.h"
 
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/ServerAddress.h"
 #include "core/SqlDialect.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -115,8 +118,10 @@ QString catalogueLocation(TestHome &home, const QString &number)
 
 // One scripted history run through the command line on account set `set`:
 // every document kind, a back-dated posting, an unposting, hand entries of
-// all four kinds, a stock count and a year-end. Returns what the books then
-// show, item by item (exports' bytes, ledgers, accounts, lists); an item
+// all four kinds, a stock count and a year-end. Returns what the books show
+// before the year-end and after it, item by item (exports' bytes, ledgers,
+// accounts, lists; an item named "closed: ..." is from after the year-end,
+// which takes the closed year's documents and movements away); an item
 // "failed: ..." names a step that did not run.
 QList<QPair<QString, QByteArray>> scriptedBooks(const TestHome &home, const QString &set)
 {
@@ -173,50 +178,46 @@ QList<QPair<QString, QByteArray>> scriptedBooks(const TestHome &home, const QStr
              QStringLiteral("--amount"), QLatin1String(amount), QStringLiteral("--date"), QStringLiteral("2024-03-20")});
     doc({QStringLiteral("pd"), QStringLiteral("--date"), QStringLiteral("2024-03-25"), line1, g1 + QStringLiteral(":20"),
          line1, g2 + QStringLiteral(":950.5")});
+    auto showBooks = [&](const QString &prefix) {
+        QTemporaryDir dir;
+        for (const QString &g : {g1, g2}) {
+            const QString file = dir.filePath(QStringLiteral("movements.csv"));
+            // The history is dated 2024; the view's own range is this month.
+            run({QStringLiteral("export"), QStringLiteral("stock-movements"), file, QStringLiteral("--goods"), g,
+                 QStringLiteral("--from"), QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31")});
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            shown.append({prefix + QStringLiteral("stock-movements ") + g, f.readAll()});
+        }
+        for (const char *name : {"stock", "stock-alarm", "inventory-detail", "inventory-summary", "payables",
+                                 "receivables", "payables-detail", "receivables-detail", "inbound-stats",
+                                 "inbound-returns-stats", "outbound-stats", "outbound-returns-stats", "sales-margin",
+                                 "year-end"}) {
+            const QString file = dir.filePath(QLatin1String(name) + QStringLiteral(".csv"));
+            run({QStringLiteral("export"), QLatin1String(name), file});
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            shown.append({prefix + QLatin1String(name), f.readAll()});
+        }
+        for (const QString &g : {g1, g2})
+            shown.append({prefix + QStringLiteral("ledger ") + g, run({QStringLiteral("ledger"), g}).toUtf8()});
+        shown.append({prefix + QStringLiteral("supplier"), run({QStringLiteral("account"), QStringLiteral("supplier"), sup}).toUtf8()});
+        shown.append({prefix + QStringLiteral("customer"), run({QStringLiteral("account"), QStringLiteral("customer"), cus}).toUtf8()});
+        shown.append({prefix + QStringLiteral("entries"), run(args({"entry", "list"})).toUtf8()});
+        shown.append({prefix + QStringLiteral("goods"), run(args({"goods", "list", "--all"})).toUtf8()});
+        for (const char *kind : {"cj", "ct", "xs", "xt", "sc", "st", "ly", "lt", "pd"})
+            shown.append({prefix + QStringLiteral("list ") + QLatin1String(kind),
+                          run({QStringLiteral("doc"), QStringLiteral("list"), QLatin1String(kind)}).toUtf8()});
+        shown.append({prefix + QStringLiteral("check"), run(args({"check"})).toUtf8()});
+    };
+    showBooks(QString());
     run(args({"yearend", "2024"}));
-
-    QTemporaryDir dir;
-    for (const QString &g : {g1, g2}) {
-        const QString file = dir.filePath(QStringLiteral("movements.csv"));
-        // The history is dated 2024; the view's own range is this month.
-        run({QStringLiteral("export"), QStringLiteral("stock-movements"), file, QStringLiteral("--goods"), g,
-             QStringLiteral("--from"), QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31")});
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        shown.append({QStringLiteral("stock-movements ") + g, f.readAll()});
-    }
-    for (const char *name : {"stock", "stock-alarm", "inventory-detail", "inventory-summary", "payables",
-                             "receivables", "payables-detail", "receivables-detail", "inbound-stats",
-                             "inbound-returns-stats", "outbound-stats", "outbound-returns-stats", "sales-margin",
-                             "year-end"}) {
-        const QString file = dir.filePath(QLatin1String(name) + QStringLiteral(".csv"));
-        run({QStringLiteral("export"), QLatin1String(name), file});
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        shown.append({QLatin1String(name), f.readAll()});
-    }
-    for (const QString &g : {g1, g2})
-        shown.append({QStringLiteral("ledger ") + g, run({QStringLiteral("ledger"), g}).toUtf8()});
-    shown.append({QStringLiteral("supplier"), run({QStringLiteral("account"), QStringLiteral("supplier"), sup}).toUtf8()});
-    shown.append({QStringLiteral("customer"), run({QStringLiteral("account"), QStringLiteral("customer"), cus}).toUtf8()});
-    shown.append({QStringLiteral("entries"), run(args({"entry", "list"})).toUtf8()});
-    shown.append({QStringLiteral("goods"), run(args({"goods", "list", "--all"})).toUtf8()});
-    for (const char *kind : {"cj", "ct", "xs", "xt", "sc", "st", "ly", "lt", "pd"})
-        shown.append({QStringLiteral("list ") + QLatin1String(kind),
-                      run({QStringLiteral("doc"), QStringLiteral("list"), QLatin1String(kind)}).toUtf8()});
-    shown.append({QStringLiteral("check"), run(args({"check"})).toUtf8()});
+    showBooks(QStringLiteral("closed: "));
     return shown;
 }
 
 } // namespace
 
-
-// What still shows differently between the engines: a money or quantity
-// value read raw is the server's exact text with its four decimals
-// ("20.0000" where the file shows "20"), and the year-end record's sold
-// quantity is a whole-number column, which the file keeps fractional.
-#define KNOWN_ENGINE_TEXT_DIFFERENCE() \
-    QEXPECT_FAIL("", "raw money values show four decimals on the server", Continue)
 
 class TestServerSets : public QObject
 {
@@ -236,6 +237,8 @@ private slots:
     void moveRefusalsLeaveSource();
     void backupOfServerSet();
     void sameHistorySameBooks();
+    void olderLayoutUpgradedOnServer();
+    void moveCutOffLeavesSource();
 };
 
 void TestServerSets::addOnEmptyAndJoin()
@@ -377,7 +380,6 @@ void TestServerSets::moveToServerAndBack()
     QVERIFY2(moved.exitCode == 0, qPrintable(moved.err));
     QCOMPARE(moved.out.trimmed(), books.address());
     QCOMPARE(catalogueLocation(home, number), books.address());
-    KNOWN_ENGINE_TEXT_DIFFERENCE();
     QCOMPARE(exportsOf(home, number, code), before);
     QCOMPARE(home.cli({QStringLiteral("--set"), number, QStringLiteral("check")}).exitCode, 0);
     // The source file is kept as it was.
@@ -396,7 +398,6 @@ void TestServerSets::moveToServerAndBack()
     QVERIFY(newFile != file);
     QVERIFY(QFileInfo::exists(home.path() + QStringLiteral("/data/") + newFile));
     QCOMPARE(catalogueLocation(home, number), newFile);
-    KNOWN_ENGINE_TEXT_DIFFERENCE();
     QCOMPARE(exportsOf(home, number, code), onServer);
     QCOMPARE(home.cli({QStringLiteral("--set"), number, QStringLiteral("check")}).exitCode, 0);
     // Keys go on after the copied ones on either side.
@@ -458,7 +459,6 @@ void TestServerSets::backupOfServerSet()
         db.runSqlZT(QStringLiteral("insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, zt_dbpwd) "
                                    "values ('100009', '还原', 0, 0, '', 'restored.db', '')"));
     }
-    KNOWN_ENGINE_TEXT_DIFFERENCE();
     QCOMPARE(exportsOf(home, QStringLiteral("100009"), code), exportsOf(home, number, code));
     QCOMPARE(home.cli({QStringLiteral("--set"), QStringLiteral("100009"), QStringLiteral("check")}).exitCode, 0);
 }
@@ -480,20 +480,113 @@ void TestServerSets::sameHistorySameBooks()
     QStringList differing;
     for (qsizetype i = 0; i < onFile.size(); ++i) {
         QCOMPARE(onServer.at(i).first, onFile.at(i).first);
-        if (onServer.at(i).second != onFile.at(i).second)
-            differing << onFile.at(i).first;
+        if (onServer.at(i).second == onFile.at(i).second)
+            continue;
+        // Named with the first line that differs, as the file and the server show it.
+        const QList<QByteArray> f = onFile.at(i).second.split('\n'), s = onServer.at(i).second.split('\n');
+        qsizetype line = 0;
+        while (line < f.size() && line < s.size() && f.at(line) == s.at(line))
+            ++line;
+        differing << onFile.at(i).first + QStringLiteral(": ") + QString::fromUtf8(f.value(line)) + QStringLiteral(" | ")
+                         + QString::fromUtf8(s.value(line));
     }
-    KNOWN_ENGINE_TEXT_DIFFERENCE();
-    QCOMPARE(differing, QStringList());
-    // The history did move the books: the first goods' movements (an export
-    // in the spreadsheet encoding, so its lines are counted, not its names
-    // searched) hold more than the heading and the opening stock.
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
+    // The history did move the books: before the year-end the first goods'
+    // movements hold a line for each of its documents; the year-end takes
+    // them away with the closed year.
     QCOMPARE(onFile.at(0).first.section(u' ', 0, 0), QStringLiteral("stock-movements"));
-    // Seen failing: the scripted history's movements export comes out as its
-    // heading alone on both engines, so the comparison above holds for an
-    // empty view. Kept failing in plain sight until the script is mended.
-    QEXPECT_FAIL("", "the scripted history's movements export is empty on both engines", Continue);
-    QVERIFY2(onFile.at(0).second.count('\n') >= 3, onFile.at(0).second.constData());
+    QVERIFY2(onFile.at(0).second.count('\n') >= 8, onFile.at(0).second.constData());
+    const auto closed = std::find_if(onFile.begin(), onFile.end(), [](const auto &item) {
+        return item.first.startsWith(QStringLiteral("closed: stock-movements"));
+    });
+    QVERIFY(closed != onFile.end());
+    QCOMPARE(closed->second.count('\n'), 1);
+}
+
+// A set made by the first server layout kept the year-end's sold quantity
+// in a whole-number column, which rounded it; the first write of this
+// program makes the column exact.
+void TestServerSets::olderLayoutUpgradedOnServer()
+{
+    ScratchDb books;
+    TestHome home;
+    const CliResult added = home.cli({QStringLiteral("accountset"), QStringLiteral("add"), QStringLiteral("分店"),
+                                      QStringLiteral("--server"), books.address()});
+    QCOMPARE(added.exitCode, 0);
+    const QString number = added.out.trimmed();
+    books.run(QStringLiteral("alter table jxc_nj alter column nj_xssl type integer"));
+    books.run(QStringLiteral("update jxc_bbxx set bb_value = '1' where bb_name = 'schema'"));
+
+    const CliResult wrote = home.cli({QStringLiteral("--set"), number, QStringLiteral("unit"), QStringLiteral("add"),
+                                      QStringLiteral("盒")});
+    QVERIFY2(wrote.exitCode == 0, qPrintable(wrote.err));
+
+    QCOMPARE(books.value(QStringLiteral("select bb_value from jxc_bbxx where bb_name = 'schema'")),
+             QString::number(CurrentSchemaVersion));
+    books.run(QStringLiteral("insert into jxc_nj (nj_year, nj_xssl) values ('2024', 2.25)"));
+    QCOMPARE(books.value(QStringLiteral("select nj_xssl from jxc_nj")), QStringLiteral("2.25"));
+    QCOMPARE(home.cli({QStringLiteral("--set"), number, QStringLiteral("check")}).exitCode, 0);
+}
+
+// The server process of the move's connection killed while the books are
+// being copied: the move fails with a clear text, the file stays in use and
+// unchanged, nothing stays on the server, and the move goes through when it
+// is tried again.
+void TestServerSets::moveCutOffLeavesSource()
+{
+    ScratchDb books;
+    TestHome home;
+    const CliResult added = home.cli({QStringLiteral("accountset"), QStringLiteral("add"), QStringLiteral("门市")});
+    QCOMPARE(added.exitCode, 0);
+    const QString number = added.out.trimmed();
+    const QString file = catalogueLocation(home, number);
+    {
+        // Enough rows that the copy is still under way when it is cut off.
+        Database db(home.path());
+        db.openDatabase(file);
+        db.runSql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
+                                 "insert into jxc_dw (dw_sn, dw_name) select 'u' || i, '单位' || i from n"));
+    }
+    QFile source(home.path() + QStringLiteral("/data/") + file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray sourceBytes = source.readAll();
+    source.close();
+
+    QProcess move;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PELORA_HOME"));
+    env.remove(QStringLiteral("PELORA_PASSWORD"));
+    move.setProcessEnvironment(env);
+    move.start(peloraCliPath(), {QStringLiteral("--home"), home.path(), QStringLiteral("accountset"), QStringLiteral("move"),
+                                 number, QStringLiteral("--to"), books.address()});
+    QVERIFY(move.waitForStarted());
+    // A backend with a transaction id has begun writing the copy.
+    const QString kill = QStringLiteral("select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                                        "where datname = current_database() and pid <> pg_backend_pid() "
+                                        "and backend_xid is not null");
+    QString killed = QStringLiteral("0");
+    QElapsedTimer waited;
+    waited.start();
+    while (killed == QLatin1String("0") && move.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+        killed = books.value(kill);
+    QVERIFY2(killed != QLatin1String("0"), "the move ended before its connection could be cut");
+    QVERIFY(move.waitForFinished(60000));
+    const QString err = QString::fromUtf8(move.readAllStandardError());
+    QCOMPARE(move.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("数据库")), qPrintable(err));
+
+    QCOMPARE(catalogueLocation(home, number), file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(source.readAll(), sourceBytes);
+    source.close();
+    QCOMPARE(books.value(QStringLiteral("select count(*) from information_schema.tables where table_schema = current_schema()")),
+             QStringLiteral("0"));
+
+    const CliResult again = home.cli({QStringLiteral("accountset"), QStringLiteral("move"), number, QStringLiteral("--to"),
+                                      books.address()});
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QCOMPARE(catalogueLocation(home, number), books.address());
+    QCOMPARE(books.value(QStringLiteral("select count(*) from jxc_dw where dw_sn like 'u%'")), QStringLiteral("30000"));
 }
 
 QTEST_GUILESS_MAIN(TestServerSets)

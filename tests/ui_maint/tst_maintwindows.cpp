@@ -11,6 +11,7 @@
 #include "ui/maint/TF_Sjql.h"
 #include "ui/maint/TF_Ztgl.h"
 #include "ui/maint/TF_Ztgl_Edit.h"
+#include "core/ServerAddress.h"
 #include "maintenance/AccountSets.h"
 #include "users/Login.h"
 #include "ui/common/DataGrid.h"
@@ -62,6 +63,7 @@ private slots:
     void accountSetWindow();
     void accountSetRefusalFocus_data();
     void accountSetRefusalFocus();
+    void accountSetOnServer();
 
 };
 
@@ -351,6 +353,69 @@ void TestMaintWindows::accountSetRefusalFocus()
     QVERIFY(d.isVisible());
     QCOMPARE(d.focusWidget(), child<QLineEdit>(&d, focused));
     QCOMPARE(accountSets(ctx.db).size(), sets);
+}
+
+// A new set on a database server, typed key by key: refused while the
+// address has no host, then made in the empty database and listed, its
+// catalogue row naming the address.
+void TestMaintWindows::accountSetOnServer()
+{
+    if (testServerAddress().isEmpty())
+        QSKIP("PELORA_TEST_SERVER is not set: no PostgreSQL server to make the set on");
+    const ServerAddress server = ServerAddress::parse(testServerAddress());
+    const QString database = u"pelora_w%1"_s.arg(QCoreApplication::applicationPid());
+    runOnTestServer(u"drop database if exists %1 with (force)"_s.arg(database));
+    runOnTestServer(u"create database %1"_s.arg(database));
+    TestHome home;
+    Context &ctx = home.ctx();
+    // Key by key in any script (keyClicks takes Latin-1 only).
+    const auto typed = [](const QString &text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    TF_Ztgl_Add d(ctx);
+    open(d);
+    typed(u"分店"_s);
+    press(Qt::Key_Tab);
+    typed(u"二楼"_s);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QRadioButton>(&d, u"rb_File"_s));
+    press(Qt::Key_Right);
+    QVERIFY(child<QRadioButton>(&d, u"rb_Server"_s)->isChecked());
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&d, u"edt_Host"_s));
+    press(Qt::Key_F5);
+    QCOMPARE(m_prompter->shown, QStringList{u"请输入数据库服务器的主机名或地址！"_s});
+    QVERIFY(d.isVisible());
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&d, u"edt_Host"_s));
+    typed(server.host);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QSpinBox>(&d, u"spn_Port"_s));
+    if (server.port != 0) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typed(QString::number(server.port));
+    }
+    press(Qt::Key_Tab);
+    typed(database);
+    press(Qt::Key_Tab);
+    typed(server.user);
+    press(Qt::Key_F5);
+    QCOMPARE(m_prompter->shown.size(), 1);
+    QVERIFY(!d.isVisible());
+
+    const QString address = server.withDatabase(database).toString();
+    {
+        const CatalogueScope scope(ctx.db);
+        QCOMPARE(ctx.db.queryValueZT(u"select zt_dbname from jxc_xtzt where zt_sn = ?"_s, {d.addedCode()}), address);
+        QCOMPARE(ctx.db.queryValueZT(u"select zt_note from jxc_xtzt where zt_sn = ?"_s, {d.addedCode()}), u"二楼"_s);
+    }
+    {
+        Database books(QDir::tempPath());
+        books.openServer(ServerAddress::parse(address));
+        QCOMPARE(books.queryValue(u"select count(*) from jxc_goods"_s), u"1"_s);
+    }
+    runOnTestServer(u"drop database if exists %1 with (force)"_s.arg(database));
 }
 
 QTEST_MAIN(TestMaintWindows)

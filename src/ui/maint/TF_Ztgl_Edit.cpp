@@ -1,11 +1,13 @@
 #include "TF_Ztgl_Edit.h"
 
+#include "SetPlaceFields.h"
 #include "core/Context.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,20 +36,42 @@ FaultField AccountSetDialog::faultField() const
     return faultByField({{RefusalField::Name, m_name}, {RefusalField::Note, m_note}});
 }
 
-TF_Ztgl_Add::TF_Ztgl_Add(Context &ctx, QWidget *parent) : AccountSetDialog(ctx, u"建立新帐套"_s, parent)
+TF_Ztgl_Add::TF_Ztgl_Add(Context &ctx, QWidget *parent)
+    : AccountSetDialog(ctx, u"建立新帐套"_s, parent), m_place(new SetPlaceFields(this))
 {
     setObjectName(u"TF_Ztgl_Add"_s);
+    // Below the name and the note, in the order the keys go through them.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_place);
+    QWidget *last = m_note;
+    for (QWidget *w : m_place->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus) {
+            setTabOrder(last, w);
+            last = w;
+        }
+    if (auto *ok = findChild<QPushButton *>(u"btn_Ok"_s))
+        setTabOrder(last, ok);
+    resize(380, 360);
 }
 
 void TF_Ztgl_Add::fill()
 {
     m_name->clear();
     m_note->clear();
+    m_place->clear();
+}
+
+FaultField TF_Ztgl_Add::faultField() const
+{
+    return faultByField(QList<QPair<QString, QWidget *>>{{RefusalField::Name, m_name}, {RefusalField::Note, m_note}}
+                        + m_place->faultFields());
 }
 
 void TF_Ztgl_Add::store()
 {
-    m_added = addAccountSet(m_ctx, m_name->text(), m_note->text());
+    if (m_place->onServer())
+        m_added = addServerAccountSet(m_ctx, m_name->text(), m_note->text(), m_place->address());
+    else
+        m_added = addAccountSet(m_ctx, m_name->text(), m_note->text());
 }
 
 TF_Ztgl_Modi::TF_Ztgl_Modi(Context &ctx, QWidget *parent) : AccountSetDialog(ctx, u"修改帐套"_s, parent)

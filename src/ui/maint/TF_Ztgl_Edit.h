@@ -4,6 +4,7 @@
 #include "ui/users/RecordDialog.h"
 
 class QLineEdit;
+class SetPlaceFields;
 
 // The account-set dialogs: "帐套名称：" and "帐套备注：".
 class AccountSetDialog : public RecordDialog
@@ -16,7 +17,8 @@ protected:
 };
 
 // "建立新帐套": opens with both fields empty; saving adds the set as a copy of
-// the built-in one.
+// the built-in one in a file, or on the database server the place fields
+// name.
 class TF_Ztgl_Add : public AccountSetDialog
 {
     Q_OBJECT
@@ -26,6 +28,10 @@ public:
 protected:
     void fill() override;
     void store() override;
+    FaultField faultField() const override;
+
+private:
+    SetPlaceFields *m_place;
 };
 
 // "修改帐套": opens on the chosen set; the built-in set's fields are disabled.
