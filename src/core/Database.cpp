@@ -53,6 +53,8 @@ bool isLockError(const QSqlError &error, const QString &text)
     Q_UNUSED(sql);
     if (isLockError(error, text))
         text = QStringLiteral("另一个程序正在写入帐套，请稍后再试。（%1）").arg(text);
+    else if (SqlDialect::isConnectionLost(error))
+        text = QStringLiteral("与数据库服务器的连接中断了，这次操作没有完成，已写的内容都已撤销。请检查服务器和网络后重试。（%1）").arg(text);
     throw DbError(text);
 }
 
