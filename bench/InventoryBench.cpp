@@ -17,21 +17,25 @@ namespace {
 using Totals = std::array<Decimal, 4>; // in quantity, in amount, out quantity, out amount
 
 // What a person would write by hand: one grouped pass with the four sums.
+// A count's difference is inbound when it raised the stock, outbound when it
+// lowered it.
+#define IN_SIDE "(gl_flag in ('cj','xt','lt','sc') or (gl_flag = 'pd' and gl_sl >= 0))"
+#define OUT_SIDE "(gl_flag in ('xs','ct','ly','st') or (gl_flag = 'pd' and gl_sl < 0))"
 QHash<QString, Totals> handWrittenTotals(Database &db, const QString &from, const QString &to)
 {
     QHash<QString, Totals> totals;
     QSqlQuery q = db.openSelect(
         QStringLiteral("select g_sn, "
-                       "sum(case when gl_flag in ('cj','xt','lt','sc','pd') then abs(gl_sl) else 0 end), "
-                       "sum(case when gl_flag in ('cj','xt','lt','sc','pd') then abs(gl_zje) else 0 end), "
-                       "sum(case when gl_flag in ('xs','ct','ly','st') then abs(gl_sl) else 0 end), "
-                       "sum(case when gl_flag in ('xs','ct','ly','st') then abs(gl_zje) else 0 end) "
+                       "sum(case when " IN_SIDE " then abs(gl_sl) else 0 end), "
+                       "sum(case when " IN_SIDE " then abs(gl_zje) else 0 end), "
+                       "sum(case when " OUT_SIDE " then abs(gl_sl) else 0 end), "
+                       "sum(case when " OUT_SIDE " then abs(gl_zje) else 0 end) "
                        "from jxc_goodslist where gl_kdrq >= ? and gl_kdrq <= ? group by g_sn"),
         {from, to + QStringLiteral(" 23:59:59")});
     while (q.next()) {
         Totals t;
         for (int i = 0; i < 4; ++i)
-            t[size_t(i)] = Decimal::fromDouble(q.value(i + 1).toDouble()).value_or(Decimal());
+            t[size_t(i)] = Decimal::fromVariant(q.value(i + 1));
         totals.insert(q.value(0).toString(), t);
     }
     return totals;

@@ -3,6 +3,8 @@
 #include "Schema.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 namespace SqlDialect {
@@ -126,15 +128,51 @@ QString retypeColumnStatement(SqlEngine engine, const TableDef &table, const Col
         .arg(QLatin1String(table.name), QLatin1String(column.name), type);
 }
 
+bool isConnectionLost(const QSqlError &error)
+{
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    const QString text = error.text();
+    for (const char *sign : {"no connection to the server", "server closed the connection", "terminating connection",
+                             "could not receive data from server", "could not send data to server",
+                             "connection to server was lost"})
+        if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString queryPlan(Database &db, const QString &sql, const SqlParams &params)
 {
     // The embedded engine gives a row per step with its text in the fourth
     // column; the server a line of text per row.
     const bool embedded = db.engine() == SqlEngine::Sqlite;
     QStringList steps;
-    QSqlQuery q = db.openSelect((embedded ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql, params);
+    if (!embedded) {
+        // The server cannot prepare an EXPLAIN: the values go into the
+        // statement as literals, quoted by the driver, outside the quotes
+        // the statement has of its own.
+        QString text;
+        qsizetype next = 0;
+        bool quoted = false;
+        for (const QChar c : sql) {
+            if (c == u'\'')
+                quoted = !quoted;
+            if (c == u'?' && !quoted && next < params.size()) {
+                QSqlField field(QString(), params.at(next).metaType());
+                field.setValue(params.at(next++));
+                text += db.connection().driver()->formatValue(field);
+            } else {
+                text += c;
+            }
+        }
+        QSqlQuery q = db.openSelect(QStringLiteral("explain ") + text);
+        while (q.next())
+            steps << q.value(0).toString().trimmed();
+        return steps.join(QStringLiteral("; "));
+    }
+    QSqlQuery q = db.openSelect(QStringLiteral("explain query plan ") + sql, params);
     while (q.next())
-        steps << q.value(embedded ? 3 : 0).toString().trimmed();
+        steps << q.value(3).toString().trimmed();
     return steps.join(QStringLiteral("; "));
 }
 

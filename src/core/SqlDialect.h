@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,11 @@ QString columnType(SqlEngine engine, const TableDef &table, const ColumnDef &col
 // or an empty text where the engine keeps the declaration it was made with (a
 // file's column affinity already holds what the newer type holds).
 QString retypeColumnStatement(SqlEngine engine, const TableDef &table, const ColumnDef &column);
+
+// Whether a failed statement failed because the server's connection is gone
+// (the server stopped, its process killed, the network cut): the server has
+// rolled back what the connection's transaction wrote.
+bool isConnectionLost(const QSqlError &error);
 
 // How the engine would run a statement: its plan, one step after another
 // joined by "; ", so that a figure names what serves the query.

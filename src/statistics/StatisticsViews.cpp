@@ -306,8 +306,9 @@ void readRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
         // A page walks the ledger backwards from the newest row of the
         // span and stops at the page's end: the date index would hand over
         // the whole year to be sorted first.
+        const QString date = SqlDialect::withoutIndex(ctx.db.engine(), QStringLiteral("gl_kdrq"));
         s.where.replace(QStringLiteral("gl_kdrq >= ? and gl_kdrq <= ?"),
-                        QStringLiteral("+gl_kdrq >= ? and +gl_kdrq <= ?"));
+                        QStringLiteral("%1 >= ? and %1 <= ?").arg(date));
         s.where += QStringLiteral(" and id >= ? and id <= ?");
         s.params << span->firstId << span->lastId;
     }

@@ -69,11 +69,12 @@ const QString kClassOfGoods = GoodsList::classJoin(QStringLiteral("g"));
 // The goods filter of both reports, on the goods alias g. A look-up by goods
 // code must go through the code's index: `byCode` keeps the class's index
 // out, which would otherwise read every goods of the class for each code.
-QString goodsFilter(const InventoryFilter &filter, SqlParams &params, bool byCode = false)
+QString goodsFilter(SqlEngine engine, const InventoryFilter &filter, SqlParams &params, bool byCode = false)
 {
     QString sql;
     if (!filter.classCode.isEmpty()) {
-        sql += byCode ? QStringLiteral(" and +g.gc_sn = ?") : QStringLiteral(" and g.gc_sn = ?");
+        sql += QStringLiteral(" and %1 = ?")
+                   .arg(byCode ? SqlDialect::withoutIndex(engine, QStringLiteral("g.gc_sn")) : QStringLiteral("g.gc_sn"));
         params << filter.classCode;
     }
     const QString key = cleanSqlText(filter.key.trimmed());
@@ -108,11 +109,11 @@ QString detailStatement(const InventoryFilter &filter, SqlParams &params)
 
 // The goods of one code (the first parameter) that the detail's filter
 // keeps, in the order they were entered, with their class names.
-QString detailGoodsStatement(const InventoryFilter &filter, SqlParams &params)
+QString detailGoodsStatement(SqlEngine engine, const InventoryFilter &filter, SqlParams &params)
 {
     params = {QString()};
     return QStringLiteral("select b.gc_name, g.g_name, g.dw_name, g.gg_name from jxc_goods g ") + kClassOfGoods
-           + QStringLiteral(" where g.g_sn = ?") + goodsFilter(filter, params, true) + QStringLiteral(" order by g.id");
+           + QStringLiteral(" where g.g_sn = ?") + goodsFilter(engine, filter, params, true) + QStringLiteral(" order by g.id");
 }
 
 // What the detail shows of a goods, read once per goods of the period.
@@ -127,7 +128,7 @@ QString inventoryDetailPlan(Context &ctx, const InventoryFilter &filter)
 {
     SqlParams params, goodsParams;
     const QString sql = detailStatement(filter, params);
-    const QString goodsSql = detailGoodsStatement(filter, goodsParams);
+    const QString goodsSql = detailGoodsStatement(ctx.db.engine(), filter, goodsParams);
     return SqlDialect::queryPlan(ctx.db, sql, params) + QStringLiteral("; goods: ")
            + SqlDialect::queryPlan(ctx.db, goodsSql, goodsParams);
 }
@@ -144,7 +145,7 @@ QList<InventoryDetailRow> inventoryDetail(Context &ctx, const InventoryFilter &f
     // those of the filter, in the order they were entered; a row shows once
     // for each.
     SqlParams goodsParams;
-    const QString goodsSql = detailGoodsStatement(filter, goodsParams);
+    const QString goodsSql = detailGoodsStatement(ctx.db.engine(), filter, goodsParams);
     std::optional<RowWalk> goodsOf;
     QHash<QByteArray, QList<DetailGoods>> goodsByCode;
 
@@ -401,7 +402,7 @@ QList<InventorySummaryRow> inventorySummary(Context &ctx, const InventoryFilter 
 
     // The goods of the filter in code order.
     SqlParams goodsParams;
-    const QString goodsFilterSql = QStringLiteral(" where 1 = 1") + goodsFilter(filter, goodsParams);
+    const QString goodsFilterSql = QStringLiteral(" where 1 = 1") + goodsFilter(ctx.db.engine(), filter, goodsParams);
     MovementTable table;
     std::vector<std::pair<InventorySummaryRow, quint32>> lines;  // and its goods in the table
     {

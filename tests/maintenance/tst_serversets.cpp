@@ -572,8 +572,9 @@ void TestServerSets::moveCutOffLeavesSource()
     QVERIFY2(killed != QLatin1String("0"), "the move ended before its connection could be cut");
     QVERIFY(move.waitForFinished(60000));
     const QString err = QString::fromUtf8(move.readAllStandardError());
-    QCOMPARE(move.exitCode(), 1);
-    QVERIFY2(err.contains(QStringLiteral("数据库")), qPrintable(err));
+    // A database error (exit 3), told in the clerk's words.
+    QCOMPARE(move.exitCode(), 3);
+    QVERIFY2(err.contains(QStringLiteral("与数据库服务器的连接中断了")), qPrintable(err));
 
     QCOMPARE(catalogueLocation(home, number), file);
     QVERIFY(source.open(QIODevice::ReadOnly));
