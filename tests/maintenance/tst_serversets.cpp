@@ -108,6 +108,15 @@ QByteArray exportsOf(const TestHome &home, const QString &set, const QString &go
     return all;
 }
 
+// A new account set "分店" of the home on the empty database `books`; its
+// number, or an empty text when the command refused.
+QString addServerSet(const TestHome &home, const ScratchDb &books)
+{
+    const CliResult added = home.cli({QStringLiteral("accountset"), QStringLiteral("add"), QStringLiteral("分店"),
+                                      QStringLiteral("--server"), books.address()});
+    return added.exitCode == 0 ? added.out.trimmed() : QString();
+}
+
 QString catalogueLocation(TestHome &home, const QString &number)
 {
     Database &db = home.db();
@@ -439,10 +448,8 @@ void TestServerSets::backupOfServerSet()
 {
     ScratchDb books;
     TestHome home;
-    const CliResult added = home.cli({QStringLiteral("accountset"), QStringLiteral("add"), QStringLiteral("分店"),
-                                      QStringLiteral("--server"), books.address()});
-    QCOMPARE(added.exitCode, 0);
-    const QString number = added.out.trimmed();
+    const QString number = addServerSet(home, books);
+    QVERIFY(!number.isEmpty());
     const QString code = makeHistory(home, number);
     QVERIFY(!code.isEmpty());
     QTemporaryDir folder;
@@ -510,10 +517,8 @@ void TestServerSets::olderLayoutUpgradedOnServer()
 {
     ScratchDb books;
     TestHome home;
-    const CliResult added = home.cli({QStringLiteral("accountset"), QStringLiteral("add"), QStringLiteral("分店"),
-                                      QStringLiteral("--server"), books.address()});
-    QCOMPARE(added.exitCode, 0);
-    const QString number = added.out.trimmed();
+    const QString number = addServerSet(home, books);
+    QVERIFY(!number.isEmpty());
     books.run(QStringLiteral("alter table jxc_nj alter column nj_xssl type integer"));
     books.run(QStringLiteral("update jxc_bbxx set bb_value = '1' where bb_name = 'schema'"));
 

@@ -22,6 +22,15 @@ namespace {
 
 // zbarimg's readings of an image file, sorted; "SYMBOLOGY:DATA" each. An
 // EAN-8 must read as EAN-8 (an EAN-13 "0000…" would scan as another code).
+// The first page of `pdf` as a 300 dpi picture at `stem`.png.
+bool rasterised(const QString &pdf, const QString &stem)
+{
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), pdf, stem});
+    return raster.waitForFinished(60000) && raster.exitStatus() == QProcess::NormalExit && raster.exitCode() == 0;
+}
+
 QStringList decoded(const QString &file)
 {
     QProcess p;
@@ -259,10 +268,7 @@ private slots:
         const CliResult r = home.cli({u"label"_s, u"print"_s, u"K-100:3"_s, pdf});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        QProcess raster;
-        raster.start(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, u"-singlefile"_s, pdf, dir.filePath(u"page"_s)});
-        QVERIFY(raster.waitForFinished(60000));
-        QCOMPARE(raster.exitCode(), 0);
+        QVERIFY(rasterised(pdf, dir.filePath(u"page"_s)));
         QCOMPARE(decoded(dir.filePath(u"page.png"_s)), QStringList(u"CODE-128:K-100"_s));
         QImage page(dir.filePath(u"page.png"_s));
         // Two labels side by side: the third starts a second row, the right half of it stays blank.
@@ -292,10 +298,7 @@ private slots:
         const CliResult r = home.cli({u"label"_s, u"print"_s, u"G1"_s, u"G2:1"_s, pdf});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        QProcess raster;
-        raster.start(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, u"-singlefile"_s, pdf, dir.filePath(u"page"_s)});
-        QVERIFY(raster.waitForFinished(60000));
-        QCOMPARE(raster.exitCode(), 0);
+        QVERIFY(rasterised(pdf, dir.filePath(u"page"_s)));
         QCOMPARE(decoded(dir.filePath(u"page.png"_s)),
                  QStringList({u"CODE-128:XY-9"_s, u"EAN-13:4006381333931"_s}));
     }
