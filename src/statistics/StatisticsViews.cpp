@@ -321,8 +321,9 @@ void readRows(Context &ctx, StatisticsView view, const StatisticsFilter &filter,
         sql += QStringLiteral(" limit ?");
         s.params << limit;
     }
+    // Read as the database opened it: made forward-only after it ran, the
+    // server's result gave its first row alone.
     QSqlQuery q = ctx.db.openSelect(sql, s.params);
-    q.setForwardOnly(true);
     while (q.next()) {
         StatisticsRow r;
         r.number = columnText(q, 0);

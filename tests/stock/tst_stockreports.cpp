@@ -2,6 +2,7 @@
 // inventory reports over a small ledger posted through the document engine,
 // with every figure worked out by hand.
 
+#include "core/SqlDialect.h"
 #include "../documents/DocumentFixture.h"
 #include "RefusalOf.h"
 
@@ -457,6 +458,10 @@ void TestStockReports::detailReadsThePeriodByDate()
 {
     TestHome home;
     Context &ctx = home.ctx();
+    // The plan is read in the embedded engine's words; the server's planner
+    // words (and chooses) its own.
+    if (ctx.db.engine() != SqlEngine::Sqlite)
+        QSKIP("the plan's wording is the embedded engine's");
     buildLedger(ctx);
     for (const QString &cls : {QString(), Parent}) {
         const QString plan =
