@@ -45,6 +45,12 @@ bool isLockError(const QSqlError &error, const QString &text)
         || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
 }
 
+QString connectionLostText(const QString &detail)
+{
+    return QStringLiteral("与数据库服务器的连接中断了，这次操作没有完成，已写的内容都已撤销。请检查服务器和网络后重试。（%1）")
+        .arg(detail);
+}
+
 [[noreturn]] void fail(const QSqlError &error, const QString &sql = QString())
 {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -54,7 +60,7 @@ bool isLockError(const QSqlError &error, const QString &text)
     if (isLockError(error, text))
         text = QStringLiteral("另一个程序正在写入帐套，请稍后再试。（%1）").arg(text);
     else if (SqlDialect::isConnectionLost(error))
-        text = QStringLiteral("与数据库服务器的连接中断了，这次操作没有完成，已写的内容都已撤销。请检查服务器和网络后重试。（%1）").arg(text);
+        text = connectionLostText(text);
     throw DbError(text);
 }
 
@@ -467,8 +473,13 @@ bool Database::isOpen() const
 
 void Database::requireOpen() const
 {
-    if (!isOpen())
+    if (!isOpen()) {
+        // A server set still open here whose driver closed the connection
+        // has lost it (the driver closes it when it finds the server gone).
+        if (m_engine == SqlEngine::Postgres && !m_fileName.isEmpty())
+            throw DbError(connectionLostText(m_fileName));
         throw DbError(QStringLiteral("帐套数据库没有打开"));
+    }
 }
 
 QSqlDatabase Database::connection() const
