@@ -22,6 +22,26 @@ const QString kScheme = QStringLiteral("postgresql");
 
 } // namespace
 
+ServerAddress ServerAddress::fromParts(const QString &host, int port, const QString &database, const QString &user)
+{
+    ServerAddress a;
+    a.host = host.trimmed();
+    a.port = port;
+    a.database = database.trimmed();
+    a.user = user.trimmed();
+    if (a.host.isEmpty())
+        throw Refusal(QStringLiteral("请输入数据库服务器的主机名或地址！"), RefusalField::Address);
+    if (a.database.isEmpty())
+        throw Refusal(QStringLiteral("请输入数据库名称！"), DatabaseField);
+    // Read back through the one parser, which refuses what an address
+    // cannot hold.
+    try {
+        return parse(a.toString());
+    } catch (const Refusal &r) {
+        throw Refusal(r.text(), RefusalField::Address);
+    }
+}
+
 bool ServerAddress::looksLikeServer(const QString &text)
 {
     const QString t = text.trimmed();

@@ -20,6 +20,11 @@ struct ServerAddress
     static bool looksLikeServer(const QString &text);
     // Reads an address; throws Refusal naming what is wrong.
     static ServerAddress parse(const QString &text);
+    // The address of the fields a window asks for (port 0: the default),
+    // checked as parse() checks a written one; a missing host or database is
+    // refused naming its field (RefusalField::Address, DatabaseField).
+    static ServerAddress fromParts(const QString &host, int port, const QString &database, const QString &user);
+    static inline const QString DatabaseField = QStringLiteral("server_database");
     // The address in its one written form, as the catalogue stores it.
     QString toString() const;
     // The same address on another database of the server.

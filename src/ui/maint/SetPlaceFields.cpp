@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kDefaultPort = 5432;
-const QString kDatabaseField = u"server_database"_s;
 
 } // namespace
 
@@ -81,25 +80,11 @@ void SetPlaceFields::follow()
 
 QString SetPlaceFields::address() const
 {
-    ServerAddress a;
-    a.host = m_host->text().trimmed();
-    a.port = m_port->value() == kDefaultPort ? 0 : m_port->value();
-    a.database = m_database->text().trimmed();
-    a.user = m_user->text().trimmed();
-    if (a.host.isEmpty())
-        throw Refusal(u"请输入数据库服务器的主机名或地址！"_s, RefusalField::Address);
-    if (a.database.isEmpty())
-        throw Refusal(u"请输入数据库名称！"_s, kDatabaseField);
-    // Read back through the one parser, which refuses what an address
-    // cannot hold.
-    try {
-        return ServerAddress::parse(a.toString()).toString();
-    } catch (const Refusal &r) {
-        throw Refusal(r.text(), RefusalField::Address);
-    }
+    const int port = m_port->value() == kDefaultPort ? 0 : m_port->value();
+    return ServerAddress::fromParts(m_host->text(), port, m_database->text(), m_user->text()).toString();
 }
 
 QList<QPair<QString, QWidget *>> SetPlaceFields::faultFields() const
 {
-    return {{RefusalField::Address, m_host}, {kDatabaseField, m_database}};
+    return {{RefusalField::Address, m_host}, {ServerAddress::DatabaseField, m_database}};
 }
